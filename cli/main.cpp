@@ -1,0 +1,163 @@
+// configq7-cli: the project file and parameter image without a window, for scripts and
+// headless machines.
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/FichierHex.h"
+#include "files/FichierProjet.h"
+#include "model/BlocParametres.h"
+#include "model/Nombres.h"
+#include "model/VirguleFlottante.h"
+#include "timing/RechercheTimer.h"
+
+using namespace q7;
+
+namespace {
+
+constexpr const char* Aide =
+    "Usage: configq7-cli COMMAND ...\n"
+    "Prepares the TALMIVO Q7 parameter block without the window.\n"
+    "\n"
+    "Commands:\n"
+    "  new FILE            write the default project (FILE with extension .tm2) and its\n"
+    "                      .hex image beside it, as a save right after start-up does\n"
+    "  export FILE.tm2     write the .hex image of the block stored in FILE.tm2 beside it;\n"
+    "                      the data records are echoed on standard output\n"
+    "  show FILE.tm2       print every field of the block and the three settings\n"
+    "  search --quartz HZ --worm SECONDS --steps N\n"
+    "                      print the timer period candidates, best first, as the list\n"
+    "                      of the window shows them\n"
+    "  --help              this text\n";
+
+int Echec(const std::string& message) {
+    std::cerr << "configq7-cli: " << message << '\n';
+    return 1;
+}
+
+bool Existe(const std::string& chemin) {
+    struct stat st{};
+    return ::stat(chemin.c_str(), &st) == 0;
+}
+
+int CommandeNew(const std::string& fichier) {
+    const std::string projet = ChangeExtension(fichier, ".tm2");
+    const bool existait = Existe(projet);
+    const BlocParametres bloc = BlocParametres::ParDefaut();
+    if (Resultat r = EcritProjet(projet, bloc, ReglagesMecaniques::ParDefaut()); !r)
+        return Echec(r.raison);
+    if (Resultat r = ExporteHex(projet, bloc, std::cout); !r) {
+        if (!existait) ::unlink(projet.c_str()); // leave nothing half made behind
+        return Echec(r.raison);
+    }
+    return 0;
+}
+
+int CommandeExport(const std::string& fichier) {
+    ProjetLu projet;
+    if (Resultat r = LitProjet(fichier, projet); !r) return Echec(r.raison);
+    if (Resultat r = ExporteHex(fichier, projet.bloc, std::cout); !r) return Echec(r.raison);
+    return 0;
+}
+
+std::string Vitesse(std::uint8_t octet) {
+    return Imprime("%3d%s", octet & 0x7F, (octet & 0x80) ? " demi-pas" : "");
+}
+
+int CommandeShow(const std::string& fichier) {
+    ProjetLu projet;
+    if (Resultat r = LitProjet(fichier, projet); !r) return Echec(r.raison);
+    const BlocParametres& b = projet.bloc;
+    auto marque = [](std::uint16_t v, std::uint16_t attendue) {
+        return Imprime("0x%04X (%s)", v, v == attendue ? "ok" : Imprime("attendu 0x%04X", attendue));
+    };
+    std::cout << "MarqueDebut      " << marque(b.MarqueDebut(), BlocParametres::MarqueDebutAttendue) << '\n'
+              << "PeriodeTimer     " << b.PeriodeTimer() << " ns\n";
+    for (int i = 1; i <= 7; ++i)
+        std::cout << Imprime("VitessesAD[%d]    %s IT\n", i, Vitesse(b.VitessesAD(i)));
+    for (int i = 1; i <= 7; ++i) {
+        if (i == 3)
+            std::cout << Imprime("VitessesDe[3]    %3d s (durée accélération/décélération)\n",
+                                 b.VitessesDe(3));
+        else
+            std::cout << Imprime("VitessesDe[%d]    %s IT\n", i, Vitesse(b.VitessesDe(i)));
+    }
+    for (int i = 1; i <= 7; ++i)
+        std::cout << Imprime("VitessesFoc[%d]   %3d IT\n", i, b.VitessesFoc(i));
+    std::cout << Imprime("Entrées 0        De %d, AD %d, Foc %d\n", b.VitessesDe(0), b.VitessesAD(0),
+                         b.VitessesFoc(0))
+              << "JeuAD            " << b.JeuAD() << " µpas\n"
+              << "JeuDe            " << b.JeuDe() << " µpas\n"
+              << "MaintienFoc      " << int{b.MaintienFoc()} << " IT\n"
+              << "PasParTranche    " << b.PasParTranche() << " µpas\n"
+              << "TranchesPec      " << int{b.TranchesPec()} << " (nombre de tranches - 1)\n";
+    for (int i = 0; i < 9; ++i) std::cout << Imprime("Pwm[%d]           %d\n", i, b.Pwm(i));
+    std::cout << "MarqueFin        " << marque(b.MarqueFin(), BlocParametres::MarqueFinAttendue) << '\n';
+    auto reglage = [](const char* nom, const auto& v, const char* unite) {
+        std::cout << nom;
+        if (v)
+            std::cout << *v << unite << '\n';
+        else
+            std::cout << "absent du fichier\n";
+    };
+    reglage("FrequenceQuartz  ", projet.FrequenceQuartz, " Hz");
+    reglage("PasParTour       ", projet.PasParTour, " µpas");
+    if (projet.DureeTour)
+        std::cout << "DureeTour        " << Imprime("%f", static_cast<double>(*projet.DureeTour)) << " s\n";
+    else
+        std::cout << "DureeTour        absent du fichier\n";
+    return 0;
+}
+
+int CommandeSearch(int argc, char** argv) {
+    std::optional<std::int32_t> quartz, pas;
+    std::optional<float> duree;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (i + 1 >= argc) return Echec("search: " + std::string(option) + " needs a value");
+        const std::string valeur = argv[++i];
+        if (option == "--quartz")
+            quartz = LitEntier(valeur);
+        else if (option == "--worm")
+            duree = LitReel(valeur);
+        else if (option == "--steps")
+            pas = LitEntier(valeur);
+        else
+            return Echec("search: unknown option " + std::string(option));
+    }
+    if (!quartz || !duree || !pas)
+        return Echec("search: --quartz, --worm and --steps each need a number");
+    try {
+        for (const auto& ligne : LignesRecherche(static_cast<std::uint32_t>(*quartz), *duree,
+                                                 static_cast<std::uint32_t>(*pas)))
+            std::cout << ligne << '\n';
+    } catch (const ErreurVirgule& e) {
+        std::cerr << e.what() << ".\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << Aide;
+        return 2;
+    }
+    const std::string_view commande = argv[1];
+    if (commande == "--help" || commande == "-h" || commande == "help") {
+        std::cout << Aide;
+        return 0;
+    }
+    if (commande == "search") return CommandeSearch(argc, argv);
+    if (argc != 3) return Echec(std::string(commande) + ": needs exactly one FILE (see --help)");
+    const std::string fichier = argv[2];
+    if (commande == "new") return CommandeNew(fichier);
+    if (commande == "export") return CommandeExport(fichier);
+    if (commande == "show") return CommandeShow(fichier);
+    return Echec("unknown command " + std::string(commande) + " (see --help)");
+}

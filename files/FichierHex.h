@@ -1,0 +1,37 @@
+// The controller's parameter image as Intel HEX text.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/Fichiers.h"
+#include "model/BlocParametres.h"
+
+namespace q7 {
+
+inline constexpr std::uint32_t AdresseBloc = 0x7C00;
+inline constexpr std::int32_t LongueurImage = 52;
+inline constexpr const char* PremiereLigneHex = ":0400000078EF3FF066";
+inline constexpr const char* DerniereLigneHex = ":00000001FF";
+
+// The data records for `longueur` bytes loaded at `adresse`: one 16-byte record per started
+// 16 bytes. Bytes beyond `donnees` count as zero. No line end.
+std::vector<std::string> EnregistrementsHex(std::span<const std::uint8_t> donnees,
+                                            std::int32_t longueur, std::uint32_t adresse);
+
+// The whole file: fixed first record, data records, end record, each line ending in CR LF.
+std::string TexteHex(const std::vector<std::string>& enregistrements);
+
+// Writes the file (atomically) and, once it is in place, echoes each data record with its
+// line end on `echo`. Records must stay below address 0x10000.
+Resultat EcritFichierHex(const std::string& nom, std::span<const std::uint8_t> donnees,
+                         std::int32_t longueur, std::uint32_t adresse, std::ostream& echo);
+
+// The image of a block at 0x7C00 in a file named after the project with ".hex".
+Resultat ExporteHex(const std::string& nomFichierSauve, const BlocParametres& bloc,
+                    std::ostream& echo);
+
+} // namespace q7

@@ -1,0 +1,32 @@
+// A scratch folder per test, removed afterwards.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+class DossierTemporaire : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string modele = (std::filesystem::temp_directory_path() / "configq7-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+        dossier_ = modele;
+    }
+    void TearDown() override { std::filesystem::remove_all(dossier_); }
+
+    std::string chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
+
+    static std::string Contenu(const std::string& chemin) {
+        std::ifstream f(chemin, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+    static void Ecrit(const std::string& chemin, const std::string& contenu) {
+        std::ofstream(chemin, std::ios::binary) << contenu;
+    }
+
+    std::filesystem::path dossier_;
+};

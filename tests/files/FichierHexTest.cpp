@@ -1,0 +1,106 @@
+// The Intel HEX image: golden text, an independent reader, lengths and failures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "Dossier.h"
+#include "files/FichierHex.h"
+
+using namespace q7;
+
+namespace {
+const std::string ImageDefaut = ":0400000078EF3FF066\r\n"
+                                ":107c00004523B7CE0A000021100806040201002116\r\n"
+                                ":107c10001008060402010021100806040201640095\r\n"
+                                ":107c20006400052D000086939DA7B3A1CDE0F7DE8B\r\n"
+                                ":107c3000BC00000000000000000000000000000088\r\n"
+                                ":00000001FF\r\n";
+} // namespace
+
+using FichierHex = DossierTemporaire;
+
+TEST_F(FichierHex, DefaultImageAndItsEcho) {
+    std::ostringstream echo;
+    ASSERT_TRUE(ExporteHex(chemin("monture.tm2"), BlocParametres::ParDefaut(), echo));
+    const std::string texte = Contenu(chemin("monture.hex"));
+    EXPECT_EQ(texte.size(), 214u);
+    EXPECT_EQ(texte, ImageDefaut);
+    // Only the data records reach standard output.
+    EXPECT_EQ(echo.str(), ImageDefaut.substr(21, 4 * 45));
+}
+
+TEST_F(FichierHex, IndependentReaderFindsTheBlockAt0x7C00) {
+    BlocParametres bloc = BlocParametres::ParDefaut();
+    bloc.SetPeriodeTimer(0xDEADBEEF);
+    bloc.SetVitessesAD(7, 0x81);
+    std::ostringstream echo;
+    ASSERT_TRUE(ExporteHex(chemin("m.tm2"), bloc, echo));
+    const std::string commande = "objcopy -I ihex -O binary '" + chemin("m.hex") + "' '" +
+                                 chemin("m.bin") + "'";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    const std::string binaire = Contenu(chemin("m.bin"));
+    ASSERT_EQ(binaire.size(), 0x7C40u);
+    EXPECT_EQ(binaire.substr(0, 4), std::string("\x78\xEF\x3F\xF0"));
+    EXPECT_EQ(binaire.substr(0x7C00, 49), std::string(bloc.octets.begin(), bloc.octets.end()));
+    EXPECT_EQ(binaire.substr(0x7C31), std::string(15, '\0'));
+}
+
+TEST_F(FichierHex, LengthsGiveWholeRecords) {
+    std::vector<std::uint8_t> donnees(32);
+    for (std::size_t i = 0; i < donnees.size(); ++i) donnees[i] = static_cast<std::uint8_t>(i + 1);
+    EXPECT_TRUE(EnregistrementsHex(donnees, 0, 0x7C00).empty());
+    const auto deux = EnregistrementsHex(donnees, 17, 0x7C00);
+    ASSERT_EQ(deux.size(), 2u);
+    EXPECT_EQ(deux[1], ":107c10001112131415161718191A1B1C1D1E1F20DC");
+
+    std::ostringstream echo;
+    ASSERT_TRUE(EcritFichierHex(chemin("vide.hex"), donnees, 0, 0x7C00, echo));
+    EXPECT_EQ(Contenu(chemin("vide.hex")), ":0400000078EF3FF066\r\n:00000001FF\r\n");
+    EXPECT_EQ(echo.str(), "");
+}
+
+TEST_F(FichierHex, RewritingReplacesALongerFile) {
+    Ecrit(chemin("m.hex"), std::string(1000, 'x'));
+    std::ostringstream echo;
+    ASSERT_TRUE(ExporteHex(chemin("m.tm2"), BlocParametres::ParDefaut(), echo));
+    EXPECT_EQ(Contenu(chemin("m.hex")), ImageDefaut);
+}
+
+TEST_F(FichierHex, FailuresAreReportedAndLeaveThePreviousImage) {
+    std::ostringstream echo;
+    // A missing folder.
+    const auto absent = ExporteHex(chemin("absent/m.tm2"), BlocParametres::ParDefaut(), echo);
+    EXPECT_FALSE(absent);
+    EXPECT_NE(absent.raison.find("introuvable"), std::string::npos) << absent.raison;
+
+    // A folder standing where the temporary file goes: the old image stays whole.
+    Ecrit(chemin("m.hex"), "ancienne image");
+    std::filesystem::create_directory(NomTemporaire(chemin("m.hex")));
+    const auto bloque = ExporteHex(chemin("m.tm2"), BlocParametres::ParDefaut(), echo);
+    EXPECT_FALSE(bloque);
+    EXPECT_NE(bloque.raison.find("m.hex"), std::string::npos) << bloque.raison;
+    EXPECT_EQ(Contenu(chemin("m.hex")), "ancienne image");
+    EXPECT_EQ(echo.str(), "") << "nothing is echoed for an image that was not written";
+
+    // Records that would leave the 16-bit address range.
+    std::vector<std::uint8_t> donnees(32);
+    EXPECT_FALSE(EcritFichierHex(chemin("haut.hex"), donnees, 32, 0xFFF0, echo));
+}
+
+TEST(Extension, LastDotAfterLastSeparator) {
+    struct Cas {
+        const char *nom, *attendu;
+    } cas[] = {
+        {"mount", "mount.tm2"},
+        {"mount.txt", "mount.tm2"},
+        {"mount.tm2", "mount.tm2"},
+        {"/home/a/old.projects/mount", "/home/a/old.projects/mount.tm2"},
+        {"C:\\old.projects\\mount", "C:\\old.projects\\mount.tm2"},
+        {"C:mount", "C:mount.tm2"},
+        {"a.b/c.d.e", "a.b/c.d.tm2"},
+        {"mount.", "mount.tm2"},
+    };
+    for (const auto& c : cas) EXPECT_EQ(ChangeExtension(c.nom, ".tm2"), c.attendu) << c.nom;
+    EXPECT_EQ(ChangeExtension("/x/old.projects/mount.tm2", ".hex"), "/x/old.projects/mount.hex");
+}

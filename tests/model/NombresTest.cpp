@@ -1,0 +1,139 @@
+// Scanning and printing with C semantics, whatever the process locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "model/Nombres.h"
+
+using q7::Imprime;
+using q7::LitEntier;
+using q7::LitReel;
+
+namespace {
+
+struct CasEntier {
+    const char* texte;
+    std::optional<std::int32_t> attendu;
+};
+
+const CasEntier casEntiers[] = {
+    {"25600", 25600},
+    {"  25600xyz", 25600},
+    {"\t-12ab", -12},
+    {"+7", 7},
+    {"3.9", 3},
+    {"12 34", 12},
+    {"-1", -1},
+    {"4294967295", -1},         // the low 32 bits of an unsigned 32-bit value
+    {"4294967296", 0},
+    {"9999999999999999999", -1}, // saturates at 2^63 - 1, whose low 32 bits are all ones
+    {"0000000000000000000123", 0}, // only 19 characters are read
+    {"", std::nullopt},
+    {"   ", std::nullopt},
+    {"-", std::nullopt},
+    {"+-5", std::nullopt},
+    {"abc", std::nullopt},
+    {"- 5", std::nullopt},
+    {"                   7", std::nullopt}, // the digit is the 20th character
+};
+
+struct CasReel {
+    const char* texte;
+    std::optional<float> attendu;
+};
+
+const CasReel casReels[] = {
+    {"598.361816", 598.36181640625f},
+    {"3.5", 3.5f},
+    {"3,5", 3.0f}, // a comma ends the number
+    {"-3.54", -3.54f},
+    {".5", 0.5f},
+    {"7.", 7.0f},
+    {"1e3", 1000.0f},
+    {"2.5E-1x", 0.25f},
+    {"100ergs", 100.0f}, // an "e" without digits is not part of the number
+    {"1e+", 1.0f},
+    {"  +0.1", 0.1f},
+    {"1e39", std::numeric_limits<float>::infinity()},
+    {"-1e39", -std::numeric_limits<float>::infinity()},
+    {"1e-50", 0.0f},
+    {"0x10", 0.0f}, // decimal only: the x ends it
+    {"", std::nullopt},
+    {".", std::nullopt},
+    {"-", std::nullopt},
+    {"inf", std::nullopt},
+    {"e5", std::nullopt},
+};
+
+struct CasFormat {
+    std::string obtenu;
+    const char* attendu;
+};
+
+std::vector<CasFormat> CasFormats() {
+    return {
+        {Imprime("%ld", std::int32_t{-1294967296}), "-1294967296"},
+        {Imprime("%d", 708279), "708279"},
+        {Imprime("%f", static_cast<double>(598.36181640625f)), "598.361816"},
+        {Imprime("% 6.2f", 1.0), "  1.00"},
+        {Imprime("% 6.2f", 264.0), " 264.00"},
+        {Imprime("% 6.2f", 33.0 / 200.0), "  0.17"},
+        {Imprime("%6.2f", 0.71), "  0.71"},
+        {Imprime("%6.2f", 0.125), "  0.12"}, // exact binary tie rounds to even, as C does
+        {Imprime("%6.3f", 23.3735088), "23.374"},
+        {Imprime("%6.3f", 0.0), " 0.000"},
+        {Imprime("%4.2e", 1.2752575e-05), "1.28e-05"},
+        {Imprime("%4.2e", 4.98e-04), "4.98e-04"},
+        {Imprime("% 8d", 449490), "  449490"},
+        {Imprime("% 6d", 1657), "  1657"},
+        {Imprime("% 3d", 88), " 88"},
+    };
+}
+
+// French locale: Qt sets the C library locale from the environment, so the readers and
+// writers must not follow it.
+class LocaleFrancaise : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ancienne_ = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, "fr_FR.UTF-8"), nullptr)
+            << "the fr_FR.UTF-8 locale must be installed for this test";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, ancienne_.c_str()); }
+
+  private:
+    std::string ancienne_;
+};
+
+void VerifieTout() {
+    for (const auto& c : casEntiers) {
+        EXPECT_EQ(LitEntier(c.texte), c.attendu) << '"' << c.texte << '"';
+    }
+    for (const auto& c : casReels) {
+        const auto v = LitReel(c.texte);
+        ASSERT_EQ(v.has_value(), c.attendu.has_value()) << '"' << c.texte << '"';
+        if (v) {
+            EXPECT_EQ(*v, *c.attendu) << '"' << c.texte << '"';
+        }
+    }
+    for (const auto& c : CasFormats()) EXPECT_EQ(c.obtenu, c.attendu);
+}
+
+} // namespace
+
+TEST(Nombres, ScanAndPrintLikeC) { VerifieTout(); }
+
+TEST_F(LocaleFrancaise, PointStaysTheDecimalSeparator) {
+    char c_printf[32];
+    std::snprintf(c_printf, sizeof c_printf, "%.1f", 3.5);
+    ASSERT_STREQ(c_printf, "3,5") << "the French locale is not in force";
+    VerifieTout();
+}
+
+TEST(Nombres, NegativeZeroAndSignOfFloat) {
+    const auto v = LitReel("-0");
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(std::signbit(*v));
+}

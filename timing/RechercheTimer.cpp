@@ -1,0 +1,120 @@
+// Timer period search in extended precision, rounded exactly where the tool rounds.
+#include "timing/RechercheTimer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "model/Nombres.h"
+#include "model/VirguleFlottante.h"
+
+namespace q7 {
+
+namespace {
+
+// "Rounded" integers: add 0.5, truncate through 64 bits, keep the low 32 bits.
+std::int32_t Arrondi32(Etendu x) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Tronque64(Ajoute(x, 0.5L))));
+}
+
+} // namespace
+
+PreparationRecherche PrepareRecherche(std::uint32_t frequenceQuartz, float dureeTour,
+                                      std::uint32_t pasParTour) {
+    PreparationRecherche r;
+    r.q = frequenceQuartz != 0 ? VersFloat(Divise(4e9L, frequenceQuartz)) : 1e10f;
+    r.T = VersFloat(Divise(Multiplie(dureeTour, 1e9L), pasParTour));
+    r.N = static_cast<std::uint32_t>(Arrondi32(Divise(r.T, r.q)));
+    r.pmin = Arrondi32(Divise(300000, r.q));
+    return r;
+}
+
+BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereCandidat& insere) {
+    BilanRecherche bilan;
+    // Accepted errors in ascending order; the list mirrors it line for line.
+    std::vector<double> erreurs;
+    const Etendu q = prep.q;
+    const Etendu T = prep.T;
+    for (std::int32_t p = CandidatMax; p > prep.pmin; --p) {
+        ++bilan.essayes;
+        const double h = VersDouble(Divise(prep.N, p));
+        const std::int32_t l = Arrondi32(h);
+        const double R = VersDouble(Multiplie(Multiplie(l, p), q));
+        const std::int32_t P = Arrondi32(Multiplie(p, q));
+        const double E = std::fabs(VersDouble(Divise(Soustrait(T, R), T)));
+        if (E > ErreurMax) continue;
+        if (l >= 128) {
+            ++bilan.exclusParCompte;
+            continue;
+        }
+
+        // Equal errors: the newcomer goes before them.
+        const auto it = std::lower_bound(erreurs.begin(), erreurs.end(), E);
+        const auto position = static_cast<std::size_t>(it - erreurs.begin());
+        erreurs.insert(it, E);
+        Candidat c{P, E, p, l, Imprime("% 8d %4.2e % 6d X% 4d % 3dX", P, E, p, l, 8 * l)};
+        insere(position, c);
+        ++bilan.acceptes;
+    }
+    return bilan;
+}
+
+std::vector<std::string> LignesRecherche(std::uint32_t frequenceQuartz, float dureeTour,
+                                         std::uint32_t pasParTour) {
+    std::vector<std::string> lignes;
+    ParcourtCandidats(PrepareRecherche(frequenceQuartz, dureeTour, pasParTour),
+                      [&](std::size_t pos, const Candidat& c) {
+                          lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(pos),
+                                        c.ligne);
+                      });
+    return lignes;
+}
+
+namespace {
+
+// Pieces of the "%d   %f  %d X %d " scan: blanks in the format match any run of blanks.
+struct Lecteur {
+    std::string_view s;
+    std::size_t i = 0;
+
+    void blancs() {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    }
+    template <class T> bool nombre(T& v) {
+        blancs();
+        const auto r = std::from_chars(s.data() + i, s.data() + s.size(), v);
+        if (r.ec != std::errc{}) return false;
+        i = static_cast<std::size_t>(r.ptr - s.data());
+        return true;
+    }
+    bool litteral(char c) {
+        blancs();
+        if (i >= s.size() || s[i] != c) return false;
+        ++i;
+        return true;
+    }
+};
+
+} // namespace
+
+std::optional<LigneChoisie> AnalyseLigne(std::string_view ligne) {
+    Lecteur lecteur{ligne};
+    LigneChoisie c;
+    std::int32_t compte = 0;
+    if (!lecteur.nombre(c.P) || !lecteur.nombre(c.E) || !lecteur.nombre(compte) ||
+        !lecteur.litteral('X') || !lecteur.nombre(c.l))
+        return std::nullopt;
+    return c;
+}
+
+std::string TexteErreur(float E) { return Imprime("%4.2e", static_cast<double>(E)); }
+
+std::string TexteVmax(std::int32_t l) {
+    return Imprime("%d", static_cast<std::int32_t>(8u * static_cast<std::uint32_t>(l)));
+}
+
+std::string TextePeriodeMax(std::uint32_t periodeNs) {
+    return Imprime("%6.2f", VersDouble(Multiplie(periodeNs, static_cast<Etendu>(0.000255))));
+}
+
+} // namespace q7

@@ -1,0 +1,64 @@
+// Search of the timer periods whose whole number of interrupts reproduces the microstep
+// period, best first, and the texts of an applied candidate line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q7 {
+
+// Values computed before the list is touched; a fault here leaves the list alone.
+struct PreparationRecherche {
+    float q = 0;          // ns per timer count (four quartz periods)
+    float T = 0;          // ns per microstep
+    std::uint32_t N = 0;  // microstep period in timer counts
+    std::int32_t pmin = 0; // every candidate count is above it
+};
+
+struct Candidat {
+    std::int32_t P = 0; // interrupt period, ns
+    double E = 0;       // relative error
+    std::int32_t p = 0; // timer counts
+    std::int32_t l = 0; // interrupts per microstep
+    std::string ligne;  // the list's text for it
+};
+
+inline constexpr int CandidatMax = 32000;
+inline constexpr double ErreurMax = 0.0005;
+
+PreparationRecherche PrepareRecherche(std::uint32_t frequenceQuartz, float dureeTour,
+                                      std::uint32_t pasParTour);
+
+// Visits p = 32000 down to pmin + 1 and reports each accepted candidate with the position
+// it takes in the list so far (ascending error, ties before equal errors). A fault stops
+// the walk with the candidates reported so far left in place.
+using InsereCandidat = std::function<void(std::size_t position, const Candidat&)>;
+struct BilanRecherche {
+    int essayes = 0;
+    int acceptes = 0;
+    int exclusParCompte = 0; // within the error bound but with 128 interrupts or more
+};
+BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereCandidat& insere);
+
+// The whole list, best first.
+std::vector<std::string> LignesRecherche(std::uint32_t frequenceQuartz, float dureeTour,
+                                         std::uint32_t pasParTour);
+
+// What a list line gives when it is applied: period P, error E (as a float) and l.
+struct LigneChoisie {
+    std::int32_t P = 0;
+    float E = 0;
+    std::int32_t l = 0;
+};
+std::optional<LigneChoisie> AnalyseLigne(std::string_view ligne);
+
+std::string TexteErreur(float E);
+std::string TexteVmax(std::int32_t l);
+// 255 timer periods in ms: "%6.2f" of the period x the double nearest 0.000255.
+std::string TextePeriodeMax(std::uint32_t periodeNs);
+
+} // namespace q7
