@@ -4,11 +4,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
+#include "files/Sauvegarde.h"
 #include "model/BlocParametres.h"
 #include "model/Nombres.h"
 #include "model/VirguleFlottante.h"
@@ -38,21 +37,12 @@ int Echec(const std::string& message) {
     return 1;
 }
 
-bool Existe(const std::string& chemin) {
-    struct stat st{};
-    return ::stat(chemin.c_str(), &st) == 0;
-}
-
 int CommandeNew(const std::string& fichier) {
     const std::string projet = ChangeExtension(fichier, ".tm2");
-    const bool existait = Existe(projet);
-    const BlocParametres bloc = BlocParametres::ParDefaut();
-    if (Resultat r = EcritProjet(projet, bloc, ReglagesMecaniques::ParDefaut()); !r)
+    if (Resultat r = SauvegardeProjet(projet, BlocParametres::ParDefaut(),
+                                      ReglagesMecaniques::ParDefaut(), std::cout);
+        !r)
         return Echec(r.raison);
-    if (Resultat r = ExporteHex(projet, bloc, std::cout); !r) {
-        if (!existait) ::unlink(projet.c_str()); // leave nothing half made behind
-        return Echec(r.raison);
-    }
     return 0;
 }
 

@@ -43,9 +43,19 @@ Resultat EcritFichierHex(const std::string& nom, std::span<const std::uint8_t> d
         r.raison = nom + " : " + r.raison;
         return r;
     }
+    EchoEnregistrements(enregistrements, echo);
+    return r;
+}
+
+void EchoEnregistrements(const std::vector<std::string>& enregistrements, std::ostream& echo) {
     for (const auto& e : enregistrements) echo << e << "\r\n";
     echo.flush();
-    return r;
+}
+
+std::vector<std::string> EnregistrementsBloc(const BlocParametres& bloc) {
+    std::array<std::uint8_t, 512> image{};
+    std::copy(bloc.octets.begin(), bloc.octets.end(), image.begin());
+    return EnregistrementsHex(image, LongueurImage, AdresseBloc);
 }
 
 Resultat ExporteHex(const std::string& nomFichierSauve, const BlocParametres& bloc,

@@ -37,40 +37,54 @@ std::string Raison(const std::string& action, int erreur) {
 
 std::string NomTemporaire(const std::string& chemin) { return chemin + ".tmp"; }
 
-Resultat EcritAtomique(const std::string& chemin, const std::string& contenu) {
+EcritureAtomique::~EcritureAtomique() {
+    if (!temporaire_.empty()) ::unlink(temporaire_.c_str());
+}
+
+Resultat EcritureAtomique::prepare(const std::string& chemin, const std::string& contenu) {
     const std::string temporaire = NomTemporaire(chemin);
     const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                           0666);
     if (fd < 0) return Resultat::Echec(Raison("création impossible", errno));
 
-    auto abandon = [&](const char* action) {
-        const int e = errno;
-        ::close(fd);
+    auto abandon = [&](const char* action, int erreur) {
         ::unlink(temporaire.c_str());
-        return Resultat::Echec(Raison(action, e));
+        return Resultat::Echec(Raison(action, erreur));
     };
     std::size_t ecrits = 0;
     while (ecrits < contenu.size()) {
         const ssize_t n = ::write(fd, contenu.data() + ecrits, contenu.size() - ecrits);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return abandon("écriture incomplète");
+            const int e = n == 0 ? EIO : errno;
+            ::close(fd);
+            return abandon("écriture incomplète", e);
         }
         ecrits += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) return abandon("écriture sur disque impossible");
-    if (::close(fd) != 0) {
+    if (::fsync(fd) != 0) {
         const int e = errno;
-        ::unlink(temporaire.c_str());
-        return Resultat::Echec(Raison("fermeture impossible", e));
+        ::close(fd);
+        return abandon("écriture sur disque impossible", e);
     }
-    if (::rename(temporaire.c_str(), chemin.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temporaire.c_str());
-        return Resultat::Echec(Raison("remplacement impossible", e));
-    }
+    if (::close(fd) != 0) return abandon("fermeture impossible", errno);
+    chemin_ = chemin;
+    temporaire_ = temporaire;
     return Resultat::Succes();
+}
+
+Resultat EcritureAtomique::valide() {
+    if (temporaire_.empty()) return Resultat::Echec("rien à écrire");
+    if (::rename(temporaire_.c_str(), chemin_.c_str()) != 0)
+        return Resultat::Echec(Raison("remplacement impossible", errno)); // destructor cleans up
+    temporaire_.clear();
+    return Resultat::Succes();
+}
+
+Resultat EcritAtomique(const std::string& chemin, const std::string& contenu) {
+    EcritureAtomique ecriture;
+    Resultat r = ecriture.prepare(chemin, contenu);
+    return r ? ecriture.valide() : r;
 }
 
 Resultat LitDebut(const std::string& chemin, std::size_t maximum, std::vector<std::uint8_t>& lus) {

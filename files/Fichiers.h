@@ -18,8 +18,24 @@ struct Resultat {
     explicit operator bool() const { return ok; }
 };
 
-// Writes the whole content to "<chemin>.tmp" beside the target, flushes it to disk, then
-// renames it over the target, so that a failure leaves an existing file as it was.
+// Replaces a file as a whole: the content goes to "<chemin>.tmp" beside the target and is
+// flushed to disk (prepare), then renamed over the target (valide). A failure at any point
+// leaves an existing file as it was; an unfinished temporary is removed on destruction.
+class EcritureAtomique {
+  public:
+    EcritureAtomique() = default;
+    EcritureAtomique(const EcritureAtomique&) = delete;
+    EcritureAtomique& operator=(const EcritureAtomique&) = delete;
+    ~EcritureAtomique();
+
+    Resultat prepare(const std::string& chemin, const std::string& contenu);
+    Resultat valide();
+
+  private:
+    std::string chemin_;
+    std::string temporaire_;
+};
+
 Resultat EcritAtomique(const std::string& chemin, const std::string& contenu);
 
 // Reads at most `maximum` bytes of a file opened read-only.

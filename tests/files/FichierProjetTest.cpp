@@ -5,6 +5,9 @@
 
 #include "Dossier.h"
 #include "files/FichierProjet.h"
+#include "files/Sauvegarde.h"
+
+#include <sstream>
 
 using namespace q7;
 
@@ -100,4 +103,27 @@ TEST_F(FichierProjet, FailedWriteLeavesThePreviousFileWhole) {
     const auto nouveau = EcritProjet(chemin("nulle/part.tm2"), BlocParametres::ParDefaut(), {});
     EXPECT_FALSE(nouveau);
     EXPECT_FALSE(std::filesystem::exists(chemin("nulle")));
+}
+
+TEST_F(FichierProjet, SaveReplacesBothFilesOrNeither) {
+    Ecrit(chemin("m.tm2"), "ancien projet");
+    Ecrit(chemin("m.hex"), "ancienne image");
+    std::filesystem::create_directory(NomTemporaire(chemin("m.hex")));
+    std::ostringstream echo;
+    const auto r = SauvegardeProjet(chemin("m.tm2"), BlocParametres::ParDefaut(),
+                                    ReglagesMecaniques::ParDefaut(), echo);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.raison.find("m.hex"), std::string::npos) << r.raison;
+    EXPECT_EQ(Contenu(chemin("m.tm2")), "ancien projet");
+    EXPECT_EQ(Contenu(chemin("m.hex")), "ancienne image");
+    EXPECT_FALSE(std::filesystem::exists(NomTemporaire(chemin("m.tm2"))));
+    EXPECT_EQ(echo.str(), "");
+
+    std::filesystem::remove(NomTemporaire(chemin("m.hex")));
+    ASSERT_TRUE(SauvegardeProjet(chemin("m.tm2"), BlocParametres::ParDefaut(),
+                                 ReglagesMecaniques::ParDefaut(), echo));
+    const auto attendu = EncodeProjet(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
+    EXPECT_EQ(Contenu(chemin("m.tm2")), std::string(attendu.begin(), attendu.end()));
+    EXPECT_EQ(Contenu(chemin("m.hex")).size(), 214u);
+    EXPECT_EQ(echo.str().size(), 4u * 45);
 }
