@@ -1,0 +1,463 @@
+// The main window: layout, bindings, start-up, refresh and the handlers that carry each
+// control into the working block.
+#include "ui/Config2.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <iostream>
+#include <stdexcept>
+
+#include "files/FichierProjet.h"
+#include "files/Sauvegarde.h"
+#include "model/Conversions.h"
+#include "model/Nombres.h"
+#include "timing/Mecanique.h"
+#include "timing/RechercheTimer.h"
+#include "ui/Disposition.h"
+#include "ui/Logo.h"
+
+using namespace q7;
+
+namespace {
+
+QString Texte(const std::string& s) { return QString::fromStdString(s); }
+
+// A control's text as the C scanners see it; only its first 19 characters are read.
+std::string Lu(const QLineEdit* edit) { return edit->text().left(LongueurLue).toStdString(); }
+
+std::string CheminLocal(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
+
+class ErreurListe : public std::runtime_error {
+  public:
+    explicit ErreurListe(int indice)
+        : std::runtime_error(Imprime("Indice de liste hors limites (%d)", indice)) {}
+};
+
+std::optional<QString> ChoisitFichier(QWidget* parent, const QString& propose, const QString& filtre,
+                                QFileDialog::AcceptMode mode) {
+    QFileDialog dialogue(parent);
+    dialogue.setAcceptMode(mode);
+    // Any name may be typed: a missing file is reported when it is read.
+    dialogue.setFileMode(QFileDialog::AnyFile);
+    dialogue.setOption(QFileDialog::DontConfirmOverwrite);
+    dialogue.setOption(QFileDialog::DontUseNativeDialog);
+    dialogue.setNameFilter(filtre);
+    if (!propose.isEmpty()) dialogue.selectFile(propose);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialogue.selectedFiles().constFirst();
+}
+
+// Fonts of the layout, with the nearest installed faces where they are missing.
+void InstallePolices() {
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Courier"),
+                               {QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"),
+                                QStringLiteral("DejaVu Sans Mono")});
+}
+
+} // namespace
+
+Plateforme Plateforme::Bureau() {
+    Plateforme p;
+    p.erreur = [](QWidget* parent, const QString& titre, const QString& texte) {
+        QMessageBox::critical(parent, titre, texte);
+    };
+    p.ouvrir = [](QWidget* parent, const QString& propose, const QString& filtre) {
+        return ChoisitFichier(parent, propose, filtre, QFileDialog::AcceptOpen);
+    };
+    p.sauver = [](QWidget* parent, const QString& propose, const QString& filtre) {
+        return ChoisitFichier(parent, propose, filtre, QFileDialog::AcceptSave);
+    };
+    p.echo = &std::cout;
+    return p;
+}
+
+TForm1::TForm1(Plateforme plateforme, QWidget* parent)
+    : QWidget(parent), plateforme_(std::move(plateforme)),
+      couplage_([this](const QString& texte) {
+          if (plateforme_.erreur) plateforme_.erreur(this, TitreApplication, texte);
+      }) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Programme de configuration de TALMIVO Q7"));
+    setWindowIcon(DessineIcone());
+    InstallePolices();
+    QFont police(QStringLiteral("MS Sans Serif"));
+    police.setStyleHint(QFont::SansSerif);
+    police.setPixelSize(11);
+    setFont(police);
+
+    // The controls keep their places; scroll bars appear when the window is smaller.
+    auto* defilement = new QScrollArea(this);
+    defilement->setFrameShape(QFrame::NoFrame);
+    defilement->setFocusPolicy(Qt::NoFocus);
+    auto* zone = new QWidget;
+    zone->setObjectName(QStringLiteral("ZoneClient"));
+    ConstruitDisposition(zone);
+    QRect etendue;
+    for (const auto& c : Disposition())
+        if (!c.parent && !(c.aspect & Cache)) etendue |= QRect(c.x, c.y, c.l, c.h);
+    zone->setFixedSize(etendue.right() + 1, etendue.bottom() + 1);
+    defilement->setWidget(zone);
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->addWidget(defilement);
+
+    TrouveControles();
+    Image1_->setPixmap(DessineLogo());
+    Image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LieEvenements();
+
+    move(203, 119);
+    resize(LargeurClient, HauteurClient);
+    CheckBox_[AD][1]->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::TrouveControles() {
+    auto edit = [this](const QString& nom) {
+        auto* e = findChild<QLineEdit*>(nom);
+        Q_ASSERT(e);
+        return e;
+    };
+    EditFrequenceQuartz_ = edit(QStringLiteral("EditFrequenceQuartz"));
+    EditDureeTour_ = edit(QStringLiteral("EditDureeTour"));
+    EditPasParTour_ = edit(QStringLiteral("EditPasParTour"));
+    EditPerPas_ = edit(QStringLiteral("EditPerPas"));
+    EditPeriodeTimer_ = edit(QStringLiteral("EditPeriodeTimer"));
+    EditErreur_ = edit(QStringLiteral("EditErreur"));
+    EditVmax_ = edit(QStringLiteral("EditVmax"));
+    EditPeriodeMax_ = edit(QStringLiteral("EditPeriodeMax"));
+    EditTranchePec_ = edit(QStringLiteral("EditTranchePec"));
+    EditPasParTranche_ = edit(QStringLiteral("EditPasParTranche"));
+    EditJeuAD_ = edit(QStringLiteral("EditJeuAD"));
+    EditJeuDe_ = edit(QStringLiteral("EditJeuDe"));
+    EditMaintienFoc_ = edit(QStringLiteral("EditMaintienFoc"));
+    for (int n = 0; n <= 8; ++n) EditPwm_[n] = edit(QStringLiteral("EditPwm%1").arg(n));
+    const char* axes[2] = {"AD", "De"};
+    for (int a = 0; a < 2; ++a) {
+        const QString axe = QString::fromLatin1(axes[a]);
+        for (int n = 1; n <= 7; ++n) {
+            EditV_[a][n] = edit(QStringLiteral("EditV%1%2").arg(n).arg(axe));
+            EditX_[a][n] = edit(QStringLiteral("EditX%1%2").arg(axe).arg(n));
+            CheckBox_[a][n] = findChild<QCheckBox*>(QStringLiteral("CheckBox%1%2").arg(axe).arg(n));
+        }
+    }
+    for (int n = 1; n <= 7; ++n) {
+        EditVFoc_[n] = edit(QStringLiteral("EditV%1Foc").arg(n));
+        EditMsFoc_[n] = edit(QStringLiteral("EditMsFoc%1").arg(n));
+    }
+    ListBoxValeurTimer_ = findChild<QListWidget*>(QStringLiteral("ListBoxValeurTimer"));
+    Image1_ = findChild<QLabel*>(QStringLiteral("Image1"));
+    ButtonOuvrir_ = findChild<QPushButton*>(QStringLiteral("ButtonOuvrir"));
+    ButtonSauvegarder_ = findChild<QPushButton*>(QStringLiteral("ButtonSauvegarder"));
+    ButtonValider_ = findChild<QPushButton*>(QStringLiteral("ButtonValider"));
+}
+
+// Every event binding of the window, in one place.
+void TForm1::LieEvenements() {
+    auto lie = [this](auto* controle, void (TForm1::*h)(QObject*)) {
+        couplage_.lie(controle, [this, h, controle] { (this->*h)(controle); });
+    };
+    using F = TForm1;
+    void (F::*const changeAD[8])(QObject*) = {nullptr,          &F::EditV1ADChange, &F::EditV2ADChange,
+                                              &F::EditV3ADChange, &F::EditV4ADChange, &F::EditV5ADChange,
+                                              &F::EditV6ADChange, &F::EditV7ADChange};
+    void (F::*const changeDe[8])(QObject*) = {nullptr,          &F::EditV1DeChange, &F::EditV2DeChange,
+                                              &F::EditV3DeChange, &F::EditV4DeChange, &F::EditV5DeChange,
+                                              &F::EditV6DeChange, &F::EditV7DeChange};
+    void (F::*const changeFoc[8])(QObject*) = {nullptr,           &F::EditV1FocChange, &F::EditV2FocChange,
+                                               &F::EditV3FocChange, &F::EditV4FocChange, &F::EditV5FocChange,
+                                               &F::EditV6FocChange, &F::EditV7FocChange};
+    void (F::*const clicAD[8])(QObject*) = {nullptr,            &F::CheckBoxAD1Click, &F::CheckBoxAD2Click,
+                                            &F::CheckBoxAD3Click, &F::CheckBoxAD4Click, &F::CheckBoxAD5Click,
+                                            &F::CheckBoxAD6Click, &F::CheckBoxAD7Click};
+    void (F::*const clicDe[8])(QObject*) = {nullptr,            &F::CheckBoxDe1Click, &F::CheckBoxDe2Click,
+                                            &F::CheckBoxDe3Click, &F::CheckBoxDe4Click, &F::CheckBoxDe5Click,
+                                            &F::CheckBoxDe6Click, &F::CheckBoxDe7Click};
+    void (F::*const changePwm[9])(QObject*) = {&F::EditPwm0Change, &F::EditPwm1Change, &F::EditPwm2Change,
+                                               &F::EditPwm3Change, &F::EditPwm4Change, &F::EditPwm5Change,
+                                               &F::EditPwm6Change, &F::EditPwm7Change, &F::EditPwm8Change};
+    for (int n = 1; n <= 7; ++n) {
+        lie(EditV_[AD][n], changeAD[n]);
+        lie(EditV_[De][n], changeDe[n]); // EditV3De carries the acceleration time
+        lie(EditVFoc_[n], changeFoc[n]);
+        lie(CheckBox_[AD][n], clicAD[n]);
+        lie(CheckBox_[De][n], clicDe[n]);
+    }
+    for (int n = 0; n <= 8; ++n) lie(EditPwm_[n], changePwm[n]);
+    lie(EditJeuAD_, &F::EditJeuADChange);
+    lie(EditJeuDe_, &F::EditJeuDeChange);
+    lie(EditMaintienFoc_, &F::EditMaintienFocChange);
+    lie(EditTranchePec_, &F::EditTranchePecChange);
+    lie(EditPasParTranche_, &F::EditPasParTrancheChange);
+    lie(EditFrequenceQuartz_, &F::EditFrequenceQuartzChange);
+    lie(EditDureeTour_, &F::EditDureeTourChange);
+    lie(EditPasParTour_, &F::EditPasParTourChange);
+    lie(EditPeriodeTimer_, &F::EditPeriodeTimerChange);
+    EditPeriodeTimer_->installEventFilter(this);           // mouse click: EditPeriodeClick
+    ListBoxValeurTimer_->viewport()->installEventFilter(this); // double click: ListBoxValeurTimerDblClick
+    auto bouton = [this](QPushButton* b, void (TForm1::*h)(QObject*)) {
+        connect(b, &QPushButton::clicked, this, [this, b, h] { couplage_.garde([=, this] { (this->*h)(b); }); });
+    };
+    bouton(ButtonOuvrir_, &F::ButtonOuvrirClick);
+    bouton(ButtonSauvegarder_, &F::ButtonSauvegarderClick);
+    bouton(ButtonValider_, &F::ButtonValiderClick);
+}
+
+bool TForm1::event(QEvent* e) {
+    // The defaults are installed on the first activation only, not after dialogs, error
+    // boxes or a switch to another program.
+    if (e->type() == QEvent::WindowActivate && !activee_) {
+        activee_ = true;
+        couplage_.garde([this] { FormOnActivate(this); });
+    }
+    return QWidget::event(e);
+}
+
+bool TForm1::eventFilter(QObject* objet, QEvent* e) {
+    if (objet == EditPeriodeTimer_ && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        couplage_.garde([this] { EditPeriodeClick(EditPeriodeTimer_); });
+    else if (objet == ListBoxValeurTimer_->viewport() && e->type() == QEvent::MouseButtonDblClick)
+        couplage_.garde([this] { ListBoxValeurTimerDblClick(ListBoxValeurTimer_); });
+    return QWidget::eventFilter(objet, e);
+}
+
+// ---- Start-up and refresh ----
+
+void TForm1::FormOnActivate(QObject*) {
+    ParamAffiche = BlocParametres::ParDefaut();
+    const ReglagesMecaniques defaut = ReglagesMecaniques::ParDefaut();
+    FrequenceQuartz = defaut.FrequenceQuartz;
+    PasParTour = defaut.PasParTour;
+    DureeTour = defaut.DureeTour;
+    AfficheParametres();
+    ParamCourant = ParamAffiche;
+    Image1_->setPixmap(LogoTransparent(Image1_->pixmap()));
+}
+
+void TForm1::AfficheParametres() {
+    const BlocParametres& a = ParamAffiche;
+    auto& c = couplage_;
+    // "%ld" prints the unsigned 32-bit values as signed ones.
+    c.notifie(EditFrequenceQuartz_, Texte(Imprime("%ld", static_cast<std::int32_t>(FrequenceQuartz))));
+    c.notifie(EditDureeTour_, Texte(Imprime("%f", static_cast<double>(DureeTour))));
+    c.notifie(EditPasParTour_, Texte(Imprime("%ld", static_cast<std::int32_t>(PasParTour))));
+    c.notifie(EditPeriodeTimer_, Texte(Imprime("%ld", static_cast<std::int32_t>(a.PeriodeTimer()))));
+    c.notifie(EditJeuAD_, Texte(Imprime("%d", a.JeuAD())));
+    c.notifie(EditJeuDe_, Texte(Imprime("%d", a.JeuDe())));
+    c.notifie(EditPasParTranche_, Texte(Imprime("%d", a.PasParTranche())));
+    c.notifie(EditTranchePec_, Texte(Imprime("%d", a.TranchesPec())));
+    // V1 last in each column: its cascade recomputes the other rows with the final V1.
+    constexpr int ordre[7] = {2, 3, 4, 5, 6, 7, 1};
+    // Right ascension: boxes before texts; declination: texts before boxes.
+    for (int n : ordre) c.coche(CheckBox_[AD][n], a.VitessesAD(n) & DemiPas);
+    for (int n : ordre) c.notifie(EditV_[AD][n], Texte(Imprime("%d", a.VitessesAD(n) & 0x7F)));
+    for (int n : ordre)
+        c.compare(EditV_[De][n], Texte(Imprime("%d", n == 3 ? a.VitessesDe(n) : a.VitessesDe(n) & 0x7F)));
+    for (int n : ordre) c.coche(CheckBox_[De][n], a.VitessesDe(n) & DemiPas);
+    for (int n : ordre) c.notifie(EditVFoc_[n], Texte(Imprime("%d", a.VitessesFoc(n))));
+    for (int n = 0; n <= 8; ++n) c.notifie(EditPwm_[n], Texte(Imprime("%d", a.Pwm(n))));
+    // Last: it uses the period that the working copy received above.
+    c.notifie(EditMaintienFoc_, Texte(TexteMaintienFoc(a.MaintienFoc(), ParamCourant.PeriodeTimer())));
+}
+
+// ---- Mechanical settings and step period ----
+
+void TForm1::EditFrequenceQuartzChange(QObject*) {
+    if (const auto v = LitEntier(Lu(EditFrequenceQuartz_))) FrequenceQuartz = static_cast<std::uint32_t>(*v);
+    // The period chosen for the former quartz no longer applies; the block keeps it.
+    couplage_.notifie(EditPeriodeTimer_, QString());
+    ModifPerPasChange();
+}
+
+void TForm1::EditDureeTourChange(QObject*) {
+    if (const auto v = LitReel(Lu(EditDureeTour_))) DureeTour = *v;
+    PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
+    ModifPerPasChange();
+}
+
+void TForm1::EditPasParTourChange(QObject*) {
+    if (const auto v = LitEntier(Lu(EditPasParTour_))) PasParTour = static_cast<std::uint32_t>(*v);
+    PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
+    ModifPerPasChange();
+}
+
+void TForm1::EditPeriodeTimerChange(QObject*) {
+    if (const auto v = LitEntier(Lu(EditPeriodeTimer_)))
+        ParamCourant.SetPeriodeTimer(static_cast<std::uint32_t>(*v));
+}
+
+void TForm1::ModifPerPasChange(QObject*) { EditPerPas_->setText(Texte(TextePerPas(PeriodePas))); }
+
+// ---- Timer period search ----
+
+void TForm1::EditPeriodeClick(QObject*) { CalculeValeursTimer(); }
+
+void TForm1::CalculeValeursTimer() {
+    QListWidget* liste = ListBoxValeurTimer_;
+    auto selectionnePremiere = [liste] {
+        if (liste->count() > 0) liste->setCurrentRow(0);
+    };
+    selectionnePremiere();
+    // Computed before the list is emptied: a fault here leaves it as it was.
+    const PreparationRecherche prep = PrepareRecherche(FrequenceQuartz, DureeTour, PasParTour);
+    selectionnePremiere();
+    // One repaint at the end, also when a fault stops the filling half way.
+    liste->setUpdatesEnabled(false);
+    struct Reactive {
+        QListWidget* l;
+        ~Reactive() { l->setUpdatesEnabled(true); }
+    } reactive{liste};
+    liste->clear();
+    ParcourtCandidats(prep, [liste](std::size_t position, const Candidat& c) {
+        liste->insertItem(static_cast<int>(position), Texte(c.ligne));
+    });
+    selectionnePremiere();
+    liste->setVisible(true);
+    liste->raise();
+    liste->setUpdatesEnabled(true);
+    liste->repaint();
+}
+
+void TForm1::ListBoxValeurTimerDblClick(QObject*) {
+    QListWidget* liste = ListBoxValeurTimer_;
+    const int indice = liste->currentRow();
+    if (indice < 0 || indice >= liste->count()) throw ErreurListe(-1);
+    const auto choisie = AnalyseLigne(liste->item(indice)->text().toStdString());
+    if (!choisie) return; // only lines made by the search are listed
+    couplage_.notifie(EditPeriodeTimer_, Texte(Imprime("%d", choisie->P)));
+    const QString l = Texte(Imprime("%d", choisie->l));
+    couplage_.notifie(EditV_[AD][1], l);
+    couplage_.notifie(EditV_[De][1], l);
+    EditErreur_->setText(Texte(TexteErreur(choisie->E)));
+    EditVmax_->setText(Texte(TexteVmax(choisie->l)));
+    EditPeriodeMax_->setText(Texte(TextePeriodeMax(ParamCourant.PeriodeTimer())));
+    liste->setVisible(false);
+}
+
+// ---- Drive settings ----
+
+// A text with no number leaves the field as it is; it occurs while the user retypes.
+template <class T> void TForm1::EntierBloc(QLineEdit* edit, void (BlocParametres::*set)(T)) {
+    if (const auto v = LitEntier(Lu(edit))) (ParamCourant.*set)(static_cast<T>(*v));
+}
+
+void TForm1::PwmChange(int n) {
+    if (const auto v = LitEntier(Lu(EditPwm_[n]))) ParamCourant.SetPwm(n, Bas8(*v));
+}
+
+void TForm1::EditV3DeChange(QObject*) {
+    const auto v = LitEntier(Lu(EditV_[De][3]));
+    if (!v) return;
+    ParamCourant.SetVitessesDe(3, Bas8(*v));
+    if (*v > 255) couplage_.notifie(EditV_[De][3], QStringLiteral("255"));
+}
+
+void TForm1::EditMaintienFocChange(QObject*) {
+    if (const auto ms = LitReel(Lu(EditMaintienFoc_)))
+        ParamCourant.SetMaintienFoc(MaintienDepuisMs(*ms, ParamCourant.PeriodeTimer()));
+}
+
+// ---- Speed tables ----
+
+std::uint8_t TForm1::Vitesse(Axe axe, int n) const {
+    return axe == AD ? ParamCourant.VitessesAD(n) : ParamCourant.VitessesDe(n);
+}
+
+void TForm1::SetVitesse(Axe axe, int n, std::uint8_t v) {
+    if (axe == AD)
+        ParamCourant.SetVitessesAD(n, v);
+    else
+        ParamCourant.SetVitessesDe(n, v);
+}
+
+// The count typed in a speed box; with no number, the stored byte without the flag its box
+// added.
+std::uint8_t TForm1::CompteSaisi(Axe axe, int n) const {
+    if (const auto v = LitEntier(Lu(EditV_[axe][n]))) return Bas8(*v);
+    const std::uint8_t stocke = Vitesse(axe, n);
+    return CheckBox_[axe][n]->isChecked() ? stocke & 0x7F : stocke;
+}
+
+void TForm1::LigneVitesse(Axe axe, int n) {
+    const std::uint8_t cn = CompteSaisi(axe, n);
+    SetVitesse(axe, n, cn);
+    const bool demiPas = CheckBox_[axe][n]->isChecked();
+    // The flag goes in after the factor, so the divisor never holds the box's flag.
+    const QString facteur =
+        Texte(TexteFacteur(Vitesse(axe, 1), cn, demiPas, CheckBox_[axe][1]->isChecked()));
+    if (demiPas) SetVitesse(axe, n, cn | DemiPas);
+    EditX_[axe][n]->setText(facteur);
+}
+
+void TForm1::VitesseV1(Axe axe) {
+    std::uint8_t c1 = CompteSaisi(axe, 1);
+    if (CheckBox_[axe][1]->isChecked()) c1 |= DemiPas;
+    SetVitesse(axe, 1, c1);
+    EditX_[axe][1]->setText(axe == AD ? Texte(Imprime("% 6.2f", 1.0)) : QStringLiteral("1.00"));
+    for (int n = 2; n <= 7; ++n) {
+        if (axe == De && n == 3)
+            EditV3DeChange(); // the acceleration time sits in the declination table
+        else
+            LigneVitesse(axe, n);
+    }
+}
+
+void TForm1::VitesseFoc(int n) {
+    QLineEdit* edit = EditVFoc_[n];
+    if (const auto lu = LitEntier(Lu(edit))) {
+        std::int32_t v = *lu;
+        if (v > 255) {
+            v = 255;
+            couplage_.notifie(edit, Texte(Imprime("%d", v)));
+        }
+        ParamCourant.SetVitessesFoc(n, Bas8(v));
+    }
+    EditMsFoc_[n]->setText(Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), ParamCourant.PeriodeTimer())));
+}
+
+// ---- Files ----
+
+void TForm1::ButtonOuvrirClick(QObject*) {
+    const auto choix = plateforme_.ouvrir(this, NomFichierOuvert, FiltreProjet);
+    if (!choix) return;
+    NomFichierOuvert = *choix;
+    ProjetLu projet;
+    // A file that cannot be read changes nothing: no refresh over what the user typed.
+    if (Resultat r = LitProjet(CheminLocal(NomFichierOuvert), projet); !r)
+        throw std::runtime_error("Ouverture du projet impossible : " + r.raison);
+    ParamAffiche = projet.bloc;
+    const ReglagesMecaniques reglages = projet.Complete({FrequenceQuartz, PasParTour, DureeTour});
+    FrequenceQuartz = reglages.FrequenceQuartz;
+    PasParTour = reglages.PasParTour;
+    DureeTour = reglages.DureeTour;
+    AfficheParametres();
+    repaint();
+}
+
+void TForm1::ButtonSauvegarderClick(QObject*) {
+    const auto choix = plateforme_.sauver(this, NomFichierSauve, FiltreProjet);
+    if (!choix) return;
+    NomFichierSauve = Texte(ChangeExtension(choix->toStdString(), ".tm2"));
+    std::ostream& echo = plateforme_.echo ? *plateforme_.echo : std::cout;
+    if (Resultat r = SauvegardeProjet(CheminLocal(NomFichierSauve), ParamCourant,
+                                      {FrequenceQuartz, PasParTour, DureeTour}, echo);
+        !r)
+        throw std::runtime_error("Sauvegarde impossible : " + r.raison);
+}

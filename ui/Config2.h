@@ -1,0 +1,182 @@
+// The main window: all state of the tool and every handler bound to its controls.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include "model/BlocParametres.h"
+#include "ui/Couplage.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace q7 {
+
+inline const QString TitreApplication = QStringLiteral("configQ7");
+inline const QString FiltreProjet = QStringLiteral("TALMIVO 2 (*.tm2)");
+
+// What the window asks of the desktop, injectable so that tests run without a person.
+struct Plateforme {
+    using Dialogue = std::function<std::optional<QString>(QWidget* parent, const QString& propose,
+                                                          const QString& filtre)>;
+    std::function<void(QWidget* parent, const QString& titre, const QString& texte)> erreur;
+    Dialogue ouvrir;
+    Dialogue sauver;
+    std::ostream* echo = nullptr; // receives the data records of every saved image
+
+    // Qt's own dialogs and message box, standard output for the echo.
+    static Plateforme Bureau();
+};
+
+} // namespace q7
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TForm1(q7::Plateforme plateforme = q7::Plateforme::Bureau(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // State (see the members' roles in the window's documentation).
+    q7::BlocParametres ParamCourant;
+    q7::BlocParametres ParamAffiche;
+    std::uint32_t FrequenceQuartz = 0;
+    std::uint32_t PasParTour = 0;
+    float DureeTour = 0;
+    float PeriodePas = 0;
+    QString NomFichierOuvert;
+    QString NomFichierSauve;
+
+    // Start-up and refresh.
+    void FormOnActivate(QObject* Sender = nullptr);
+    void AfficheParametres();
+
+    // Mechanical settings and step period.
+    void EditFrequenceQuartzChange(QObject* Sender = nullptr);
+    void EditDureeTourChange(QObject* Sender = nullptr);
+    void EditPasParTourChange(QObject* Sender = nullptr);
+    void EditPeriodeTimerChange(QObject* Sender = nullptr);
+    void ModifPerPasChange(QObject* Sender = nullptr);
+
+    // Timer period search.
+    void EditPeriodeClick(QObject* Sender = nullptr);
+    void CalculeValeursTimer();
+    void ListBoxValeurTimerDblClick(QObject* Sender = nullptr);
+
+    // Drive settings.
+    void EditTranchePecChange(QObject* = nullptr) { EntierBloc(EditTranchePec_, &q7::BlocParametres::SetTranchesPec); }
+    void EditPasParTrancheChange(QObject* = nullptr) { EntierBloc(EditPasParTranche_, &q7::BlocParametres::SetPasParTranche); }
+    void EditJeuADChange(QObject* = nullptr) { EntierBloc(EditJeuAD_, &q7::BlocParametres::SetJeuAD); }
+    void EditJeuDeChange(QObject* = nullptr) { EntierBloc(EditJeuDe_, &q7::BlocParametres::SetJeuDe); }
+    void EditPwm0Change(QObject* = nullptr) { PwmChange(0); }
+    void EditPwm1Change(QObject* = nullptr) { PwmChange(1); }
+    void EditPwm2Change(QObject* = nullptr) { PwmChange(2); }
+    void EditPwm3Change(QObject* = nullptr) { PwmChange(3); }
+    void EditPwm4Change(QObject* = nullptr) { PwmChange(4); }
+    void EditPwm5Change(QObject* = nullptr) { PwmChange(5); }
+    void EditPwm6Change(QObject* = nullptr) { PwmChange(6); }
+    void EditPwm7Change(QObject* = nullptr) { PwmChange(7); }
+    void EditPwm8Change(QObject* = nullptr) { PwmChange(8); }
+    void EditV3DeChange(QObject* Sender = nullptr);
+    void EditMaintienFocChange(QObject* Sender = nullptr);
+
+    // Speed tables.
+    void EditV1ADChange(QObject* = nullptr) { VitesseV1(AD); }
+    void EditV2ADChange(QObject* = nullptr) { LigneVitesse(AD, 2); }
+    void EditV3ADChange(QObject* = nullptr) { LigneVitesse(AD, 3); }
+    void EditV4ADChange(QObject* = nullptr) { LigneVitesse(AD, 4); }
+    void EditV5ADChange(QObject* = nullptr) { LigneVitesse(AD, 5); }
+    void EditV6ADChange(QObject* = nullptr) { LigneVitesse(AD, 6); }
+    void EditV7ADChange(QObject* = nullptr) { LigneVitesse(AD, 7); }
+    void EditV1DeChange(QObject* = nullptr) { VitesseV1(De); }
+    void EditV2DeChange(QObject* = nullptr) { LigneVitesse(De, 2); }
+    void EditV4DeChange(QObject* = nullptr) { LigneVitesse(De, 4); }
+    void EditV5DeChange(QObject* = nullptr) { LigneVitesse(De, 5); }
+    void EditV6DeChange(QObject* = nullptr) { LigneVitesse(De, 6); }
+    void EditV7DeChange(QObject* = nullptr) { LigneVitesse(De, 7); }
+    void EditV1FocChange(QObject* = nullptr) { VitesseFoc(1); }
+    void EditV2FocChange(QObject* = nullptr) { VitesseFoc(2); }
+    void EditV3FocChange(QObject* = nullptr) { VitesseFoc(3); }
+    void EditV4FocChange(QObject* = nullptr) { VitesseFoc(4); }
+    void EditV5FocChange(QObject* = nullptr) { VitesseFoc(5); }
+    void EditV6FocChange(QObject* = nullptr) { VitesseFoc(6); }
+    void EditV7FocChange(QObject* = nullptr) { VitesseFoc(7); }
+    void CheckBoxAD1Click(QObject* = nullptr) { EditV1ADChange(); }
+    void CheckBoxAD2Click(QObject* = nullptr) { EditV2ADChange(); }
+    void CheckBoxAD3Click(QObject* = nullptr) { EditV3ADChange(); }
+    void CheckBoxAD4Click(QObject* = nullptr) { EditV4ADChange(); }
+    void CheckBoxAD5Click(QObject* = nullptr) { EditV5ADChange(); }
+    void CheckBoxAD6Click(QObject* = nullptr) { EditV6ADChange(); }
+    void CheckBoxAD7Click(QObject* = nullptr) { EditV7ADChange(); }
+    void CheckBoxDe1Click(QObject* = nullptr) { EditV1DeChange(); }
+    void CheckBoxDe2Click(QObject* = nullptr) { EditV2DeChange(); }
+    void CheckBoxDe3Click(QObject* = nullptr) { EditV3DeChange(); }
+    void CheckBoxDe4Click(QObject* = nullptr) { EditV4DeChange(); }
+    void CheckBoxDe5Click(QObject* = nullptr) { EditV5DeChange(); }
+    void CheckBoxDe6Click(QObject* = nullptr) { EditV6DeChange(); }
+    void CheckBoxDe7Click(QObject* = nullptr) { EditV7DeChange(); }
+
+    // Files.
+    void ButtonOuvrirClick(QObject* Sender = nullptr);
+    void ButtonSauvegarderClick(QObject* Sender = nullptr);
+    void ButtonValiderClick(QObject* = nullptr) {}
+
+    bool Activee() const { return activee_; }
+
+  protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* objet, QEvent* e) override;
+
+  private:
+    enum Axe { AD = 0, De = 1 };
+
+    void TrouveControles();
+    void LieEvenements();
+
+    std::uint8_t Vitesse(Axe axe, int n) const;
+    void SetVitesse(Axe axe, int n, std::uint8_t v);
+    std::uint8_t CompteSaisi(Axe axe, int n) const;
+    void LigneVitesse(Axe axe, int n);
+    void VitesseV1(Axe axe);
+    void VitesseFoc(int n);
+    void PwmChange(int n);
+    template <class T> void EntierBloc(QLineEdit* edit, void (q7::BlocParametres::*set)(T));
+
+    q7::Plateforme plateforme_;
+    q7::Couplage couplage_;
+    bool activee_ = false;
+
+    QLineEdit* EditFrequenceQuartz_ = nullptr;
+    QLineEdit* EditDureeTour_ = nullptr;
+    QLineEdit* EditPasParTour_ = nullptr;
+    QLineEdit* EditPerPas_ = nullptr;
+    QLineEdit* EditPeriodeTimer_ = nullptr;
+    QLineEdit* EditErreur_ = nullptr;
+    QLineEdit* EditVmax_ = nullptr;
+    QLineEdit* EditPeriodeMax_ = nullptr;
+    QLineEdit* EditTranchePec_ = nullptr;
+    QLineEdit* EditPasParTranche_ = nullptr;
+    QLineEdit* EditJeuAD_ = nullptr;
+    QLineEdit* EditJeuDe_ = nullptr;
+    QLineEdit* EditMaintienFoc_ = nullptr;
+    QListWidget* ListBoxValeurTimer_ = nullptr;
+    QLabel* Image1_ = nullptr;
+    QPushButton* ButtonOuvrir_ = nullptr;
+    QPushButton* ButtonSauvegarder_ = nullptr;
+    QPushButton* ButtonValider_ = nullptr;
+    std::array<QLineEdit*, 9> EditPwm_{};
+    // Index 1 to 7 by speed; [axis][n] for the two axes.
+    std::array<std::array<QLineEdit*, 8>, 2> EditV_{};
+    std::array<std::array<QCheckBox*, 8>, 2> CheckBox_{};
+    std::array<std::array<QLineEdit*, 8>, 2> EditX_{};
+    std::array<QLineEdit*, 8> EditVFoc_{};
+    std::array<QLineEdit*, 8> EditMsFoc_{};
+};

@@ -1,0 +1,77 @@
+// Synchronous handler dispatch with the error rule of programmatic assignments.
+#include "ui/Couplage.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <exception>
+
+namespace q7 {
+
+Couplage::Couplage(Rapport rapport) : rapport_(std::move(rapport)) {}
+
+void Couplage::lie(QLineEdit* edit, Gestionnaire changement) {
+    gestionnaires_[edit] = std::move(changement);
+    // textEdited comes from the user only; programmatic texts go through notifie.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] {
+        if (const auto* g = gestionnaire(edit)) garde(*g);
+    });
+}
+
+void Couplage::lie(QCheckBox* caseACocher, Gestionnaire clic) {
+    gestionnaires_[caseACocher] = std::move(clic);
+    // clicked comes from the user (mouse or space bar) after Qt has toggled the state.
+    QObject::connect(caseACocher, &QCheckBox::clicked, caseACocher, [this, caseACocher] {
+        if (const auto* g = gestionnaire(caseACocher)) garde(*g);
+    });
+}
+
+void Couplage::notifie(QLineEdit* edit, const QString& texte) {
+    edit->setText(texte);
+    const auto* g = gestionnaire(edit);
+    if (!g) return;
+    // A copy: the handler may not outlive a rebinding during its own run.
+    const Gestionnaire h = *g;
+    if (edit->isVisibleTo(edit->window()))
+        garde(h);
+    else
+        h();
+}
+
+void Couplage::compare(QLineEdit* edit, const QString& texte) {
+    if (edit->text() != texte) notifie(edit, texte);
+}
+
+void Couplage::coche(QCheckBox* caseACocher, bool etat) {
+    if (caseACocher->isChecked() == etat) return;
+    caseACocher->setChecked(etat);
+    if (const auto* g = gestionnaire(caseACocher)) {
+        const Gestionnaire h = *g;
+        h();
+    }
+}
+
+void Couplage::garde(const Gestionnaire& gestionnaire) noexcept {
+    try {
+        try {
+            gestionnaire();
+        } catch (const std::exception& e) {
+            rapport_(TexteErreur(QString::fromUtf8(e.what())));
+        } catch (...) {
+            rapport_(TexteErreur(QStringLiteral("Erreur inattendue")));
+        }
+    } catch (...) {
+        // The report itself failed; nothing may reach the event loop.
+    }
+}
+
+QString Couplage::TexteErreur(const QString& message) {
+    return message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+}
+
+const Couplage::Gestionnaire* Couplage::gestionnaire(const QObject* controle) const {
+    const auto it = gestionnaires_.find(controle);
+    return it == gestionnaires_.end() ? nullptr : &it->second;
+}
+
+} // namespace q7

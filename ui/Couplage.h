@@ -1,0 +1,54 @@
+// The event coupling between controls and handlers: a program's assignment of a text or a
+// check state runs the control's handler at once, nested, exactly as the user's change
+// would; errors are reported or passed on by one rule.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <unordered_map>
+
+class QCheckBox;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace q7 {
+
+class Couplage {
+  public:
+    using Gestionnaire = std::function<void()>;
+    using Rapport = std::function<void(const QString& message)>;
+
+    explicit Couplage(Rapport rapport);
+
+    // User input: typing runs the change handler once per change, a click on a box toggles
+    // it and runs its click handler, both behind the reporting guard.
+    void lie(QLineEdit* edit, Gestionnaire changement);
+    void lie(QCheckBox* caseACocher, Gestionnaire clic);
+
+    // Notifying assignment: sets the text, then runs the handler once even when the text
+    // did not change. A handler's error is reported here when the box is visible and
+    // passed to the caller when it is hidden.
+    void notifie(QLineEdit* edit, const QString& texte);
+    // Comparing assignment: nothing happens for an equal text, else as notifie.
+    void compare(QLineEdit* edit, const QString& texte);
+    // Check state assignment: the click handler runs only when the state changes, and its
+    // error is passed to the caller.
+    void coche(QCheckBox* caseACocher, bool etat);
+
+    // Runs a handler at an outer boundary (an event from the user or the window system):
+    // any error is shown, nothing escapes.
+    void garde(const Gestionnaire& gestionnaire) noexcept;
+
+    // The error box text: the message followed by a full stop unless it has one.
+    static QString TexteErreur(const QString& message);
+
+  private:
+    const Gestionnaire* gestionnaire(const QObject* controle) const;
+
+    std::unordered_map<const QObject*, Gestionnaire> gestionnaires_;
+    Rapport rapport_;
+};
+
+} // namespace q7

@@ -1,0 +1,137 @@
+// Builds the window's controls from the layout table.
+#include "ui/Disposition.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <vector>
+
+namespace q7 {
+
+namespace {
+
+const QColor Gris(128, 128, 128);
+const QColor Jaune(255, 255, 0);
+const QColor Vert(0, 255, 0);
+
+// Lines of the candidate list are 13 pixels high whatever the font gives.
+class Hauteur13 : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
+    }
+};
+
+void Colore(QWidget* w, const QColor& fond, const QColor* texte) {
+    QPalette p = w->palette();
+    for (auto groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(groupe, QPalette::Base, fond);
+        if (texte) p.setColor(groupe, QPalette::Text, *texte);
+    }
+    w->setPalette(p);
+}
+
+QWidget* Cree(const Controle& c, QWidget* parent) {
+    const QString texte = QString::fromUtf8(c.texte);
+    switch (c.genre) {
+    case Genre::Edit:
+    case Genre::Affichage: {
+        auto* e = new QLineEdit(texte, parent);
+        if (c.genre == Genre::Affichage) {
+            e->setEnabled(false);
+            Colore(e, Gris, &Jaune);
+        } else if (c.aspect & GrisJaune) {
+            Colore(e, Gris, &Jaune);
+        } else if (c.aspect & Lime) {
+            Colore(e, Vert, nullptr);
+        }
+        return e;
+    }
+    case Genre::Case: {
+        auto* b = new QCheckBox(parent);
+        b->setChecked(c.aspect & Coche);
+        return b;
+    }
+    case Genre::Etiquette: return new QLabel(texte, parent);
+    case Genre::Groupe: {
+        auto* g = new QGroupBox(parent);
+        g->setAutoFillBackground(true); // hides what lies under it, as a frame does
+        return g;
+    }
+    case Genre::Bouton: return new QPushButton(texte, parent);
+    case Genre::Liste: {
+        auto* l = new QListWidget(parent);
+        QFont fixe(QStringLiteral("Courier"));
+        fixe.setStyleHint(QFont::TypeWriter);
+        fixe.setPixelSize(11);
+        l->setFont(fixe);
+        l->setItemDelegate(new Hauteur13(l));
+        l->setUniformItemSizes(true);
+        return l;
+    }
+    case Genre::Image: return new QLabel(parent);
+    }
+    return nullptr;
+}
+
+// Qt's Tab chain from the layout's tab numbers: the window's controls in their order,
+// each group box's own controls in theirs at the group's place.
+void ChaineTab(const QHash<QString, QWidget*>& widgets, const char* parent,
+               std::vector<QWidget*>& ordre) {
+    std::vector<const Controle*> enfants;
+    for (const auto& c : Disposition()) {
+        const bool memeParent = parent == nullptr ? c.parent == nullptr
+                                                  : c.parent && qstrcmp(c.parent, parent) == 0;
+        if (memeParent && c.tab >= 0) enfants.push_back(&c);
+    }
+    std::stable_sort(enfants.begin(), enfants.end(),
+                     [](const Controle* a, const Controle* b) { return a->tab < b->tab; });
+    for (const Controle* c : enfants) {
+        if (c->genre == Genre::Groupe)
+            ChaineTab(widgets, c->nom, ordre);
+        else
+            ordre.push_back(widgets.value(QString::fromLatin1(c->nom)));
+    }
+}
+
+} // namespace
+
+void ConstruitDisposition(QWidget* zone) {
+    QHash<QString, QWidget*> widgets;
+    for (const auto& c : Disposition()) {
+        QWidget* parent = c.parent ? widgets.value(QString::fromLatin1(c.parent)) : zone;
+        QWidget* w = Cree(c, parent);
+        w->setObjectName(QString::fromLatin1(c.nom));
+        w->setGeometry(c.x, c.y, c.l, c.h);
+        if (c.aspect & (Gras | Titre)) {
+            QFont f = w->font();
+            f.setBold(true);
+            if (c.aspect & Titre) f.setPixelSize(24);
+            w->setFont(f);
+        }
+        // The substitute fonts are wider than the original: a label grows rather than
+        // cutting its text.
+        if (c.genre == Genre::Etiquette && w->sizeHint().width() > c.l)
+            w->resize(w->sizeHint().width(), c.h);
+        if (c.aspect & Cache) w->setHidden(true);
+        if (c.bulle) w->setToolTip(QString::fromUtf8(c.bulle));
+        widgets.insert(w->objectName(), w);
+    }
+    for (const auto& c : Disposition()) {
+        if (c.aspect & Dessus) widgets.value(QString::fromLatin1(c.nom))->raise();
+        if (c.aspect & Dessous) widgets.value(QString::fromLatin1(c.nom))->lower();
+    }
+    std::vector<QWidget*> ordre;
+    ChaineTab(widgets, nullptr, ordre);
+    for (std::size_t i = 1; i < ordre.size(); ++i) QWidget::setTabOrder(ordre[i - 1], ordre[i]);
+}
+
+} // namespace q7

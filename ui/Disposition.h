@@ -1,0 +1,46 @@
+// The window's fixed layout as data: every control with its place, text and look.
+#pragma once
+
+#include <span>
+
+class QWidget;
+
+namespace q7 {
+
+enum class Genre { Edit, Affichage, Case, Etiquette, Groupe, Bouton, Liste, Image };
+
+// Looks; combined as bits.
+enum Aspect : unsigned {
+    Normal = 0,
+    Gras = 1 << 0,      // bold heading
+    Cache = 1 << 1,     // never shown
+    Coche = 1 << 2,     // checked in the layout
+    Lime = 1 << 3,      // lime background
+    GrisJaune = 1 << 4, // grey background, yellow text, still editable
+    Titre = 1 << 5,     // bold, 24 px high
+    Dessus = 1 << 6,    // drawn above the controls it overlaps
+    Dessous = 1 << 7,   // drawn below the controls it overlaps
+};
+
+struct Controle {
+    const char* nom;
+    Genre genre;
+    const char* parent; // nullptr: the window's client area
+    int x, y, l, h;
+    int tab; // -1 for controls that take no focus
+    const char* texte;
+    unsigned aspect;
+    const char* bulle; // hint, or nullptr
+};
+
+std::span<const Controle> Disposition();
+
+// Client size of the window at 96 dpi.
+inline constexpr int LargeurClient = 867;
+inline constexpr int HauteurClient = 464;
+
+// Builds every control of the layout as a child of `zone` (group members inside their
+// group box), named after the table, and chains the Tab order from the tab numbers.
+void ConstruitDisposition(QWidget* zone);
+
+} // namespace q7

@@ -1,0 +1,94 @@
+// A small refractor on its mount under three stars.
+#include "ui/Logo.h"
+
+#include <QBitmap>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace q7 {
+
+namespace {
+
+const QColor Fond(212, 208, 200);
+const QColor Nuit(20, 30, 80);
+const QColor Etoile(255, 230, 90);
+const QColor Tube(230, 230, 235);
+const QColor Monture(60, 60, 60);
+
+void Etoile4(QPainter& p, QPointF c, qreal r) {
+    QPainterPath chemin;
+    chemin.moveTo(c.x(), c.y() - r);
+    chemin.quadTo(c, QPointF(c.x() + r, c.y()));
+    chemin.quadTo(c, QPointF(c.x(), c.y() + r));
+    chemin.quadTo(c, QPointF(c.x() - r, c.y()));
+    chemin.quadTo(c, QPointF(c.x(), c.y() - r));
+    p.fillPath(chemin, Etoile);
+}
+
+// The drawing in a square of side `s`, from its top-left corner.
+void DessineMotif(QPainter& p, qreal s) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Nuit);
+    p.drawEllipse(QRectF(0, 0, s, s));
+    Etoile4(p, {s * 0.25, s * 0.27}, s * 0.09);
+    Etoile4(p, {s * 0.52, s * 0.16}, s * 0.06);
+    Etoile4(p, {s * 0.78, s * 0.36}, s * 0.07);
+    // Tripod and the tube pointing up to the right.
+    p.setPen(QPen(Monture, s * 0.05, Qt::SolidLine, Qt::RoundCap));
+    const QPointF tete(s * 0.45, s * 0.66);
+    p.drawLine(tete, {s * 0.28, s * 0.95});
+    p.drawLine(tete, {s * 0.62, s * 0.95});
+    p.drawLine(tete, {s * 0.45, s * 0.97});
+    p.save();
+    p.translate(tete);
+    p.rotate(-35);
+    p.setPen(QPen(Monture, s * 0.02));
+    p.setBrush(Tube);
+    p.drawRoundedRect(QRectF(-s * 0.22, -s * 0.07, s * 0.52, s * 0.14), s * 0.02, s * 0.02);
+    p.restore();
+}
+
+} // namespace
+
+QPixmap DessineLogo() {
+    QImage image(218, 86, QImage::Format_RGB16);
+    image.fill(Fond);
+    QPainter p(&image);
+    p.translate(4, 3);
+    DessineMotif(p, 80);
+    p.resetTransform();
+    p.setPen(Nuit);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(92, 10, 126, 36), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TALMIVO"));
+    f.setPixelSize(20);
+    p.setFont(f);
+    p.setPen(QColor(160, 40, 40));
+    p.drawText(QRectF(92, 44, 126, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Q7"));
+    p.end();
+    return QPixmap::fromImage(image);
+}
+
+QPixmap LogoTransparent(const QPixmap& logo) {
+    const QImage image = logo.toImage();
+    const QColor cle = image.pixelColor(0, image.height() - 1);
+    QPixmap transparent = logo;
+    transparent.setMask(logo.createMaskFromColor(cle, Qt::MaskInColor));
+    return transparent;
+}
+
+QIcon DessineIcone() {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    DessineMotif(p, 32);
+    p.end();
+    return QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace q7

@@ -1,0 +1,16 @@
+// The tool's own artwork: the header logo and the window icon, drawn at run time.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace q7 {
+
+// 218 x 86; its background colour is the colour of its bottom-left pixel.
+QPixmap DessineLogo();
+// The logo with its background colour made transparent.
+QPixmap LogoTransparent(const QPixmap& logo);
+// 32 x 32, a few flat colours.
+QIcon DessineIcone();
+
+} // namespace q7
