@@ -1,0 +1,93 @@
+// A window per test with its desktop replaced: error boxes recorded, dialogs answered
+// from a queue, the image echo captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+#include <sstream>
+
+#include "ui/Config2.h"
+
+class Fenetre : public ::testing::Test {
+  protected:
+    void SetUp() override { form = std::make_unique<TForm1>(Plateforme()); }
+
+    q7::Plateforme Plateforme() {
+        q7::Plateforme p;
+        p.erreur = [this](QWidget*, const QString& titre, const QString& texte) {
+            EXPECT_EQ(titre, "configQ7");
+            erreurs.push_back(texte);
+        };
+        auto repond = [](std::deque<std::optional<QString>>& reponses, QStringList& proposes) {
+            return [&reponses, &proposes](QWidget*, const QString& propose, const QString& filtre) {
+                EXPECT_EQ(filtre, "TALMIVO 2 (*.tm2)");
+                proposes.push_back(propose);
+                if (reponses.empty()) {
+                    ADD_FAILURE() << "unexpected dialog";
+                    return std::optional<QString>();
+                }
+                auto r = reponses.front();
+                reponses.pop_front();
+                return r;
+            };
+        };
+        p.ouvrir = repond(reponsesOuvrir, proposesOuvrir);
+        p.sauver = repond(reponsesSauver, proposesSauver);
+        p.echo = &echo;
+        return p;
+    }
+
+    void Active() {
+        QEvent activation(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(form.get(), &activation);
+    }
+
+    QLineEdit* Edit(const char* nom) const {
+        auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(nom));
+        EXPECT_NE(e, nullptr) << nom;
+        return e;
+    }
+    QCheckBox* Case(const char* nom) const {
+        auto* c = form->findChild<QCheckBox*>(QString::fromLatin1(nom));
+        EXPECT_NE(c, nullptr) << nom;
+        return c;
+    }
+    QListWidget* Liste() const { return form->findChild<QListWidget*>("ListBoxValeurTimer"); }
+    QString Texte(const char* nom) const { return Edit(nom)->text(); }
+
+    // Replaces the text as a user would: select everything, then type key by key.
+    void Tape(const char* nom, const QString& texte) {
+        QLineEdit* e = Edit(nom);
+        e->selectAll();
+        if (texte.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        else
+            QTest::keyClicks(e, texte);
+    }
+    void Clique(const char* nom) { QTest::mouseClick(Case(nom), Qt::LeftButton); }
+
+    std::unique_ptr<TForm1> form;
+    QStringList erreurs;
+    std::deque<std::optional<QString>> reponsesOuvrir, reponsesSauver;
+    QStringList proposesOuvrir, proposesSauver;
+    std::ostringstream echo;
+};
+
+// Activated at the start of each test.
+class FenetreActive : public Fenetre {
+  protected:
+    void SetUp() override {
+        Fenetre::SetUp();
+        Active();
+        ASSERT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    }
+};

@@ -1,0 +1,208 @@
+// Open and Save through the window, with the dialogs answered by the test.
+#include "Fenetre.h"
+
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "files/FichierProjet.h"
+#include "model/BlocParametres.h"
+
+using q7::BlocParametres;
+
+namespace {
+
+const std::string ImageDefaut = ":0400000078EF3FF066\r\n"
+                                ":107c00004523B7CE0A000021100806040201002116\r\n"
+                                ":107c10001008060402010021100806040201640095\r\n"
+                                ":107c20006400052D000086939DA7B3A1CDE0F7DE8B\r\n"
+                                ":107c3000BC00000000000000000000000000000088\r\n"
+                                ":00000001FF\r\n";
+
+std::string Contenu(const QString& chemin) {
+    std::ifstream f(chemin.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+void Ecrit(const QString& chemin, const std::string& contenu) {
+    std::ofstream(chemin.toStdString(), std::ios::binary) << contenu;
+}
+std::string Octets(const BlocParametres& b, const q7::ReglagesMecaniques& r) {
+    const auto o = q7::EncodeProjet(b, r);
+    return {o.begin(), o.end()};
+}
+
+} // namespace
+
+class Fichiers : public FenetreActive {
+  protected:
+    void SetUp() override {
+        FenetreActive::SetUp();
+        ASSERT_TRUE(dossier_.isValid());
+    }
+    QString Chemin(const QString& nom) const { return dossier_.filePath(nom); }
+    void Sauve(const QString& nom) {
+        reponsesSauver.push_back(Chemin(nom));
+        QTest::mouseClick(form->findChild<QPushButton*>("ButtonSauvegarder"), Qt::LeftButton);
+    }
+    void Ouvre(const QString& nom) {
+        reponsesOuvrir.push_back(Chemin(nom));
+        QTest::mouseClick(form->findChild<QPushButton*>("ButtonOuvrir"), Qt::LeftButton);
+    }
+
+    QTemporaryDir dossier_;
+};
+
+TEST_F(Fichiers, SaveRightAfterStartUp) {
+    Sauve("monture");
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    EXPECT_EQ(form->NomFichierSauve, Chemin("monture.tm2"));
+    EXPECT_EQ(Contenu(Chemin("monture.tm2")),
+              Octets(BlocParametres::ParDefaut(), q7::ReglagesMecaniques::ParDefaut()));
+    EXPECT_EQ(Contenu(Chemin("monture.hex")), ImageDefaut);
+    EXPECT_EQ(echo.str(), ImageDefaut.substr(21, 4 * 45));
+}
+
+TEST_F(Fichiers, AnotherExtensionIsReplacedAndItsFileLeftAlone) {
+    Ecrit(Chemin("monture.txt"), "notes");
+    Sauve("monture.txt");
+    EXPECT_EQ(Contenu(Chemin("monture.txt")), "notes");
+    EXPECT_EQ(Contenu(Chemin("monture.tm2")).size(), 61u);
+    EXPECT_EQ(Contenu(Chemin("monture.hex")).size(), 214u);
+    // The dialog proposes the last path next time.
+    Sauve("b");
+    EXPECT_EQ(proposesSauver.last(), Chemin("monture.tm2"));
+}
+
+TEST_F(Fichiers, SavedProjectOpensToTheSameBytes) {
+    Tape("EditFrequenceQuartz", "20000000");
+    Tape("EditDureeTour", "0.1");
+    Tape("EditPasParTour", "11520");
+    Tape("EditPeriodeTimer", "600000");
+    Clique("CheckBoxDe2");
+    Tape("EditV2AD", "200");
+    Tape("EditV3De", "150");
+    Tape("EditMaintienFoc", "3");
+    Tape("EditPwm5", "77");
+    Tape("EditV4Foc", "9"); // hidden box: through the program only
+    Sauve("projet");
+    const std::string sauve = Contenu(Chemin("projet.tm2"));
+    ASSERT_EQ(sauve.size(), 61u);
+
+    // Back to the defaults in a new window, then open.
+    erreurs.clear();
+    SetUp();
+    Ouvre("projet.tm2");
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    EXPECT_EQ(form->FrequenceQuartz, 20000000u);
+    EXPECT_EQ(form->DureeTour, 0.1f);
+    EXPECT_EQ(form->PasParTour, 11520u);
+    EXPECT_EQ(Texte("EditV2AD"), "72"); // 200 is count 72 with the flag
+    EXPECT_TRUE(Case("CheckBoxAD2")->isChecked());
+    EXPECT_TRUE(Case("CheckBoxDe3")->isChecked()); // 150 s has bit 7
+    EXPECT_EQ(Texte("EditV3De"), "150");
+    Sauve("copie");
+    EXPECT_EQ(Contenu(Chemin("copie.tm2")), sauve);
+    EXPECT_EQ(form->NomFichierOuvert, Chemin("projet.tm2"));
+}
+
+TEST_F(Fichiers, MarkersAndEntryZeroComeFromTheActivation) {
+    BlocParametres bloc = BlocParametres::ParDefaut();
+    bloc.SetMarqueDebut(0x1111);
+    bloc.SetMarqueFin(0x2222);
+    bloc.SetVitessesAD(0, 9);
+    bloc.SetVitessesDe(0, 9);
+    bloc.SetVitessesFoc(0, 9);
+    bloc.SetJeuDe(321);
+    Ecrit(Chemin("bizarre.tm2"), Octets(bloc, q7::ReglagesMecaniques::ParDefaut()));
+    Ouvre("bizarre.tm2");
+    Sauve("bizarre2");
+    BlocParametres attendu = BlocParametres::ParDefaut();
+    attendu.SetJeuDe(321);
+    EXPECT_EQ(Contenu(Chemin("bizarre2.tm2")), Octets(attendu, q7::ReglagesMecaniques::ParDefaut()));
+}
+
+TEST_F(Fichiers, A49ByteFileKeepsTheSettings) {
+    BlocParametres bloc = BlocParametres::ParDefaut();
+    bloc.SetPwm(2, 1);
+    Ecrit(Chemin("bloc.tm2"), std::string(bloc.octets.begin(), bloc.octets.end()));
+    Tape("EditPasParTour", "11520");
+    Ouvre("bloc.tm2");
+    EXPECT_EQ(form->ParamAffiche, bloc);
+    EXPECT_EQ(form->ParamCourant.Pwm(2), 1);
+    EXPECT_EQ(Texte("EditPasParTour"), "11520");
+    EXPECT_TRUE(erreurs.isEmpty());
+}
+
+TEST_F(Fichiers, FailedOpenChangesNothing) {
+    Ecrit(Chemin("court.tm2"), std::string(20, '\x01'));
+    struct Cas {
+        const char* nom;
+        const char* raison;
+    } cas[] = {{"absent.tm2", "introuvable"}, {"court.tm2", "trop court"}};
+    Tape("EditJeuAD", "7"); // typed since the activation: must survive
+    for (const auto& c : cas) {
+        erreurs.clear();
+        Ouvre(c.nom);
+        ASSERT_EQ(erreurs.size(), 1) << c.nom;
+        EXPECT_TRUE(erreurs[0].contains(c.nom)) << erreurs[0].toStdString();
+        EXPECT_TRUE(erreurs[0].contains(c.raison)) << erreurs[0].toStdString();
+        EXPECT_EQ(Texte("EditJeuAD"), "7");
+        EXPECT_EQ(form->ParamCourant.JeuAD(), 7);
+        EXPECT_EQ(form->ParamAffiche, BlocParametres::ParDefaut());
+    }
+}
+
+TEST_F(Fichiers, WriteProtectedProjectOpens) {
+    BlocParametres bloc = BlocParametres::ParDefaut();
+    bloc.SetJeuAD(55);
+    Ecrit(Chemin("lecture.tm2"), Octets(bloc, q7::ReglagesMecaniques::ParDefaut()));
+    ASSERT_EQ(::chmod(Chemin("lecture.tm2").toLocal8Bit().constData(), 0444), 0);
+    Ouvre("lecture.tm2");
+    EXPECT_TRUE(erreurs.isEmpty());
+    EXPECT_EQ(Texte("EditJeuAD"), "55");
+}
+
+TEST_F(Fichiers, FailedSaveIsShownAndLosesNothing) {
+    Sauve("garde");
+    const std::string projet = Contenu(Chemin("garde.tm2"));
+    const std::string image = Contenu(Chemin("garde.hex"));
+    Tape("EditJeuAD", "7");
+
+    // The image cannot be put in place: neither file changes.
+    std::filesystem::create_directory(Chemin("garde.hex.tmp").toStdString());
+    Sauve("garde");
+    ASSERT_EQ(erreurs.size(), 1);
+    EXPECT_TRUE(erreurs[0].startsWith("Sauvegarde impossible")) << erreurs[0].toStdString();
+    EXPECT_TRUE(erreurs[0].contains("garde.hex")) << erreurs[0].toStdString();
+    EXPECT_EQ(Contenu(Chemin("garde.tm2")), projet);
+    EXPECT_EQ(Contenu(Chemin("garde.hex")), image);
+
+    // A folder that does not exist.
+    Sauve("absent/x");
+    ASSERT_EQ(erreurs.size(), 2);
+    EXPECT_TRUE(erreurs[1].contains("introuvable")) << erreurs[1].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(Chemin("absent").toStdString()));
+}
+
+TEST_F(Fichiers, CancelChangesNothing) {
+    reponsesOuvrir.push_back(std::nullopt);
+    QTest::mouseClick(form->findChild<QPushButton*>("ButtonOuvrir"), Qt::LeftButton);
+    reponsesSauver.push_back(std::nullopt);
+    QTest::mouseClick(form->findChild<QPushButton*>("ButtonSauvegarder"), Qt::LeftButton);
+    EXPECT_TRUE(form->NomFichierOuvert.isEmpty());
+    EXPECT_TRUE(form->NomFichierSauve.isEmpty());
+    EXPECT_EQ(QDir(dossier_.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
+    EXPECT_TRUE(erreurs.isEmpty());
+}
+
+TEST_F(Fichiers, RefreshErrorDuringOpenIsShownOnce) {
+    BlocParametres bloc = BlocParametres::ParDefaut();
+    bloc.SetVitessesAD(4, 0); // a hidden row: the refresh ends there
+    bloc.SetPwm(0, 99);
+    Ecrit(Chemin("zero.tm2"), Octets(bloc, q7::ReglagesMecaniques::ParDefaut()));
+    Ouvre("zero.tm2");
+    EXPECT_EQ(erreurs, QStringList{"Division par zéro en virgule flottante."});
+    EXPECT_EQ(Texte("EditPwm0"), "134");
+}

@@ -1,0 +1,119 @@
+// The candidate list: opened by a click in the period box, applied by a double click.
+#include "Fenetre.h"
+
+namespace {
+
+void DoubleClicLigne(QListWidget* liste, int ligne) {
+    const QRect zone = liste->visualItemRect(liste->item(ligne));
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, zone.center());
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, zone.center());
+}
+
+} // namespace
+
+class ListeTimer : public FenetreActive {
+  protected:
+    void SetUp() override {
+        FenetreActive::SetUp();
+        form->show(); // the list must be on screen to be clicked
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void CliquePeriode() { QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton); }
+};
+
+TEST_F(ListeTimer, ClickListsTheCandidatesBestFirst) {
+    CliquePeriode();
+    ASSERT_TRUE(Liste()->isVisible());
+    EXPECT_EQ(Liste()->count(), 293);
+    EXPECT_EQ(Liste()->currentRow(), 0);
+    EXPECT_EQ(Liste()->item(0)->text(), "  449490 1.15e-06   1657 X  52  416X");
+    EXPECT_EQ(Liste()->item(292)->text(), " 2125922 4.98e-04   7837 X  11  88X");
+    EXPECT_EQ(Liste()->font().pixelSize(), 11);
+    EXPECT_EQ(Liste()->visualItemRect(Liste()->item(1)).height(), 13);
+
+    // A second click rebuilds the same list and selects its first line again.
+    Liste()->setCurrentRow(40);
+    CliquePeriode();
+    EXPECT_EQ(Liste()->count(), 293);
+    EXPECT_EQ(Liste()->currentRow(), 0);
+    EXPECT_TRUE(erreurs.isEmpty());
+}
+
+TEST_F(ListeTimer, DoubleClickAppliesALine) {
+    struct Cas {
+        int ligne;
+        const char *periode, *v1, *erreur, *vmax, *periodeMax;
+    } cas[] = {
+        {7, "708279", "33", "1.28e-05", "264", "180.61"},
+        {0, "449490", "52", "1.15e-06", "416", "114.62"},
+    };
+    for (const auto& c : cas) {
+        CliquePeriode();
+        DoubleClicLigne(Liste(), c.ligne);
+        EXPECT_EQ(Texte("EditPeriodeTimer"), c.periode);
+        EXPECT_EQ(Texte("EditV1AD"), c.v1);
+        EXPECT_EQ(Texte("EditV1De"), c.v1);
+        EXPECT_EQ(Texte("EditErreur"), c.erreur);
+        EXPECT_EQ(Texte("EditVmax"), c.vmax);
+        EXPECT_EQ(Texte("EditPeriodeMax"), c.periodeMax);
+        EXPECT_EQ(form->ParamCourant.PeriodeTimer(), QString(c.periode).toUInt());
+        EXPECT_EQ(form->ParamCourant.VitessesAD(1), QString(c.v1).toInt());
+        EXPECT_EQ(form->ParamCourant.VitessesDe(1), QString(c.v1).toInt());
+        EXPECT_FALSE(Liste()->isVisible());
+        EXPECT_EQ(Liste()->count(), 293); // hidden with its lines
+    }
+    // V1 of 52: every factor follows.
+    EXPECT_EQ(Texte("EditXAD7"), " 52.00");
+    EXPECT_EQ(Texte("EditXDe2"), "  3.25");
+    EXPECT_TRUE(erreurs.isEmpty());
+}
+
+TEST_F(ListeTimer, ApplyingTheSameCountStillRecomputesTheFactors) {
+    Edit("EditXAD7")->setText("x");
+    Edit("EditXDe7")->setText("x");
+    CliquePeriode();
+    DoubleClicLigne(Liste(), 7); // V1 stays 33
+    EXPECT_EQ(Texte("EditXAD7"), " 33.00");
+    EXPECT_EQ(Texte("EditXDe7"), " 33.00");
+}
+
+TEST_F(ListeTimer, EmptyListAndFaults) {
+    Tape("EditFrequenceQuartz", "0");
+    CliquePeriode();
+    EXPECT_TRUE(Liste()->isVisible());
+    EXPECT_EQ(Liste()->count(), 0);
+    QTest::mouseDClick(Liste()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(erreurs, QStringList{"Indice de liste hors limites (-1)."});
+    EXPECT_TRUE(Liste()->isVisible());
+
+    // A fault before the candidates leaves the list's lines and visibility alone.
+    Tape("EditFrequenceQuartz", "14745600");
+    CliquePeriode();
+    ASSERT_EQ(Liste()->count(), 293);
+    DoubleClicLigne(Liste(), 3);
+    erreurs.clear();
+    Tape("EditPasParTour", "0");
+    CliquePeriode();
+    EXPECT_EQ(erreurs, QStringList{"Division par zéro en virgule flottante."});
+    EXPECT_FALSE(Liste()->isVisible());
+    EXPECT_EQ(Liste()->count(), 293);
+
+    // T = 0: the list is emptied, then the first candidate fails.
+    erreurs.clear();
+    Tape("EditPasParTour", "25600");
+    Tape("EditDureeTour", "0");
+    CliquePeriode();
+    EXPECT_EQ(erreurs, QStringList{"Opération en virgule flottante incorrecte."});
+    EXPECT_EQ(Liste()->count(), 0);
+    EXPECT_FALSE(Liste()->isVisible());
+}
+
+TEST_F(ListeTimer, TypingAPeriodLeavesTheListAndResults) {
+    CliquePeriode();
+    DoubleClicLigne(Liste(), 7);
+    Tape("EditPeriodeTimer", "5000");
+    EXPECT_EQ(form->ParamCourant.PeriodeTimer(), 5000u);
+    EXPECT_EQ(Texte("EditErreur"), "1.28e-05");
+    EXPECT_EQ(Texte("EditPeriodeMax"), "180.61");
+    EXPECT_EQ(Liste()->count(), 293);
+}

@@ -1,0 +1,21 @@
+// Widget tests run headless in one QApplication, with a scratch home so that no test
+// touches the user's files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "ui/Application.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir maison;
+    qputenv("HOME", maison.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (maison.path() + "/config").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", maison.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    q7::PrepareApplication(application);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
