@@ -20,16 +20,50 @@ class ErreurVirgule : public std::runtime_error {
     Faute faute_;
 };
 
-Etendu Divise(Etendu a, Etendu b);
-Etendu Multiplie(Etendu a, Etendu b);
-Etendu Ajoute(Etendu a, Etendu b);
-Etendu Soustrait(Etendu a, Etendu b);
+// Inline: the timer search runs these some 200 000 times per click.
+namespace detail {
+[[noreturn]] void Leve(Faute f);
+inline Etendu Verifie(Etendu resultat, Etendu a, Etendu b) {
+    if (__builtin_isnan(resultat)) [[unlikely]]
+        Leve(Faute::OperationIncorrecte);
+    if (__builtin_isinf(resultat) && __builtin_isfinite(a) && __builtin_isfinite(b)) [[unlikely]]
+        Leve(Faute::Debordement);
+    return resultat;
+}
+} // namespace detail
+
+inline Etendu Divise(Etendu a, Etendu b) {
+    if (b == 0) [[unlikely]] {
+        if (a == 0 || __builtin_isnan(a)) detail::Leve(Faute::OperationIncorrecte);
+        if (__builtin_isfinite(a)) detail::Leve(Faute::DivisionParZero);
+    }
+    return detail::Verifie(a / b, a, b);
+}
+inline Etendu Multiplie(Etendu a, Etendu b) { return detail::Verifie(a * b, a, b); }
+inline Etendu Ajoute(Etendu a, Etendu b) { return detail::Verifie(a + b, a, b); }
+inline Etendu Soustrait(Etendu a, Etendu b) { return detail::Verifie(a - b, a, b); }
 
 // Rounding to a narrower format overflows when a finite value lands beyond its range.
-float VersFloat(Etendu x);
-double VersDouble(Etendu x);
+inline float VersFloat(Etendu x) {
+    const float f = static_cast<float>(x);
+    if (__builtin_isinf(f) && __builtin_isfinite(x)) [[unlikely]]
+        detail::Leve(Faute::Debordement);
+    return f;
+}
+inline double VersDouble(Etendu x) {
+    const double d = static_cast<double>(x);
+    if (__builtin_isinf(d) && __builtin_isfinite(x)) [[unlikely]]
+        detail::Leve(Faute::Debordement);
+    return d;
+}
 
 // Truncation toward zero; a value outside the signed 64-bit range (or NaN) is invalid.
-std::int64_t Tronque64(Etendu x);
+inline std::int64_t Tronque64(Etendu x) {
+    // The range test on x itself: truncation keeps (-2^63 - 1, 2^63) inside the range.
+    constexpr Etendu Borne = 9223372036854775808.0L; // 2^63
+    if (!(x < Borne && x > -Borne - 1)) [[unlikely]]
+        detail::Leve(Faute::OperationIncorrecte);
+    return static_cast<std::int64_t>(x);
+}
 
 } // namespace q7

@@ -61,12 +61,16 @@ std::optional<QString> ChoisitFichier(QWidget* parent, const QString& propose, c
 
 // Fonts of the layout, with the nearest installed faces where they are missing.
 void InstallePolices() {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Courier"),
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"),
-                                QStringLiteral("DejaVu Sans Mono")});
+    static const bool fait = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("Courier"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"),
+                                    QStringLiteral("DejaVu Sans Mono")});
+        return true;
+    }();
+    (void)fait;
 }
 
 } // namespace

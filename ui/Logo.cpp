@@ -53,23 +53,24 @@ void DessineMotif(QPainter& p, qreal s) {
 } // namespace
 
 QPixmap DessineLogo() {
+    // Shapes only: a text here would load a font face of its own at every start.
     QImage image(218, 86, QImage::Format_RGB16);
     image.fill(Fond);
     QPainter p(&image);
     p.translate(4, 3);
     DessineMotif(p, 80);
     p.resetTransform();
-    p.setPen(Nuit);
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(26);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRectF(92, 10, 126, 36), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("TALMIVO"));
-    f.setPixelSize(20);
-    p.setFont(f);
-    p.setPen(QColor(160, 40, 40));
-    p.drawText(QRectF(92, 44, 126, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Q7"));
+    p.setRenderHint(QPainter::Antialiasing);
+    // A trail of stars across the sky, the way a mount tracks them.
+    const QPointF etoiles[] = {{100, 20}, {128, 42}, {152, 16}, {176, 50}, {198, 28}, {120, 70}, {164, 74}};
+    qreal r = 7;
+    for (const QPointF& e : etoiles) {
+        Etoile4(p, e, r);
+        r = r > 4 ? r - 1 : 7;
+    }
+    p.setPen(QPen(Nuit, 2, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(84, 8, 250, 150), 100 * 16, 60 * 16);
     p.end();
     return QPixmap::fromImage(image);
 }

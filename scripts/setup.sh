@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what the build, the tool and its tests need on Debian 12, only when missing.
+set -euo pipefail
+
+paquets=(
+  g++ cmake ninja-build pkg-config dpkg-dev file binutils
+  qt6-base-dev qt6-translations-l10n libfmt-dev
+  libgtest-dev libbenchmark-dev
+  locales fonts-liberation fonts-dejavu-core
+  xvfb xdotool x11-utils imagemagick desktop-file-utils
+)
+manquants=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+done
+if [ ${#manquants[@]} -gt 0 ]; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${manquants[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}" > /dev/null
+fi
+# The number tests run once under a French locale.
+if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo localedef -i fr_FR -f UTF-8 fr_FR.UTF-8
+fi
