@@ -7,7 +7,7 @@ paquets=(
   qt6-base-dev qt6-translations-l10n libfmt-dev
   libgtest-dev libbenchmark-dev
   locales fonts-liberation fonts-dejavu-core
-  xvfb xdotool x11-utils imagemagick desktop-file-utils
+  xvfb xdotool x11-utils imagemagick desktop-file-utils python3
 )
 manquants=()
 for p in "${paquets[@]}"; do

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The built tool in a real X server, driven only by keyboard and mouse as a person would:
+# mechanics typed, a timer period picked from the list, a half-step box ticked, a focus
+# pulse width typed, then saved through the real save dialog. The saved bytes are checked
+# against values computed here, independently of the tool.
+set -u
+app=$1
+artefacts=${2:-$PWD/e2e-artifacts}
+mkdir -p "$artefacts"
+travail=$(mktemp -d)
+pids=()
+nettoie() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$travail"
+}
+trap nettoie EXIT
+echecs=0
+reussis=0
+verifie() { # name, command...
+    local nom=$1; shift
+    if "$@"; then echo "ok   $nom"; reussis=$((reussis + 1)); else echo "FAIL $nom"; echecs=$((echecs + 1)); fi
+}
+fin() {
+    echo "$reussis passed, $echecs failed"
+    [ "$echecs" -eq 0 ]
+    exit $?
+}
+
+# A display of our own.
+exec 3> "$travail/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$travail/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$travail/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$travail/display")
+verifie "X server started" test -n "${DISPLAY#:}"
+
+export HOME=$travail/home XDG_CONFIG_HOME=$travail/home/.config XDG_RUNTIME_DIR=$travail/run
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+QT_QPA_PLATFORM=xcb "$app" > "$travail/stdout" 2> "$travail/stderr" &
+pids+=($!)
+fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programme de configuration de TALMIVO Q7$' | head -n1)
+verifie "window shown" test -n "$fenetre"
+[ -n "$fenetre" ] || fin
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+ox=$X; oy=$Y
+verifie "window has its size (867 x 464)" test "$WIDTH" -eq 867 -a "$HEIGHT" -eq 464
+
+# Colour of a pixel of the screen at window coordinates, as "r,g,b".
+pixel() {
+    import -window root -crop 1x1+$((ox + $1))+$((oy + $2)) -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -n1
+}
+clic() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep 0.2; }
+saisit() { # x, y, text: click into the edit box, select all, type
+    clic "$1" "$2"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$3"
+    sleep 0.2
+}
+
+import -window root "$artefacts/demarrage.png"
+verifie "timer period box is lime" test "$(pixel 186 261)" = "0,255,0"
+verifie "defaults shown after start-up (grey display of EditPerPas)" test "$(pixel 256 165)" = "128,128,128"
+
+saisit 210 109 16000000   # EditFrequenceQuartz
+saisit 210 141 600        # EditDureeTour
+saisit 205 173 12800      # EditPasParTour
+avant=$(pixel 450 300)
+clic 205 269              # EditPeriodeTimer: the search
+sleep 0.5
+import -window root "$artefacts/liste.png"
+verifie "candidate list drawn over the PWM group" test "$(pixel 450 300)" != "$avant"
+verifie "list is white where it lies" test "$(pixel 550 300)" = "255,255,255"
+
+# First line: listed at the top of the box.
+xdotool mousemove $((ox + 300)) $((oy + 218)) click --repeat 2 --delay 80 1
+sleep 0.4
+verifie "list hidden after the double click" test "$(pixel 550 300)" != "255,255,255"
+clic $((457 + 128)) $((96 + 104))       # CheckBoxAD7
+saisit $((457 + 176)) $((308 + 19)) 2.5 # EditMaintienFoc
+import -window root "$artefacts/reglee.png"
+
+clic 310 382              # Sauvegarder
+dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name 'Enregistrer' | head -n1)
+verifie "save dialog opened" test -n "$dialogue"
+[ -n "$dialogue" ] && xdotool windowfocus --sync "$dialogue" 2>/dev/null
+sleep 0.4
+xdotool type --delay 20 "$travail/essai"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$travail/essai.hex" ] && break; sleep 0.1; done
+
+# What the tool must have written, computed here. q = 4e9 / 16e6 = 250 ns exactly and
+# T = 600e9 / 12800 = 46875000 ns, so N = 187500 and every divisor p of N above
+# pmin = 1200 has error 0; equal errors list the smallest p first, among l < 128.
+attendu=$(python3 - "$travail" <<'PY'
+import struct, sys
+N, pmin = 187500, 1200
+p = min(p for p in range(pmin + 1, 32001) if N % p == 0 and N // p < 128)
+l, P = N // p, p * 250
+bloc = bytearray([69, 35, 0, 0, 0, 0] + [0, 33, 16, 8, 6, 4, 2, 1] * 3 +
+                 [100, 0, 100, 0, 5, 45, 0, 0, 134, 147, 157, 167, 179, 161, 205, 224, 247, 222, 188])
+bloc[2:6] = struct.pack('<I', P)
+bloc[7] = l            # VitessesDe[1]
+bloc[15] = l           # VitessesAD[1]
+bloc[21] = 1 | 0x80    # VitessesAD[7] with its half-step box
+bloc[34] = int(2.5 / (P * 1e-6) + 0.5)  # MaintienFoc
+projet = bytes(bloc) + struct.pack('<IIf', 16000000, 12800, 600.0)
+image = bytes(bloc) + bytes(512 - len(bloc))
+lignes = [':0400000078EF3FF066']
+for o in range(0, 52, 16):
+    a = 0x7C00 + o
+    d = image[o:o + 16]
+    s = (16 + (a & 0xFF) + (a >> 8) + sum(d)) & 0xFF
+    lignes.append(':10%04x00' % a + d.hex().upper() + '%02X' % ((256 - s) & 0xFF))
+lignes.append(':00000001FF')
+open(sys.argv[1] + '/attendu.tm2', 'wb').write(projet)
+open(sys.argv[1] + '/attendu.hex', 'wb').write(''.join(x + '\r\n' for x in lignes).encode())
+print(p, l, P)
+PY
+)
+echo "expected candidate (p l P): $attendu"
+verifie "project file saved with .tm2" test -f "$travail/essai.tm2"
+verifie "project bytes" cmp "$travail/essai.tm2" "$travail/attendu.tm2"
+verifie "image bytes" cmp "$travail/essai.hex" "$travail/attendu.hex"
+verifie "data records echoed on standard output" \
+    test "$(grep -c '^:107c' "$travail/stdout")" -eq 4
+cp "$travail/essai.tm2" "$travail/essai.hex" "$artefacts/" 2>/dev/null
+fin
