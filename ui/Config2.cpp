@@ -33,6 +33,12 @@ namespace {
 
 QString Texte(const std::string& s) { return QString::fromStdString(s); }
 
+// A display shows the start of a text longer than its box, as the original boxes do.
+void Affiche(QLineEdit* affichage, const QString& texte) {
+    affichage->setText(texte);
+    affichage->setCursorPosition(0);
+}
+
 // A control's text as the C scanners see it; only its first 19 characters are read.
 std::string Lu(const QLineEdit* edit) { return edit->text().left(LongueurLue).toStdString(); }
 
@@ -307,7 +313,7 @@ void TForm1::EditPeriodeTimerChange(QObject*) {
         ParamCourant.SetPeriodeTimer(static_cast<std::uint32_t>(*v));
 }
 
-void TForm1::ModifPerPasChange(QObject*) { EditPerPas_->setText(Texte(TextePerPas(PeriodePas))); }
+void TForm1::ModifPerPasChange(QObject*) { Affiche(EditPerPas_, Texte(TextePerPas(PeriodePas))); }
 
 // ---- Timer period search ----
 
@@ -349,9 +355,9 @@ void TForm1::ListBoxValeurTimerDblClick(QObject*) {
     const QString l = Texte(Imprime("%d", choisie->l));
     couplage_.notifie(EditV_[AD][1], l);
     couplage_.notifie(EditV_[De][1], l);
-    EditErreur_->setText(Texte(TexteErreur(choisie->E)));
-    EditVmax_->setText(Texte(TexteVmax(choisie->l)));
-    EditPeriodeMax_->setText(Texte(TextePeriodeMax(ParamCourant.PeriodeTimer())));
+    Affiche(EditErreur_, Texte(TexteErreur(choisie->E)));
+    Affiche(EditVmax_, Texte(TexteVmax(choisie->l)));
+    Affiche(EditPeriodeMax_, Texte(TextePeriodeMax(ParamCourant.PeriodeTimer())));
     liste->setVisible(false);
 }
 
@@ -407,14 +413,14 @@ void TForm1::LigneVitesse(Axe axe, int n) {
     const QString facteur =
         Texte(TexteFacteur(Vitesse(axe, 1), cn, demiPas, CheckBox_[axe][1]->isChecked()));
     if (demiPas) SetVitesse(axe, n, cn | DemiPas);
-    EditX_[axe][n]->setText(facteur);
+    Affiche(EditX_[axe][n], facteur);
 }
 
 void TForm1::VitesseV1(Axe axe) {
     std::uint8_t c1 = CompteSaisi(axe, 1);
     if (CheckBox_[axe][1]->isChecked()) c1 |= DemiPas;
     SetVitesse(axe, 1, c1);
-    EditX_[axe][1]->setText(axe == AD ? Texte(Imprime("% 6.2f", 1.0)) : QStringLiteral("1.00"));
+    Affiche(EditX_[axe][1], axe == AD ? Texte(Imprime("% 6.2f", 1.0)) : QStringLiteral("1.00"));
     for (int n = 2; n <= 7; ++n) {
         if (axe == De && n == 3)
             EditV3DeChange(); // the acceleration time sits in the declination table
@@ -433,7 +439,7 @@ void TForm1::VitesseFoc(int n) {
         }
         ParamCourant.SetVitessesFoc(n, Bas8(v));
     }
-    EditMsFoc_[n]->setText(Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), ParamCourant.PeriodeTimer())));
+    Affiche(EditMsFoc_[n], Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), ParamCourant.PeriodeTimer())));
 }
 
 // ---- Files ----

@@ -83,13 +83,15 @@ QPixmap LogoTransparent(const QPixmap& logo) {
     return transparent;
 }
 
-QIcon DessineIcone() {
-    QImage image(32, 32, QImage::Format_ARGB32);
+QImage DessineImageIcone(int taille) {
+    QImage image(taille, taille, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
-    DessineMotif(p, 32);
+    DessineMotif(p, taille);
     p.end();
-    return QIcon(QPixmap::fromImage(image));
+    return image;
 }
+
+QIcon DessineIcone() { return QIcon(QPixmap::fromImage(DessineImageIcone(32))); }
 
 } // namespace q7

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace q7 {
@@ -10,7 +11,8 @@ namespace q7 {
 QPixmap DessineLogo();
 // The logo with its background colour made transparent.
 QPixmap LogoTransparent(const QPixmap& logo);
-// 32 x 32, a few flat colours.
+// The window icon's picture at any size (32 x 32 on the window), transparent around.
+QImage DessineImageIcone(int taille);
 QIcon DessineIcone();
 
 } // namespace q7
