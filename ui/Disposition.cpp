@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -27,6 +28,23 @@ class Hauteur13 : public QStyledItemDelegate {
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
+    }
+};
+
+// An empty candidate list says why it is empty instead of staying blank.
+class ListeCandidats : public QListWidget {
+  public:
+    using QListWidget::QListWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        QListWidget::paintEvent(e);
+        if (count() > 0) return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("Aucune période de timer ne reproduit la période d'un µpas à "
+                                  "0,05 % près avec ces réglages mécaniques."));
     }
 };
 
@@ -68,7 +86,7 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
     }
     case Genre::Bouton: return new QPushButton(texte, parent);
     case Genre::Liste: {
-        auto* l = new QListWidget(parent);
+        auto* l = new ListeCandidats(parent);
         QFont fixe(QStringLiteral("Courier"));
         fixe.setStyleHint(QFont::TypeWriter);
         fixe.setPixelSize(11);

@@ -10,6 +10,15 @@
 #include <gtest/gtest.h>
 
 class DossierTemporaire : public ::testing::Test {
+  public:
+    static std::string Contenu(const std::string& chemin) {
+        std::ifstream f(chemin, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), {}};
+    }
+    static void Ecrit(const std::string& chemin, const std::string& contenu) {
+        std::ofstream(chemin, std::ios::binary) << contenu;
+    }
+
   protected:
     void SetUp() override {
         std::string modele = (std::filesystem::temp_directory_path() / "configq7-XXXXXX").string();
@@ -19,14 +28,6 @@ class DossierTemporaire : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dossier_); }
 
     std::string chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
-
-    static std::string Contenu(const std::string& chemin) {
-        std::ifstream f(chemin, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), {}};
-    }
-    static void Ecrit(const std::string& chemin, const std::string& contenu) {
-        std::ofstream(chemin, std::ios::binary) << contenu;
-    }
 
     std::filesystem::path dossier_;
 };

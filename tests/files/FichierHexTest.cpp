@@ -4,19 +4,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "Attendus.h"
 #include "Dossier.h"
 #include "files/FichierHex.h"
 
 using namespace q7;
 
-namespace {
-const std::string ImageDefaut = ":0400000078EF3FF066\r\n"
-                                ":107c00004523B7CE0A000021100806040201002116\r\n"
-                                ":107c10001008060402010021100806040201640095\r\n"
-                                ":107c20006400052D000086939DA7B3A1CDE0F7DE8B\r\n"
-                                ":107c3000BC00000000000000000000000000000088\r\n"
-                                ":00000001FF\r\n";
-} // namespace
 
 using FichierHex = DossierTemporaire;
 
@@ -27,7 +20,7 @@ TEST_F(FichierHex, DefaultImageAndItsEcho) {
     EXPECT_EQ(texte.size(), 214u);
     EXPECT_EQ(texte, ImageDefaut);
     // Only the data records reach standard output.
-    EXPECT_EQ(echo.str(), ImageDefaut.substr(21, 4 * 45));
+    EXPECT_EQ(echo.str(), EchoDefaut);
 }
 
 TEST_F(FichierHex, IndependentReaderFindsTheBlockAt0x7C00) {

@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "model/BlocParametres.h"
 #include "model/VirguleFlottante.h"
@@ -144,4 +146,18 @@ TEST_F(Fenetre, InitialFocusAndLook) {
     auto* groupe = form->findChild<QGroupBox*>("GroupBox4");
     const auto freres = label39->parentWidget()->children();
     EXPECT_LT(freres.indexOf(label39), freres.indexOf(groupe));
+}
+
+TEST_F(Fenetre, SmallerWindowScrollsAndControlsKeepTheirPlaces) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto* defilement = form->findChild<QScrollArea*>();
+    ASSERT_NE(defilement, nullptr);
+    EXPECT_FALSE(defilement->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(defilement->verticalScrollBar()->isVisible());
+    form->resize(400, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(defilement->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(defilement->verticalScrollBar()->isVisible());
+    EXPECT_EQ(Edit("EditFrequenceQuartz")->geometry(), QRect(184, 99, 57, 21));
 }

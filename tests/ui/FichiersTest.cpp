@@ -1,6 +1,9 @@
 // Open and Save through the window, with the dialogs answered by the test.
 #include "Fenetre.h"
 
+#include "Attendus.h"
+#include "Dossier.h"
+
 #include <QPushButton>
 
 #include <filesystem>
@@ -14,19 +17,9 @@ using q7::BlocParametres;
 
 namespace {
 
-const std::string ImageDefaut = ":0400000078EF3FF066\r\n"
-                                ":107c00004523B7CE0A000021100806040201002116\r\n"
-                                ":107c10001008060402010021100806040201640095\r\n"
-                                ":107c20006400052D000086939DA7B3A1CDE0F7DE8B\r\n"
-                                ":107c3000BC00000000000000000000000000000088\r\n"
-                                ":00000001FF\r\n";
-
-std::string Contenu(const QString& chemin) {
-    std::ifstream f(chemin.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
+std::string Contenu(const QString& chemin) { return DossierTemporaire::Contenu(chemin.toStdString()); }
 void Ecrit(const QString& chemin, const std::string& contenu) {
-    std::ofstream(chemin.toStdString(), std::ios::binary) << contenu;
+    DossierTemporaire::Ecrit(chemin.toStdString(), contenu);
 }
 std::string Octets(const BlocParametres& b, const q7::ReglagesMecaniques& r) {
     const auto o = q7::EncodeProjet(b, r);
@@ -61,7 +54,7 @@ TEST_F(Fichiers, SaveRightAfterStartUp) {
     EXPECT_EQ(Contenu(Chemin("monture.tm2")),
               Octets(BlocParametres::ParDefaut(), q7::ReglagesMecaniques::ParDefaut()));
     EXPECT_EQ(Contenu(Chemin("monture.hex")), ImageDefaut);
-    EXPECT_EQ(echo.str(), ImageDefaut.substr(21, 4 * 45));
+    EXPECT_EQ(echo.str(), EchoDefaut);
 }
 
 TEST_F(Fichiers, AnotherExtensionIsReplacedAndItsFileLeftAlone) {

@@ -82,6 +82,12 @@ TEST_F(ListeTimer, EmptyListAndFaults) {
     CliquePeriode();
     EXPECT_TRUE(Liste()->isVisible());
     EXPECT_EQ(Liste()->count(), 0);
+    // The empty list explains itself rather than staying blank.
+    const QImage vue = Liste()->viewport()->grab().toImage();
+    bool texte = false;
+    for (int y = 0; y < vue.height() && !texte; ++y)
+        for (int x = 0; x < vue.width() && !texte; ++x) texte = vue.pixelColor(x, y) != vue.pixelColor(0, 0);
+    EXPECT_TRUE(texte);
     QTest::mouseDClick(Liste()->viewport(), Qt::LeftButton);
     EXPECT_EQ(erreurs, QStringList{"Indice de liste hors limites (-1)."});
     EXPECT_TRUE(Liste()->isVisible());
