@@ -40,13 +40,15 @@ BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereC
         const double h = VersDouble(Divise(prep.N, p));
         const std::int32_t l = Arrondi32(h);
         const double R = VersDouble(Multiplie(Multiplie(l, p), q));
-        const std::int32_t P = Arrondi32(Multiplie(p, q));
         const double E = std::fabs(VersDouble(Divise(Soustrait(T, R), T)));
         if (E > ErreurMax) continue;
         if (l >= 128) {
             ++bilan.exclusParCompte;
             continue;
         }
+
+        // Only accepted candidates need P; p x q (at most 32000 x 1e10) cannot fault.
+        const std::int32_t P = Arrondi32(Multiplie(p, q));
 
         // Equal errors: the newcomer goes before them.
         const auto it = std::lower_bound(erreurs.begin(), erreurs.end(), E);
