@@ -13,6 +13,7 @@ BENCHMARK(BM_RechercheDefaut)->Unit(benchmark::kMicrosecond);
 
 static void BM_RechercheSansCandidat(benchmark::State& state) {
     // Every candidate tried, none accepted: the cost of the walk alone.
-    for (auto _ : state) benchmark::DoNotOptimize(q7::LignesRecherche(0, 598.36181640625f, 25600));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(q7::LignesRecherche(0, 598.36181640625f, 25600));
 }
 BENCHMARK(BM_RechercheSansCandidat)->Unit(benchmark::kMicrosecond);

@@ -62,9 +62,11 @@ int CommandeShow(const std::string& fichier) {
     if (Resultat r = LitProjet(fichier, projet); !r) return Echec(r.raison);
     const BlocParametres& b = projet.bloc;
     auto marque = [](std::uint16_t v, std::uint16_t attendue) {
-        return Imprime("0x%04X (%s)", v, v == attendue ? "ok" : Imprime("attendu 0x%04X", attendue));
+        return Imprime("0x%04X (%s)", v,
+                       v == attendue ? "ok" : Imprime("attendu 0x%04X", attendue));
     };
-    std::cout << "MarqueDebut      " << marque(b.MarqueDebut(), BlocParametres::MarqueDebutAttendue) << '\n'
+    std::cout << "MarqueDebut      " << marque(b.MarqueDebut(), BlocParametres::MarqueDebutAttendue)
+              << '\n'
               << "PeriodeTimer     " << b.PeriodeTimer() << " ns\n";
     for (int i = 1; i <= 7; ++i)
         std::cout << Imprime("VitessesAD[%d]    %s IT\n", i, Vitesse(b.VitessesAD(i)));
@@ -77,15 +79,17 @@ int CommandeShow(const std::string& fichier) {
     }
     for (int i = 1; i <= 7; ++i)
         std::cout << Imprime("VitessesFoc[%d]   %3d IT\n", i, b.VitessesFoc(i));
-    std::cout << Imprime("Entrées 0        De %d, AD %d, Foc %d\n", b.VitessesDe(0), b.VitessesAD(0),
-                         b.VitessesFoc(0))
+    std::cout << Imprime("Entrées 0        De %d, AD %d, Foc %d\n", b.VitessesDe(0),
+                         b.VitessesAD(0), b.VitessesFoc(0))
               << "JeuAD            " << b.JeuAD() << " µpas\n"
               << "JeuDe            " << b.JeuDe() << " µpas\n"
               << "MaintienFoc      " << int{b.MaintienFoc()} << " IT\n"
               << "PasParTranche    " << b.PasParTranche() << " µpas\n"
               << "TranchesPec      " << int{b.TranchesPec()} << " (nombre de tranches - 1)\n";
-    for (int i = 0; i < 9; ++i) std::cout << Imprime("Pwm[%d]           %d\n", i, b.Pwm(i));
-    std::cout << "MarqueFin        " << marque(b.MarqueFin(), BlocParametres::MarqueFinAttendue) << '\n';
+    for (int i = 0; i < 9; ++i)
+        std::cout << Imprime("Pwm[%d]           %d\n", i, b.Pwm(i));
+    std::cout << "MarqueFin        " << marque(b.MarqueFin(), BlocParametres::MarqueFinAttendue)
+              << '\n';
     auto reglage = [](const char* nom, const auto& v, const char* unite) {
         std::cout << nom;
         if (v)
@@ -96,7 +100,8 @@ int CommandeShow(const std::string& fichier) {
     reglage("FrequenceQuartz  ", projet.FrequenceQuartz, " Hz");
     reglage("PasParTour       ", projet.PasParTour, " µpas");
     if (projet.DureeTour)
-        std::cout << "DureeTour        " << Imprime("%f", static_cast<double>(*projet.DureeTour)) << " s\n";
+        std::cout << "DureeTour        " << Imprime("%f", static_cast<double>(*projet.DureeTour))
+                  << " s\n";
     else
         std::cout << "DureeTour        absent du fichier\n";
     return 0;

@@ -28,13 +28,15 @@ std::vector<std::string> EnregistrementsHex(std::span<const std::uint8_t> donnee
 
 std::string TexteHex(const std::vector<std::string>& enregistrements) {
     std::string texte = std::string(PremiereLigneHex) + "\r\n";
-    for (const auto& e : enregistrements) texte += e + "\r\n";
+    for (const auto& e : enregistrements)
+        texte += e + "\r\n";
     return texte + DerniereLigneHex + "\r\n";
 }
 
 Resultat EcritFichierHex(const std::string& nom, std::span<const std::uint8_t> donnees,
                          std::int32_t longueur, std::uint32_t adresse, std::ostream& echo) {
-    const std::uint32_t etendue = longueur > 0 ? ((static_cast<std::uint32_t>(longueur) + 15) & ~15u) : 0;
+    const std::uint32_t etendue =
+        longueur > 0 ? ((static_cast<std::uint32_t>(longueur) + 15) & ~15u) : 0;
     if (adresse > 0x10000u || etendue > 0x10000u - adresse)
         return Resultat::Echec(nom + " : adresse hors de la plage 16 bits");
     const auto enregistrements = EnregistrementsHex(donnees, longueur, adresse);
@@ -48,7 +50,8 @@ Resultat EcritFichierHex(const std::string& nom, std::span<const std::uint8_t> d
 }
 
 void EchoEnregistrements(const std::vector<std::string>& enregistrements, std::ostream& echo) {
-    for (const auto& e : enregistrements) echo << e << "\r\n";
+    for (const auto& e : enregistrements)
+        echo << e << "\r\n";
     echo.flush();
 }
 

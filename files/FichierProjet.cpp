@@ -10,7 +10,8 @@ namespace q7 {
 namespace {
 
 void Ecrit32(std::uint8_t* d, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) d[k] = static_cast<std::uint8_t>(v >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        d[k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 std::uint32_t Lit32(const std::uint8_t* s) {
     return std::uint32_t{s[0]} | (std::uint32_t{s[1]} << 8) | (std::uint32_t{s[2]} << 16) |

@@ -13,17 +13,36 @@ namespace {
 std::string Raison(const std::string& action, int erreur) {
     const char* texte = nullptr;
     switch (erreur) {
-    case ENOENT: texte = "fichier ou dossier introuvable"; break;
+    case ENOENT:
+        texte = "fichier ou dossier introuvable";
+        break;
     case EACCES:
-    case EPERM: texte = "accès refusé"; break;
-    case ENOSPC: texte = "plus de place sur le disque"; break;
-    case EROFS: texte = "support en lecture seule"; break;
-    case EISDIR: texte = "c'est un dossier"; break;
-    case ENOTDIR: texte = "un élément du chemin n'est pas un dossier"; break;
-    case ENAMETOOLONG: texte = "nom trop long"; break;
-    case EDQUOT: texte = "quota disque dépassé"; break;
-    case EIO: texte = "erreur d'entrée-sortie"; break;
-    default: break;
+    case EPERM:
+        texte = "accès refusé";
+        break;
+    case ENOSPC:
+        texte = "plus de place sur le disque";
+        break;
+    case EROFS:
+        texte = "support en lecture seule";
+        break;
+    case EISDIR:
+        texte = "c'est un dossier";
+        break;
+    case ENOTDIR:
+        texte = "un élément du chemin n'est pas un dossier";
+        break;
+    case ENAMETOOLONG:
+        texte = "nom trop long";
+        break;
+    case EDQUOT:
+        texte = "quota disque dépassé";
+        break;
+    case EIO:
+        texte = "erreur d'entrée-sortie";
+        break;
+    default:
+        break;
     }
     std::string r = action + " : ";
     if (texte != nullptr)
@@ -43,8 +62,8 @@ EcritureAtomique::~EcritureAtomique() {
 
 Resultat EcritureAtomique::prepare(const std::string& chemin, const std::string& contenu) {
     const std::string temporaire = NomTemporaire(chemin);
-    const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+    const int fd =
+        ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return Resultat::Echec(Raison("création impossible", errno));
 
     auto abandon = [&](const char* action, int erreur) {

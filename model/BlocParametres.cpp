@@ -20,7 +20,8 @@ BlocParametres BlocParametres::ParDefaut() {
     b.SetPasParTranche(45);
     b.SetTranchesPec(0);
     constexpr std::uint8_t pwm[9] = {134, 147, 157, 167, 179, 161, 205, 224, 247};
-    for (int i = 0; i < 9; ++i) b.SetPwm(i, pwm[i]);
+    for (int i = 0; i < 9; ++i)
+        b.SetPwm(i, pwm[i]);
     b.SetMarqueFin(MarqueFinAttendue);
     return b;
 }

@@ -74,7 +74,8 @@ struct BlocParametres {
         octets[o + 1] = static_cast<std::uint8_t>(v >> 8);
     }
     void ecrit32(std::size_t o, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) octets[o + k] = static_cast<std::uint8_t>(v >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            octets[o + k] = static_cast<std::uint8_t>(v >> (8 * k));
     }
 };
 

@@ -11,8 +11,7 @@ namespace {
 constexpr Etendu UnMicro = static_cast<Etendu>(0.000001);
 } // namespace
 
-std::string TexteFacteur(std::uint8_t octetV1, std::uint8_t cn, bool ligneDemiPas,
-                         bool v1DemiPas) {
+std::string TexteFacteur(std::uint8_t octetV1, std::uint8_t cn, bool ligneDemiPas, bool v1DemiPas) {
     const Etendu c1 = octetV1 & 0x7F;
     Etendu numerateur = c1;
     if (ligneDemiPas && !v1DemiPas) numerateur = Multiplie(8, c1);

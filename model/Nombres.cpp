@@ -16,7 +16,8 @@ bool EstChiffre(char c) { return c >= '0' && c <= '9'; }
 
 std::size_t SauteBlancs(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && EstBlanc(s[i])) ++i;
+    while (i < s.size() && EstBlanc(s[i]))
+        ++i;
     return i;
 }
 
@@ -52,10 +53,12 @@ std::optional<float> LitReel(std::string_view texte) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negatif = s[i++] == '-';
     const std::size_t debut = i;
     std::size_t chiffres = 0;
-    while (i < s.size() && EstChiffre(s[i])) ++i, ++chiffres;
+    while (i < s.size() && EstChiffre(s[i]))
+        ++i, ++chiffres;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && EstChiffre(s[i])) ++i, ++chiffres;
+        while (i < s.size() && EstChiffre(s[i]))
+            ++i, ++chiffres;
     }
     if (chiffres == 0) return std::nullopt;
     bool exposantNegatif = false;
@@ -64,7 +67,8 @@ std::optional<float> LitReel(std::string_view texte) {
         bool neg = false;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) neg = s[j++] == '-';
         if (j < s.size() && EstChiffre(s[j])) {
-            while (j < s.size() && EstChiffre(s[j])) ++j;
+            while (j < s.size() && EstChiffre(s[j]))
+                ++j;
             i = j;
             exposantNegatif = neg;
         }

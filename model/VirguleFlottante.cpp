@@ -8,9 +8,12 @@ namespace q7 {
 namespace {
 const char* Message(Faute f) {
     switch (f) {
-    case Faute::DivisionParZero: return "Division par zéro en virgule flottante";
-    case Faute::OperationIncorrecte: return "Opération en virgule flottante incorrecte";
-    case Faute::Debordement: return "Débordement en virgule flottante";
+    case Faute::DivisionParZero:
+        return "Division par zéro en virgule flottante";
+    case Faute::OperationIncorrecte:
+        return "Opération en virgule flottante incorrecte";
+    case Faute::Debordement:
+        return "Débordement en virgule flottante";
     }
     return "";
 }

@@ -10,9 +10,11 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     if (argc != 2) return 2;
     for (int taille : {32, 48, 64, 128, 256}) {
-        const QString dossier = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(taille);
+        const QString dossier =
+            QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(taille);
         if (!QDir().mkpath(dossier)) return 1;
-        if (!q7::DessineImageIcone(taille).save(dossier + QStringLiteral("/configq7.png"))) return 1;
+        if (!q7::DessineImageIcone(taille).save(dossier + QStringLiteral("/configq7.png")))
+            return 1;
     }
     return 0;
 }

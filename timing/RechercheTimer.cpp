@@ -66,8 +66,7 @@ std::vector<std::string> LignesRecherche(std::uint32_t frequenceQuartz, float du
     std::vector<std::string> lignes;
     ParcourtCandidats(PrepareRecherche(frequenceQuartz, dureeTour, pasParTour),
                       [&](std::size_t pos, const Candidat& c) {
-                          lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(pos),
-                                        c.ligne);
+                          lignes.insert(lignes.begin() + static_cast<std::ptrdiff_t>(pos), c.ligne);
                       });
     return lignes;
 }
@@ -80,7 +79,8 @@ struct Lecteur {
     std::size_t i = 0;
 
     void blancs() {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
     }
     template <class T> bool nombre(T& v) {
         blancs();

@@ -13,9 +13,9 @@ namespace q7 {
 
 // Values computed before the list is touched; a fault here leaves the list alone.
 struct PreparationRecherche {
-    float q = 0;          // ns per timer count (four quartz periods)
-    float T = 0;          // ns per microstep
-    std::uint32_t N = 0;  // microstep period in timer counts
+    float q = 0;           // ns per timer count (four quartz periods)
+    float T = 0;           // ns per microstep
+    std::uint32_t N = 0;   // microstep period in timer counts
     std::int32_t pmin = 0; // every candidate count is above it
 };
 

@@ -13,7 +13,8 @@ void PrepareApplication(QApplication& application) {
     // The interface is French throughout, so Qt's buttons are too ("Annuler", "Ouvrir").
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     auto* traduction = new QTranslator(&application);
-    if (traduction->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (traduction->load(QStringLiteral("qtbase_fr"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(traduction);
 }
 

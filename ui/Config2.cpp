@@ -50,8 +50,8 @@ class ErreurListe : public std::runtime_error {
         : std::runtime_error(Imprime("Indice de liste hors limites (%d)", indice)) {}
 };
 
-std::optional<QString> ChoisitFichier(QWidget* parent, const QString& propose, const QString& filtre,
-                                QFileDialog::AcceptMode mode) {
+std::optional<QString> ChoisitFichier(QWidget* parent, const QString& propose,
+                                      const QString& filtre, QFileDialog::AcceptMode mode) {
     QFileDialog dialogue(parent);
     dialogue.setAcceptMode(mode);
     // Any name may be typed: a missing file is reported when it is read.
@@ -71,9 +71,9 @@ void InstallePolices() {
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                     QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("Courier"),
-                                   {QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"),
-                                    QStringLiteral("DejaVu Sans Mono")});
+        QFont::insertSubstitutions(QStringLiteral("Courier"), {QStringLiteral("Liberation Mono"),
+                                                               QStringLiteral("Courier New"),
+                                                               QStringLiteral("DejaVu Sans Mono")});
         return true;
     }();
     (void)fait;
@@ -97,8 +97,7 @@ Plateforme Plateforme::Bureau() {
 }
 
 TForm1::TForm1(Plateforme plateforme, QWidget* parent)
-    : QWidget(parent), plateforme_(std::move(plateforme)),
-      couplage_([this](const QString& texte) {
+    : QWidget(parent), plateforme_(std::move(plateforme)), couplage_([this](const QString& texte) {
           if (plateforme_.erreur) plateforme_.erreur(this, TitreApplication, texte);
       }) {
     setObjectName(QStringLiteral("Form1"));
@@ -157,7 +156,8 @@ void TForm1::TrouveControles() {
     EditJeuAD_ = edit(QStringLiteral("EditJeuAD"));
     EditJeuDe_ = edit(QStringLiteral("EditJeuDe"));
     EditMaintienFoc_ = edit(QStringLiteral("EditMaintienFoc"));
-    for (int n = 0; n <= 8; ++n) EditPwm_[n] = edit(QStringLiteral("EditPwm%1").arg(n));
+    for (int n = 0; n <= 8; ++n)
+        EditPwm_[n] = edit(QStringLiteral("EditPwm%1").arg(n));
     const char* axes[2] = {"AD", "De"};
     for (int a = 0; a < 2; ++a) {
         const QString axe = QString::fromLatin1(axes[a]);
@@ -184,24 +184,50 @@ void TForm1::LieEvenements() {
         couplage_.lie(controle, [this, h, controle] { (this->*h)(controle); });
     };
     using F = TForm1;
-    void (F::*const changeAD[8])(QObject*) = {nullptr,          &F::EditV1ADChange, &F::EditV2ADChange,
-                                              &F::EditV3ADChange, &F::EditV4ADChange, &F::EditV5ADChange,
-                                              &F::EditV6ADChange, &F::EditV7ADChange};
-    void (F::*const changeDe[8])(QObject*) = {nullptr,          &F::EditV1DeChange, &F::EditV2DeChange,
-                                              &F::EditV3DeChange, &F::EditV4DeChange, &F::EditV5DeChange,
-                                              &F::EditV6DeChange, &F::EditV7DeChange};
-    void (F::*const changeFoc[8])(QObject*) = {nullptr,           &F::EditV1FocChange, &F::EditV2FocChange,
-                                               &F::EditV3FocChange, &F::EditV4FocChange, &F::EditV5FocChange,
-                                               &F::EditV6FocChange, &F::EditV7FocChange};
-    void (F::*const clicAD[8])(QObject*) = {nullptr,            &F::CheckBoxAD1Click, &F::CheckBoxAD2Click,
-                                            &F::CheckBoxAD3Click, &F::CheckBoxAD4Click, &F::CheckBoxAD5Click,
-                                            &F::CheckBoxAD6Click, &F::CheckBoxAD7Click};
-    void (F::*const clicDe[8])(QObject*) = {nullptr,            &F::CheckBoxDe1Click, &F::CheckBoxDe2Click,
-                                            &F::CheckBoxDe3Click, &F::CheckBoxDe4Click, &F::CheckBoxDe5Click,
-                                            &F::CheckBoxDe6Click, &F::CheckBoxDe7Click};
-    void (F::*const changePwm[9])(QObject*) = {&F::EditPwm0Change, &F::EditPwm1Change, &F::EditPwm2Change,
-                                               &F::EditPwm3Change, &F::EditPwm4Change, &F::EditPwm5Change,
-                                               &F::EditPwm6Change, &F::EditPwm7Change, &F::EditPwm8Change};
+    void (F::*const changeAD[8])(QObject*) = {nullptr,
+                                              &F::EditV1ADChange,
+                                              &F::EditV2ADChange,
+                                              &F::EditV3ADChange,
+                                              &F::EditV4ADChange,
+                                              &F::EditV5ADChange,
+                                              &F::EditV6ADChange,
+                                              &F::EditV7ADChange};
+    void (F::*const changeDe[8])(QObject*) = {nullptr,
+                                              &F::EditV1DeChange,
+                                              &F::EditV2DeChange,
+                                              &F::EditV3DeChange,
+                                              &F::EditV4DeChange,
+                                              &F::EditV5DeChange,
+                                              &F::EditV6DeChange,
+                                              &F::EditV7DeChange};
+    void (F::*const changeFoc[8])(QObject*) = {nullptr,
+                                               &F::EditV1FocChange,
+                                               &F::EditV2FocChange,
+                                               &F::EditV3FocChange,
+                                               &F::EditV4FocChange,
+                                               &F::EditV5FocChange,
+                                               &F::EditV6FocChange,
+                                               &F::EditV7FocChange};
+    void (F::*const clicAD[8])(QObject*) = {nullptr,
+                                            &F::CheckBoxAD1Click,
+                                            &F::CheckBoxAD2Click,
+                                            &F::CheckBoxAD3Click,
+                                            &F::CheckBoxAD4Click,
+                                            &F::CheckBoxAD5Click,
+                                            &F::CheckBoxAD6Click,
+                                            &F::CheckBoxAD7Click};
+    void (F::*const clicDe[8])(QObject*) = {nullptr,
+                                            &F::CheckBoxDe1Click,
+                                            &F::CheckBoxDe2Click,
+                                            &F::CheckBoxDe3Click,
+                                            &F::CheckBoxDe4Click,
+                                            &F::CheckBoxDe5Click,
+                                            &F::CheckBoxDe6Click,
+                                            &F::CheckBoxDe7Click};
+    void (F::*const changePwm[9])(QObject*) = {
+        &F::EditPwm0Change, &F::EditPwm1Change, &F::EditPwm2Change,
+        &F::EditPwm3Change, &F::EditPwm4Change, &F::EditPwm5Change,
+        &F::EditPwm6Change, &F::EditPwm7Change, &F::EditPwm8Change};
     for (int n = 1; n <= 7; ++n) {
         lie(EditV_[AD][n], changeAD[n]);
         lie(EditV_[De][n], changeDe[n]); // EditV3De carries the acceleration time
@@ -209,7 +235,8 @@ void TForm1::LieEvenements() {
         lie(CheckBox_[AD][n], clicAD[n]);
         lie(CheckBox_[De][n], clicDe[n]);
     }
-    for (int n = 0; n <= 8; ++n) lie(EditPwm_[n], changePwm[n]);
+    for (int n = 0; n <= 8; ++n)
+        lie(EditPwm_[n], changePwm[n]);
     lie(EditJeuAD_, &F::EditJeuADChange);
     lie(EditJeuDe_, &F::EditJeuDeChange);
     lie(EditMaintienFoc_, &F::EditMaintienFocChange);
@@ -219,10 +246,12 @@ void TForm1::LieEvenements() {
     lie(EditDureeTour_, &F::EditDureeTourChange);
     lie(EditPasParTour_, &F::EditPasParTourChange);
     lie(EditPeriodeTimer_, &F::EditPeriodeTimerChange);
-    EditPeriodeTimer_->installEventFilter(this);           // mouse click: EditPeriodeClick
-    ListBoxValeurTimer_->viewport()->installEventFilter(this); // double click: ListBoxValeurTimerDblClick
+    EditPeriodeTimer_->installEventFilter(this); // mouse click: EditPeriodeClick
+    ListBoxValeurTimer_->viewport()->installEventFilter(
+        this); // double click: ListBoxValeurTimerDblClick
     auto bouton = [this](QPushButton* b, void (TForm1::*h)(QObject*)) {
-        connect(b, &QPushButton::clicked, this, [this, b, h] { couplage_.garde([=, this] { (this->*h)(b); }); });
+        connect(b, &QPushButton::clicked, this,
+                [this, b, h] { couplage_.garde([=, this] { (this->*h)(b); }); });
     };
     bouton(ButtonOuvrir_, &F::ButtonOuvrirClick);
     bouton(ButtonSauvegarder_, &F::ButtonSauvegarderClick);
@@ -265,10 +294,12 @@ void TForm1::AfficheParametres() {
     const BlocParametres& a = ParamAffiche;
     auto& c = couplage_;
     // "%ld" prints the unsigned 32-bit values as signed ones.
-    c.notifie(EditFrequenceQuartz_, Texte(Imprime("%ld", static_cast<std::int32_t>(FrequenceQuartz))));
+    c.notifie(EditFrequenceQuartz_,
+              Texte(Imprime("%ld", static_cast<std::int32_t>(FrequenceQuartz))));
     c.notifie(EditDureeTour_, Texte(Imprime("%f", static_cast<double>(DureeTour))));
     c.notifie(EditPasParTour_, Texte(Imprime("%ld", static_cast<std::int32_t>(PasParTour))));
-    c.notifie(EditPeriodeTimer_, Texte(Imprime("%ld", static_cast<std::int32_t>(a.PeriodeTimer()))));
+    c.notifie(EditPeriodeTimer_,
+              Texte(Imprime("%ld", static_cast<std::int32_t>(a.PeriodeTimer()))));
     c.notifie(EditJeuAD_, Texte(Imprime("%d", a.JeuAD())));
     c.notifie(EditJeuDe_, Texte(Imprime("%d", a.JeuDe())));
     c.notifie(EditPasParTranche_, Texte(Imprime("%d", a.PasParTranche())));
@@ -276,21 +307,29 @@ void TForm1::AfficheParametres() {
     // V1 last in each column: its cascade recomputes the other rows with the final V1.
     constexpr int ordre[7] = {2, 3, 4, 5, 6, 7, 1};
     // Right ascension: boxes before texts; declination: texts before boxes.
-    for (int n : ordre) c.coche(CheckBox_[AD][n], a.VitessesAD(n) & DemiPas);
-    for (int n : ordre) c.notifie(EditV_[AD][n], Texte(Imprime("%d", a.VitessesAD(n) & 0x7F)));
     for (int n : ordre)
-        c.compare(EditV_[De][n], Texte(Imprime("%d", n == 3 ? a.VitessesDe(n) : a.VitessesDe(n) & 0x7F)));
-    for (int n : ordre) c.coche(CheckBox_[De][n], a.VitessesDe(n) & DemiPas);
-    for (int n : ordre) c.notifie(EditVFoc_[n], Texte(Imprime("%d", a.VitessesFoc(n))));
-    for (int n = 0; n <= 8; ++n) c.notifie(EditPwm_[n], Texte(Imprime("%d", a.Pwm(n))));
+        c.coche(CheckBox_[AD][n], a.VitessesAD(n) & DemiPas);
+    for (int n : ordre)
+        c.notifie(EditV_[AD][n], Texte(Imprime("%d", a.VitessesAD(n) & 0x7F)));
+    for (int n : ordre)
+        c.compare(EditV_[De][n],
+                  Texte(Imprime("%d", n == 3 ? a.VitessesDe(n) : a.VitessesDe(n) & 0x7F)));
+    for (int n : ordre)
+        c.coche(CheckBox_[De][n], a.VitessesDe(n) & DemiPas);
+    for (int n : ordre)
+        c.notifie(EditVFoc_[n], Texte(Imprime("%d", a.VitessesFoc(n))));
+    for (int n = 0; n <= 8; ++n)
+        c.notifie(EditPwm_[n], Texte(Imprime("%d", a.Pwm(n))));
     // Last: it uses the period that the working copy received above.
-    c.notifie(EditMaintienFoc_, Texte(TexteMaintienFoc(a.MaintienFoc(), ParamCourant.PeriodeTimer())));
+    c.notifie(EditMaintienFoc_,
+              Texte(TexteMaintienFoc(a.MaintienFoc(), ParamCourant.PeriodeTimer())));
 }
 
 // ---- Mechanical settings and step period ----
 
 void TForm1::EditFrequenceQuartzChange(QObject*) {
-    if (const auto v = LitEntier(Lu(EditFrequenceQuartz_))) FrequenceQuartz = static_cast<std::uint32_t>(*v);
+    if (const auto v = LitEntier(Lu(EditFrequenceQuartz_)))
+        FrequenceQuartz = static_cast<std::uint32_t>(*v);
     // The period chosen for the former quartz no longer applies; the block keeps it.
     couplage_.notifie(EditPeriodeTimer_, QString());
     ModifPerPasChange();
@@ -439,7 +478,8 @@ void TForm1::VitesseFoc(int n) {
         }
         ParamCourant.SetVitessesFoc(n, Bas8(v));
     }
-    Affiche(EditMsFoc_[n], Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), ParamCourant.PeriodeTimer())));
+    Affiche(EditMsFoc_[n],
+            Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), ParamCourant.PeriodeTimer())));
 }
 
 // ---- Files ----

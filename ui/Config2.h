@@ -42,7 +42,8 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TForm1(q7::Plateforme plateforme = q7::Plateforme::Bureau(), QWidget* parent = nullptr);
+    explicit TForm1(q7::Plateforme plateforme = q7::Plateforme::Bureau(),
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     // State (see the members' roles in the window's documentation).
@@ -72,10 +73,18 @@ class TForm1 : public QWidget {
     void ListBoxValeurTimerDblClick(QObject* Sender = nullptr);
 
     // Drive settings.
-    void EditTranchePecChange(QObject* = nullptr) { EntierBloc(EditTranchePec_, &q7::BlocParametres::SetTranchesPec); }
-    void EditPasParTrancheChange(QObject* = nullptr) { EntierBloc(EditPasParTranche_, &q7::BlocParametres::SetPasParTranche); }
-    void EditJeuADChange(QObject* = nullptr) { EntierBloc(EditJeuAD_, &q7::BlocParametres::SetJeuAD); }
-    void EditJeuDeChange(QObject* = nullptr) { EntierBloc(EditJeuDe_, &q7::BlocParametres::SetJeuDe); }
+    void EditTranchePecChange(QObject* = nullptr) {
+        EntierBloc(EditTranchePec_, &q7::BlocParametres::SetTranchesPec);
+    }
+    void EditPasParTrancheChange(QObject* = nullptr) {
+        EntierBloc(EditPasParTranche_, &q7::BlocParametres::SetPasParTranche);
+    }
+    void EditJeuADChange(QObject* = nullptr) {
+        EntierBloc(EditJeuAD_, &q7::BlocParametres::SetJeuAD);
+    }
+    void EditJeuDeChange(QObject* = nullptr) {
+        EntierBloc(EditJeuDe_, &q7::BlocParametres::SetJeuDe);
+    }
     void EditPwm0Change(QObject* = nullptr) { PwmChange(0); }
     void EditPwm1Change(QObject* = nullptr) { PwmChange(1); }
     void EditPwm2Change(QObject* = nullptr) { PwmChange(2); }

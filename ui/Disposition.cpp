@@ -6,8 +6,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
@@ -78,13 +78,15 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
         b->setChecked(c.aspect & Coche);
         return b;
     }
-    case Genre::Etiquette: return new QLabel(texte, parent);
+    case Genre::Etiquette:
+        return new QLabel(texte, parent);
     case Genre::Groupe: {
         auto* g = new QGroupBox(parent);
         g->setAutoFillBackground(true); // hides what lies under it, as a frame does
         return g;
     }
-    case Genre::Bouton: return new QPushButton(texte, parent);
+    case Genre::Bouton:
+        return new QPushButton(texte, parent);
     case Genre::Liste: {
         auto* l = new ListeCandidats(parent);
         QFont fixe(QStringLiteral("Courier"));
@@ -95,7 +97,8 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
         l->setUniformItemSizes(true);
         return l;
     }
-    case Genre::Image: return new QLabel(parent);
+    case Genre::Image:
+        return new QLabel(parent);
     }
     return nullptr;
 }
@@ -106,8 +109,8 @@ void ChaineTab(const QHash<QString, QWidget*>& widgets, const char* parent,
                std::vector<QWidget*>& ordre) {
     std::vector<const Controle*> enfants;
     for (const auto& c : Disposition()) {
-        const bool memeParent = parent == nullptr ? c.parent == nullptr
-                                                  : c.parent && qstrcmp(c.parent, parent) == 0;
+        const bool memeParent =
+            parent == nullptr ? c.parent == nullptr : c.parent && qstrcmp(c.parent, parent) == 0;
         if (memeParent && c.tab >= 0) enfants.push_back(&c);
     }
     std::stable_sort(enfants.begin(), enfants.end(),
@@ -149,7 +152,8 @@ void ConstruitDisposition(QWidget* zone) {
     }
     std::vector<QWidget*> ordre;
     ChaineTab(widgets, nullptr, ordre);
-    for (std::size_t i = 1; i < ordre.size(); ++i) QWidget::setTabOrder(ordre[i - 1], ordre[i]);
+    for (std::size_t i = 1; i < ordre.size(); ++i)
+        QWidget::setTabOrder(ordre[i - 1], ordre[i]);
 }
 
 } // namespace q7

@@ -62,7 +62,8 @@ QPixmap DessineLogo() {
     p.resetTransform();
     p.setRenderHint(QPainter::Antialiasing);
     // A trail of stars across the sky, the way a mount tracks them.
-    const QPointF etoiles[] = {{100, 20}, {128, 42}, {152, 16}, {176, 50}, {198, 28}, {120, 70}, {164, 74}};
+    const QPointF etoiles[] = {{100, 20}, {128, 42}, {152, 16}, {176, 50},
+                               {198, 28}, {120, 70}, {164, 74}};
     qreal r = 7;
     for (const QPointF& e : etoiles) {
         Etoile4(p, e, r);

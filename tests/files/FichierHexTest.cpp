@@ -10,7 +10,6 @@
 
 using namespace q7;
 
-
 using FichierHex = DossierTemporaire;
 
 TEST_F(FichierHex, DefaultImageAndItsEcho) {
@@ -29,8 +28,8 @@ TEST_F(FichierHex, IndependentReaderFindsTheBlockAt0x7C00) {
     bloc.SetVitessesAD(7, 0x81);
     std::ostringstream echo;
     ASSERT_TRUE(ExporteHex(chemin("m.tm2"), bloc, echo));
-    const std::string commande = "objcopy -I ihex -O binary '" + chemin("m.hex") + "' '" +
-                                 chemin("m.bin") + "'";
+    const std::string commande =
+        "objcopy -I ihex -O binary '" + chemin("m.hex") + "' '" + chemin("m.bin") + "'";
     ASSERT_EQ(std::system(commande.c_str()), 0);
     const std::string binaire = Contenu(chemin("m.bin"));
     ASSERT_EQ(binaire.size(), 0x7C40u);
@@ -41,7 +40,8 @@ TEST_F(FichierHex, IndependentReaderFindsTheBlockAt0x7C00) {
 
 TEST_F(FichierHex, LengthsGiveWholeRecords) {
     std::vector<std::uint8_t> donnees(32);
-    for (std::size_t i = 0; i < donnees.size(); ++i) donnees[i] = static_cast<std::uint8_t>(i + 1);
+    for (std::size_t i = 0; i < donnees.size(); ++i)
+        donnees[i] = static_cast<std::uint8_t>(i + 1);
     EXPECT_TRUE(EnregistrementsHex(donnees, 0, 0x7C00).empty());
     const auto deux = EnregistrementsHex(donnees, 17, 0x7C00);
     ASSERT_EQ(deux.size(), 2u);
@@ -94,6 +94,7 @@ TEST(Extension, LastDotAfterLastSeparator) {
         {"a.b/c.d.e", "a.b/c.d.tm2"},
         {"mount.", "mount.tm2"},
     };
-    for (const auto& c : cas) EXPECT_EQ(ChangeExtension(c.nom, ".tm2"), c.attendu) << c.nom;
+    for (const auto& c : cas)
+        EXPECT_EQ(ChangeExtension(c.nom, ".tm2"), c.attendu) << c.nom;
     EXPECT_EQ(ChangeExtension("/x/old.projects/mount.tm2", ".hex"), "/x/old.projects/mount.hex");
 }

@@ -22,7 +22,8 @@ const std::array<std::uint8_t, 61> ProjetDefaut = {
 using FichierProjet = DossierTemporaire;
 
 TEST_F(FichierProjet, DefaultProjectBytesAndRoundTrip) {
-    EXPECT_EQ(EncodeProjet(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut()), ProjetDefaut);
+    EXPECT_EQ(EncodeProjet(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut()),
+              ProjetDefaut);
 
     BlocParametres bloc = BlocParametres::ParDefaut();
     bloc.SetVitessesAD(2, 0xC8);
@@ -80,7 +81,8 @@ TEST_F(FichierProjet, ReadFailuresNameTheFile) {
 }
 
 TEST_F(FichierProjet, WriteProtectedProjectOpens) {
-    ASSERT_TRUE(EcritProjet(chemin("p.tm2"), BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut()));
+    ASSERT_TRUE(
+        EcritProjet(chemin("p.tm2"), BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut()));
     ASSERT_EQ(::chmod(chemin("p.tm2").c_str(), 0444), 0);
     ProjetLu lu;
     EXPECT_TRUE(LitProjet(chemin("p.tm2"), lu));
@@ -90,7 +92,8 @@ TEST_F(FichierProjet, WriteProtectedProjectOpens) {
 TEST_F(FichierProjet, FailedWriteLeavesThePreviousFileWhole) {
     Ecrit(chemin("p.tm2"), "ancien projet");
     std::filesystem::create_directory(NomTemporaire(chemin("p.tm2")));
-    const auto r = EcritProjet(chemin("p.tm2"), BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
+    const auto r =
+        EcritProjet(chemin("p.tm2"), BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
     EXPECT_FALSE(r);
     EXPECT_NE(r.raison.find("p.tm2"), std::string::npos);
     EXPECT_EQ(Contenu(chemin("p.tm2")), "ancien projet");

@@ -7,8 +7,8 @@ using q7::BlocParametres;
 
 TEST(BlocParametres, DefaultBlockIsTheControllersImage) {
     const std::array<std::uint8_t, 49> attendu = {
-        69, 35, 183, 206, 10, 0,  0,   33,  16,  8,   6,   4,   2,   1,   0,   33,  16,
-        8,  6,  4,   2,   1,  0,  33,  16,  8,   6,   4,   2,   1,   100, 0,   100, 0,
+        69, 35, 183, 206, 10,  0,   0,   33,  16,  8,   6,   4,   2,   1,   0,  33,  16,
+        8,  6,  4,   2,   1,   0,   33,  16,  8,   6,   4,   2,   1,   100, 0,  100, 0,
         5,  45, 0,   0,   134, 147, 157, 167, 179, 161, 205, 224, 247, 222, 188};
     EXPECT_EQ(BlocParametres::ParDefaut().octets, attendu);
 }

@@ -56,8 +56,8 @@ TEST(Conversions, FocusPulseWidthTypedInMilliseconds) {
     struct Cas {
         const char* texte;
         std::uint8_t attendu;
-    } cas[] = {{"3.5", 5},  {"3", 4},    {"0.354", 0}, {"0.36", 1},
-               {"3,5", 4},  {"200", 26}, {"-3.54", 252}, {"  3.54", 5}};
+    } cas[] = {{"3.5", 5}, {"3", 4},    {"0.354", 0},   {"0.36", 1},
+               {"3,5", 4}, {"200", 26}, {"-3.54", 252}, {"  3.54", 5}};
     for (const auto& c : cas)
         EXPECT_EQ(MaintienDepuisMs(*LitReel(c.texte), PeriodeDefaut), c.attendu) << c.texte;
 }

@@ -26,9 +26,9 @@ const CasEntier casEntiers[] = {
     {"3.9", 3},
     {"12 34", 12},
     {"-1", -1},
-    {"4294967295", -1},         // the low 32 bits of an unsigned 32-bit value
+    {"4294967295", -1}, // the low 32 bits of an unsigned 32-bit value
     {"4294967296", 0},
-    {"9999999999999999999", -1}, // saturates at 2^63 - 1, whose low 32 bits are all ones
+    {"9999999999999999999", -1},   // saturates at 2^63 - 1, whose low 32 bits are all ones
     {"0000000000000000000123", 0}, // only 19 characters are read
     {"", std::nullopt},
     {"   ", std::nullopt},
@@ -118,7 +118,8 @@ void VerifieTout() {
             EXPECT_EQ(*v, *c.attendu) << '"' << c.texte << '"';
         }
     }
-    for (const auto& c : CasFormats()) EXPECT_EQ(c.obtenu, c.attendu);
+    for (const auto& c : CasFormats())
+        EXPECT_EQ(c.obtenu, c.attendu);
 }
 
 } // namespace

@@ -45,16 +45,17 @@ TEST(RechercheTimer, DefaultListBestFirst) {
         " 1113010 1.28e-05   4103 X  21  168X", " 2124837 1.28e-05   7833 X  11  88X",
         " 3339030 1.28e-05  12309 X   7  56X",  " 7791070 1.28e-05  28721 X   3  24X",
     };
-    for (std::size_t i = 0; i < std::size(debut); ++i) EXPECT_EQ(lignes[i], debut[i]) << i;
+    for (std::size_t i = 0; i < std::size(debut); ++i)
+        EXPECT_EQ(lignes[i], debut[i]) << i;
     EXPECT_EQ(lignes.back(), " 2125922 4.98e-04   7837 X  11  88X");
 }
 
 TEST(RechercheTimer, InsertionPositionsKeepAscendingErrorsWithTiesFirst) {
     std::vector<Candidat> liste;
-    const auto bilan = ParcourtCandidats(PrepareRecherche(Quartz, Duree, Pas),
-                                         [&](std::size_t pos, const Candidat& c) {
-                                             liste.insert(liste.begin() + static_cast<long>(pos), c);
-                                         });
+    const auto bilan = ParcourtCandidats(
+        PrepareRecherche(Quartz, Duree, Pas), [&](std::size_t pos, const Candidat& c) {
+            liste.insert(liste.begin() + static_cast<long>(pos), c);
+        });
     EXPECT_EQ(bilan.essayes, 32000 - 1106);
     EXPECT_EQ(bilan.acceptes, 293);
     for (std::size_t i = 1; i < liste.size(); ++i) {
@@ -71,14 +72,17 @@ TEST(RechercheTimer, CountLimitExcludesCandidates) {
     EXPECT_EQ(prep.T, 51941128.0f);
     EXPECT_EQ(prep.N, 191476u);
     std::vector<Candidat> liste;
-    const auto bilan = ParcourtCandidats(prep, [&](std::size_t, const Candidat& c) { liste.push_back(c); });
+    const auto bilan =
+        ParcourtCandidats(prep, [&](std::size_t, const Candidat& c) { liste.push_back(c); });
     EXPECT_EQ(bilan.exclusParCompte, 66);
-    EXPECT_TRUE(std::none_of(liste.begin(), liste.end(), [](const Candidat& c) { return c.p == 1133; }));
-    EXPECT_TRUE(std::all_of(liste.begin(), liste.end(), [](const Candidat& c) { return c.l < 128; }));
+    EXPECT_TRUE(
+        std::none_of(liste.begin(), liste.end(), [](const Candidat& c) { return c.p == 1133; }));
+    EXPECT_TRUE(
+        std::all_of(liste.begin(), liste.end(), [](const Candidat& c) { return c.l < 128; }));
 }
 
 TEST(RechercheTimer, EmptyListsAreNotFaults) {
-    EXPECT_TRUE(LignesRecherche(0, Duree, Pas).empty());      // q = 1e10: every error is 1
+    EXPECT_TRUE(LignesRecherche(0, Duree, Pas).empty());       // q = 1e10: every error is 1
     EXPECT_TRUE(LignesRecherche(Quartz, -Duree, Pas).empty()); // negative worm period
     EXPECT_TRUE(LignesRecherche(1000, Duree, Pas).empty());    // pmin >= 32000: no candidate
 }
@@ -93,8 +97,9 @@ TEST(RechercheTimer, FaultsAtTheirStep) {
     // T = 0 passes the preparation and fails on the first candidate (0 / 0).
     const auto prep = PrepareRecherche(Quartz, 0.0f, Pas);
     int inseres = 0;
-    EXPECT_EQ(FauteDe([&] { ParcourtCandidats(prep, [&](std::size_t, const Candidat&) { ++inseres; }); }),
-              Faute::OperationIncorrecte);
+    EXPECT_EQ(
+        FauteDe([&] { ParcourtCandidats(prep, [&](std::size_t, const Candidat&) { ++inseres; }); }),
+        Faute::OperationIncorrecte);
     EXPECT_EQ(inseres, 0);
 }
 

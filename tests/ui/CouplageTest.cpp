@@ -90,7 +90,8 @@ TEST(Couplage, ErrorsReportedAtVisibleBoxesPassedOnElsewhere) {
         if (c.passe)
             EXPECT_TRUE(banc.rapports.isEmpty()) << c.nom;
         else
-            EXPECT_EQ(banc.rapports, QStringList{"Division par zéro en virgule flottante."}) << c.nom;
+            EXPECT_EQ(banc.rapports, QStringList{"Division par zéro en virgule flottante."})
+                << c.nom;
     }
 }
 

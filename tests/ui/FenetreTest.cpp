@@ -20,16 +20,26 @@ struct TexteAttendu {
 };
 
 const TexteAttendu TextesDemarrage[] = {
-    {"EditFrequenceQuartz", "14745600"}, {"EditDureeTour", "598.361816"},
-    {"EditPasParTour", "25600"},         {"EditPeriodeTimer", "708279"},
-    {"EditJeuAD", "100"},                {"EditJeuDe", "100"},
-    {"EditPasParTranche", "45"},         {"EditTranchePec", "0"},
-    {"EditMaintienFoc", "  3.54"},       {"EditPerPas", "23.374"},
-    {"EditV3De", "8"},                   {"EditXAD1", "  1.00"},
-    {"EditXDe1", "1.00"},                {"EditXAD7", " 33.00"},
-    {"EditXDe7", " 33.00"},              {"EditMsFoc1", " 23.37"},
-    {"EditMsFoc7", "  0.71"},            {"EditErreur", " "},
-    {"EditVmax", " "},                   {"EditPeriodeMax", " "},
+    {"EditFrequenceQuartz", "14745600"},
+    {"EditDureeTour", "598.361816"},
+    {"EditPasParTour", "25600"},
+    {"EditPeriodeTimer", "708279"},
+    {"EditJeuAD", "100"},
+    {"EditJeuDe", "100"},
+    {"EditPasParTranche", "45"},
+    {"EditTranchePec", "0"},
+    {"EditMaintienFoc", "  3.54"},
+    {"EditPerPas", "23.374"},
+    {"EditV3De", "8"},
+    {"EditXAD1", "  1.00"},
+    {"EditXDe1", "1.00"},
+    {"EditXAD7", " 33.00"},
+    {"EditXDe7", " 33.00"},
+    {"EditMsFoc1", " 23.37"},
+    {"EditMsFoc7", "  0.71"},
+    {"EditErreur", " "},
+    {"EditVmax", " "},
+    {"EditPeriodeMax", " "},
 };
 
 } // namespace
@@ -45,17 +55,20 @@ TEST_F(Fenetre, LayoutTextsUntilTheFirstActivation) {
 }
 
 TEST_F(FenetreActive, FirstActivationShowsTheDefaults) {
-    for (const auto& t : TextesDemarrage) EXPECT_EQ(Texte(t.nom), t.texte) << t.nom;
+    for (const auto& t : TextesDemarrage)
+        EXPECT_EQ(Texte(t.nom), t.texte) << t.nom;
     const char* vitesses[8] = {"", "33", "16", "8", "6", "4", "2", "1"};
     const char* pwm[9] = {"134", "147", "157", "167", "179", "161", "205", "224", "247"};
     for (int n = 1; n <= 7; ++n) {
         for (const char* colonne : {"AD", "De", "Foc"})
-            EXPECT_EQ(Edit(qPrintable(QStringLiteral("EditV%1%2").arg(n).arg(colonne)))->text(), vitesses[n])
+            EXPECT_EQ(Edit(qPrintable(QStringLiteral("EditV%1%2").arg(n).arg(colonne)))->text(),
+                      vitesses[n])
                 << n << colonne;
         EXPECT_FALSE(Case(qPrintable(QStringLiteral("CheckBoxAD%1").arg(n)))->isChecked()) << n;
         EXPECT_FALSE(Case(qPrintable(QStringLiteral("CheckBoxDe%1").arg(n)))->isChecked()) << n;
     }
-    for (int n = 0; n <= 8; ++n) EXPECT_EQ(Edit(qPrintable(QStringLiteral("EditPwm%1").arg(n)))->text(), pwm[n]);
+    for (int n = 0; n <= 8; ++n)
+        EXPECT_EQ(Edit(qPrintable(QStringLiteral("EditPwm%1").arg(n)))->text(), pwm[n]);
     EXPECT_EQ(form->ParamCourant, BlocParametres::ParDefaut());
     EXPECT_EQ(form->ParamAffiche, BlocParametres::ParDefaut());
     EXPECT_EQ(form->PeriodePas, 0.0233735088f);
@@ -109,14 +122,15 @@ TEST_F(FenetreActive, TabOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     Case("CheckBoxAD1")->setFocus();
     const QStringList attendu = {
-        "CheckBoxAD1",       "EditV1AD",       "EditV7AD",       "EditV1De",        "CheckBoxDe1",
-        "CheckBoxAD2",       "EditV1Foc",      "EditV2De",       "EditV7De",        "CheckBoxAD7",
-        "CheckBoxDe2",       "CheckBoxDe7",    "EditV2AD",       "EditV7Foc",       "EditJeuAD",
-        "EditJeuDe",         "EditMaintienFoc", "EditPwm3",      "EditPwm7",        "EditPwm4",
-        "EditPwm5",          "EditPwm6",       "EditPwm1",       "EditPwm2",        "EditPwm8",
-        "ButtonOuvrir",      "ButtonSauvegarder", "EditFrequenceQuartz", "EditDureeTour", "EditPasParTour",
-        "EditTranchePec",    "EditPasParTranche", "EditPeriodeTimer", "EditPwm0",     "EditV3De",
-        "CheckBoxAD1"};
+        "CheckBoxAD1",      "EditV1AD",       "EditV7AD",          "EditV1De",
+        "CheckBoxDe1",      "CheckBoxAD2",    "EditV1Foc",         "EditV2De",
+        "EditV7De",         "CheckBoxAD7",    "CheckBoxDe2",       "CheckBoxDe7",
+        "EditV2AD",         "EditV7Foc",      "EditJeuAD",         "EditJeuDe",
+        "EditMaintienFoc",  "EditPwm3",       "EditPwm7",          "EditPwm4",
+        "EditPwm5",         "EditPwm6",       "EditPwm1",          "EditPwm2",
+        "EditPwm8",         "ButtonOuvrir",   "ButtonSauvegarder", "EditFrequenceQuartz",
+        "EditDureeTour",    "EditPasParTour", "EditTranchePec",    "EditPasParTranche",
+        "EditPeriodeTimer", "EditPwm0",       "EditV3De",          "CheckBoxAD1"};
     QStringList visites;
     for (int i = 0; i < attendu.size(); ++i) {
         visites << QApplication::focusWidget()->objectName();
@@ -133,7 +147,8 @@ TEST_F(Fenetre, InitialFocusAndLook) {
     EXPECT_EQ(Edit("EditV1AD")->palette().color(QPalette::Base), QColor(128, 128, 128));
     EXPECT_EQ(Edit("EditV1AD")->palette().color(QPalette::Text), QColor(255, 255, 0));
     EXPECT_FALSE(Edit("EditPerPas")->isEnabled());
-    EXPECT_EQ(Edit("EditPerPas")->palette().color(QPalette::Disabled, QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(Edit("EditPerPas")->palette().color(QPalette::Disabled, QPalette::Text),
+              QColor(255, 255, 0));
     EXPECT_EQ(Edit("EditPeriodeTimer")->palette().color(QPalette::Base), QColor(0, 255, 0));
     EXPECT_EQ(Edit("EditPwm1")->parentWidget()->objectName(), "GroupBox4");
     EXPECT_EQ(Edit("EditPwm8")->pos(), QPoint(64, 200));

@@ -17,7 +17,9 @@ using q7::BlocParametres;
 
 namespace {
 
-std::string Contenu(const QString& chemin) { return DossierTemporaire::Contenu(chemin.toStdString()); }
+std::string Contenu(const QString& chemin) {
+    return DossierTemporaire::Contenu(chemin.toStdString());
+}
 void Ecrit(const QString& chemin, const std::string& contenu) {
     DossierTemporaire::Ecrit(chemin.toStdString(), contenu);
 }
@@ -113,7 +115,8 @@ TEST_F(Fichiers, MarkersAndEntryZeroComeFromTheActivation) {
     Sauve("bizarre2");
     BlocParametres attendu = BlocParametres::ParDefaut();
     attendu.SetJeuDe(321);
-    EXPECT_EQ(Contenu(Chemin("bizarre2.tm2")), Octets(attendu, q7::ReglagesMecaniques::ParDefaut()));
+    EXPECT_EQ(Contenu(Chemin("bizarre2.tm2")),
+              Octets(attendu, q7::ReglagesMecaniques::ParDefaut()));
 }
 
 TEST_F(Fichiers, A49ByteFileKeepsTheSettings) {

@@ -86,7 +86,8 @@ TEST_F(ListeTimer, EmptyListAndFaults) {
     const QImage vue = Liste()->viewport()->grab().toImage();
     bool texte = false;
     for (int y = 0; y < vue.height() && !texte; ++y)
-        for (int x = 0; x < vue.width() && !texte; ++x) texte = vue.pixelColor(x, y) != vue.pixelColor(0, 0);
+        for (int x = 0; x < vue.width() && !texte; ++x)
+            texte = vue.pixelColor(x, y) != vue.pixelColor(0, 0);
     EXPECT_TRUE(texte);
     QTest::mouseDClick(Liste()->viewport(), Qt::LeftButton);
     EXPECT_EQ(erreurs, QStringList{"Indice de liste hors limites (-1)."});

@@ -33,10 +33,14 @@ TEST_F(FenetreActive, AxisCountsKeepTheirLowBits) {
         const char* affichage;
         const char* valeurAffichage;
     } cas[] = {
-        {"EditV2AD", "200", [](const BlocParametres& b) { return int{b.VitessesAD(2)}; }, 200, "EditXAD2", "  0.17"},
-        {"EditV2AD", "300", [](const BlocParametres& b) { return int{b.VitessesAD(2)}; }, 44, "EditXAD2", "  0.75"},
-        {"EditV7De", "-1", [](const BlocParametres& b) { return int{b.VitessesDe(7)}; }, 255, "EditXDe7", "  0.13"},
-        {"EditV2De", "12ab", [](const BlocParametres& b) { return int{b.VitessesDe(2)}; }, 12, "EditXDe2", "  2.75"},
+        {"EditV2AD", "200", [](const BlocParametres& b) { return int{b.VitessesAD(2)}; }, 200,
+         "EditXAD2", "  0.17"},
+        {"EditV2AD", "300", [](const BlocParametres& b) { return int{b.VitessesAD(2)}; }, 44,
+         "EditXAD2", "  0.75"},
+        {"EditV7De", "-1", [](const BlocParametres& b) { return int{b.VitessesDe(7)}; }, 255,
+         "EditXDe7", "  0.13"},
+        {"EditV2De", "12ab", [](const BlocParametres& b) { return int{b.VitessesDe(2)}; }, 12,
+         "EditXDe2", "  2.75"},
     };
     for (const auto& c : cas) {
         Tape(c.edit, c.texte);
@@ -61,9 +65,11 @@ TEST_F(FenetreActive, ZeroCountShowsTheDivisionFault) {
 }
 
 TEST_F(FenetreActive, TextsWithoutANumberLeaveTheFieldsAlone) {
-    for (const char* edit : {"EditV2AD", "EditV1De", "EditV1Foc", "EditJeuAD", "EditMaintienFoc",
-                             "EditPasParTour", "EditDureeTour", "EditFrequenceQuartz", "EditV3De"}) {
-        for (const char* texte : {"", "-", "abc"}) Tape(edit, texte);
+    for (const char* edit :
+         {"EditV2AD", "EditV1De", "EditV1Foc", "EditJeuAD", "EditMaintienFoc", "EditPasParTour",
+          "EditDureeTour", "EditFrequenceQuartz", "EditV3De"}) {
+        for (const char* texte : {"", "-", "abc"})
+            Tape(edit, texte);
     }
     EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
     BlocParametres attendu = BlocParametres::ParDefaut();
@@ -80,7 +86,8 @@ TEST_F(FenetreActive, FocusSpeedsClampAbove255) {
         const char* texteFinal;
         int octet;
         const char* ms;
-    } cas[] = {{"300", "255", 255, "180.61"}, {"-1", "-1", 255, "180.61"}, {"16", "16", 16, " 11.33"}};
+    } cas[] = {
+        {"300", "255", 255, "180.61"}, {"-1", "-1", 255, "180.61"}, {"16", "16", 16, " 11.33"}};
     for (const auto& c : cas) {
         Tape("EditV1Foc", c.texte);
         EXPECT_EQ(Texte("EditV1Foc"), c.texteFinal) << c.texte;
@@ -99,13 +106,17 @@ TEST_F(FenetreActive, DriveSettings) {
     } cas[] = {
         {"EditJeuAD", "65536", "65536", [](const BlocParametres& b) { return int{b.JeuAD()}; }, 0},
         {"EditJeuDe", "-1", "-1", [](const BlocParametres& b) { return int{b.JeuDe()}; }, 65535},
-        {"EditPasParTranche", "65536", "65536", [](const BlocParametres& b) { return int{b.PasParTranche()}; }, 0},
-        {"EditTranchePec", "256", "256", [](const BlocParametres& b) { return int{b.TranchesPec()}; }, 0},
+        {"EditPasParTranche", "65536", "65536",
+         [](const BlocParametres& b) { return int{b.PasParTranche()}; }, 0},
+        {"EditTranchePec", "256", "256",
+         [](const BlocParametres& b) { return int{b.TranchesPec()}; }, 0},
         {"EditPwm0", "300", "300", [](const BlocParametres& b) { return int{b.Pwm(0)}; }, 44},
         {"EditPwm8", "12", "12", [](const BlocParametres& b) { return int{b.Pwm(8)}; }, 12},
-        {"EditV3De", "300", "255", [](const BlocParametres& b) { return int{b.VitessesDe(3)}; }, 255},
+        {"EditV3De", "300", "255", [](const BlocParametres& b) { return int{b.VitessesDe(3)}; },
+         255},
         {"EditV3De", "-1", "-1", [](const BlocParametres& b) { return int{b.VitessesDe(3)}; }, 255},
-        {"EditV3De", "200", "200", [](const BlocParametres& b) { return int{b.VitessesDe(3)}; }, 200},
+        {"EditV3De", "200", "200", [](const BlocParametres& b) { return int{b.VitessesDe(3)}; },
+         200},
     };
     for (const auto& c : cas) {
         Tape(c.edit, c.texte);
@@ -118,8 +129,8 @@ TEST_F(FenetreActive, FocusPulseWidthInMilliseconds) {
     struct Cas {
         const char* texte;
         int compte;
-    } cas[] = {{"3.5", 5},  {"3", 4},    {"0.354", 0}, {"0.36", 1},
-               {"3,5", 4},  {"200", 26}, {"-3.54", 252}};
+    } cas[] = {{"3.5", 5}, {"3", 4},    {"0.354", 0},  {"0.36", 1},
+               {"3,5", 4}, {"200", 26}, {"-3.54", 252}};
     for (const auto& c : cas) {
         Tape("EditMaintienFoc", c.texte);
         EXPECT_EQ(form->ParamCourant.MaintienFoc(), c.compte) << c.texte;
@@ -149,7 +160,8 @@ TEST_F(FenetreActive, MechanicalSettings) {
     struct Cas {
         QString texte;
         std::uint32_t periode;
-    } periodes[] = {{"-1", 4294967295u}, {QString(19, '0') + "123", 0u}, {"708279", 708279u}, {"", 708279u}};
+    } periodes[] = {
+        {"-1", 4294967295u}, {QString(19, '0') + "123", 0u}, {"708279", 708279u}, {"", 708279u}};
     for (const auto& c : periodes) {
         Tape("EditPeriodeTimer", c.texte);
         EXPECT_EQ(form->ParamCourant.PeriodeTimer(), c.periode) << c.texte.toStdString();
