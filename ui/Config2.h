@@ -46,7 +46,8 @@ class TForm1 : public QWidget {
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // State (see the members' roles in the window's documentation).
+    // The working copy (saved, exported) and the display copy (filled by the defaults and
+    // Open) of the block, the mechanical settings, and the paths last chosen.
     q7::BlocParametres ParamCourant;
     q7::BlocParametres ParamAffiche;
     std::uint32_t FrequenceQuartz = 0;
