@@ -55,17 +55,22 @@ void EchoEnregistrements(const std::vector<std::string>& enregistrements, std::o
     echo.flush();
 }
 
-std::vector<std::string> EnregistrementsBloc(const BlocParametres& bloc) {
+namespace {
+// 512 zero bytes with the block at their start.
+std::array<std::uint8_t, 512> ImageBloc(const BlocParametres& bloc) {
     std::array<std::uint8_t, 512> image{};
     std::copy(bloc.octets.begin(), bloc.octets.end(), image.begin());
-    return EnregistrementsHex(image, LongueurImage, AdresseBloc);
+    return image;
+}
+} // namespace
+
+std::vector<std::string> EnregistrementsBloc(const BlocParametres& bloc) {
+    return EnregistrementsHex(ImageBloc(bloc), LongueurImage, AdresseBloc);
 }
 
 Resultat ExporteHex(const std::string& nomFichierSauve, const BlocParametres& bloc,
                     std::ostream& echo) {
-    std::array<std::uint8_t, 512> image{};
-    std::copy(bloc.octets.begin(), bloc.octets.end(), image.begin());
-    return EcritFichierHex(ChangeExtension(nomFichierSauve, ".hex"), image, LongueurImage,
+    return EcritFichierHex(ChangeExtension(nomFichierSauve, ".hex"), ImageBloc(bloc), LongueurImage,
                            AdresseBloc, echo);
 }
 

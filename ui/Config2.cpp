@@ -367,20 +367,21 @@ void TForm1::CalculeValeursTimer() {
     // Computed before the list is emptied: a fault here leaves it as it was.
     const PreparationRecherche prep = PrepareRecherche(FrequenceQuartz, DureeTour, PasParTour);
     selectionnePremiere();
-    // One repaint at the end, also when a fault stops the filling half way.
-    liste->setUpdatesEnabled(false);
-    struct Reactive {
-        QListWidget* l;
-        ~Reactive() { l->setUpdatesEnabled(true); }
-    } reactive{liste};
-    liste->clear();
-    ParcourtCandidats(prep, [liste](std::size_t position, const Candidat& c) {
-        liste->insertItem(static_cast<int>(position), Texte(c.ligne));
-    });
+    {
+        // One repaint at the end, also when a fault stops the filling half way.
+        liste->setUpdatesEnabled(false);
+        struct Reactive {
+            QListWidget* l;
+            ~Reactive() { l->setUpdatesEnabled(true); }
+        } reactive{liste};
+        liste->clear();
+        ParcourtCandidats(prep, [liste](std::size_t position, const Candidat& c) {
+            liste->insertItem(static_cast<int>(position), Texte(c.ligne));
+        });
+    }
     selectionnePremiere();
     liste->setVisible(true);
     liste->raise();
-    liste->setUpdatesEnabled(true);
     liste->repaint();
 }
 
