@@ -1,6 +1,8 @@
 // Intel HEX records: lower-case address, upper-case data and checksum.
 #include "files/FichierHex.h"
 
+#include "files/Remplacement.h"
+
 #include <array>
 
 #include "model/Nombres.h"

@@ -1,6 +1,8 @@
 // Project file codec and its file operations.
 #include "files/FichierProjet.h"
 
+#include "files/Remplacement.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>

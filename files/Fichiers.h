@@ -1,5 +1,4 @@
-// Raw file access with failures reported, never silent: atomic replacement on write,
-// read-only opening on read.
+// File results, reading, and the extension rule.
 #pragma once
 
 #include <cstdint>
@@ -18,31 +17,9 @@ struct Resultat {
     explicit operator bool() const { return ok; }
 };
 
-// Replaces a file as a whole: the content goes to "<chemin>.tmp" beside the target and is
-// flushed to disk (prepare), then renamed over the target (valide). A failure at any point
-// leaves an existing file as it was; an unfinished temporary is removed on destruction.
-class EcritureAtomique {
-  public:
-    EcritureAtomique() = default;
-    EcritureAtomique(const EcritureAtomique&) = delete;
-    EcritureAtomique& operator=(const EcritureAtomique&) = delete;
-    ~EcritureAtomique();
-
-    Resultat prepare(const std::string& chemin, const std::string& contenu);
-    Resultat valide();
-
-  private:
-    std::string chemin_;
-    std::string temporaire_;
-};
-
-Resultat EcritAtomique(const std::string& chemin, const std::string& contenu);
-
-// Reads at most `maximum` bytes of a file opened read-only.
+// Reads at most `maximum` bytes of a regular file. Anything else (a folder, a FIFO, a
+// device) is refused before it is read, so that nothing can block.
 Resultat LitDebut(const std::string& chemin, std::size_t maximum, std::vector<std::uint8_t>& lus);
-
-// The temporary name used by EcritAtomique.
-std::string NomTemporaire(const std::string& chemin);
 
 // The extension rule: the last dot after the last separator ("/", "\") and drive colon
 // starts the extension, which is replaced; a name without one gets `extension` appended.

@@ -9,9 +9,10 @@
 
 namespace q7 {
 
-// `nom` is the project's path, its extension already ".tm2". Both files are prepared
-// before either replaces what stands under its name, so a failure leaves both as they
-// were. Once both are in place the image's data records are echoed on `echo`.
+// `nom` is the project's path, its extension already ".tm2". The project and its image
+// are replaced together (RemplaceEnsemble): a reported failure leaves both as they were,
+// unless its message says otherwise. Once both are in place the image's data records are
+// echoed on `echo`.
 Resultat SauvegardeProjet(const std::string& nom, const BlocParametres& bloc,
                           const ReglagesMecaniques& reglages, std::ostream& echo);
 

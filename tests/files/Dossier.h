@@ -18,6 +18,7 @@ class DossierTemporaire : public ::testing::Test {
     static void Ecrit(const std::string& chemin, const std::string& contenu) {
         std::ofstream(chemin, std::ios::binary) << contenu;
     }
+    std::string chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
 
   protected:
     void SetUp() override {
@@ -26,8 +27,6 @@ class DossierTemporaire : public ::testing::Test {
         dossier_ = modele;
     }
     void TearDown() override { std::filesystem::remove_all(dossier_); }
-
-    std::string chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
 
     std::filesystem::path dossier_;
 };

@@ -67,13 +67,12 @@ TEST_F(FichierHex, FailuresAreReportedAndLeaveThePreviousImage) {
     EXPECT_FALSE(absent);
     EXPECT_NE(absent.raison.find("introuvable"), std::string::npos) << absent.raison;
 
-    // A folder standing where the temporary file goes: the old image stays whole.
-    Ecrit(chemin("m.hex"), "ancienne image");
-    std::filesystem::create_directory(NomTemporaire(chemin("m.hex")));
-    const auto bloque = ExporteHex(chemin("m.tm2"), BlocParametres::ParDefaut(), echo);
+    // A folder standing under the image's name is refused, and nothing is echoed.
+    std::filesystem::create_directory(chemin("d.hex"));
+    const auto bloque = ExporteHex(chemin("d.tm2"), BlocParametres::ParDefaut(), echo);
     EXPECT_FALSE(bloque);
-    EXPECT_NE(bloque.raison.find("m.hex"), std::string::npos) << bloque.raison;
-    EXPECT_EQ(Contenu(chemin("m.hex")), "ancienne image");
+    EXPECT_NE(bloque.raison.find("d.hex : c'est un dossier"), std::string::npos) << bloque.raison;
+    EXPECT_TRUE(std::filesystem::is_empty(chemin("d.hex")));
     EXPECT_EQ(echo.str(), "") << "nothing is echoed for an image that was not written";
 
     // Records that would leave the 16-bit address range.

@@ -89,44 +89,21 @@ TEST_F(FichierProjet, WriteProtectedProjectOpens) {
     EXPECT_EQ(lu.bloc, BlocParametres::ParDefaut());
 }
 
-TEST_F(FichierProjet, FailedWriteLeavesThePreviousFileWhole) {
-    Ecrit(chemin("p.tm2"), "ancien projet");
-    std::filesystem::create_directory(NomTemporaire(chemin("p.tm2")));
-    const auto r =
-        EcritProjet(chemin("p.tm2"), BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
-    EXPECT_FALSE(r);
-    EXPECT_NE(r.raison.find("p.tm2"), std::string::npos);
-    EXPECT_EQ(Contenu(chemin("p.tm2")), "ancien projet");
-
-    // A folder with the project's name: the rename fails and no temporary is left.
-    std::filesystem::create_directory(chemin("dossier.tm2"));
-    EXPECT_FALSE(EcritProjet(chemin("dossier.tm2"), BlocParametres::ParDefaut(), {}));
-    EXPECT_FALSE(std::filesystem::exists(NomTemporaire(chemin("dossier.tm2"))));
-
-    const auto nouveau = EcritProjet(chemin("nulle/part.tm2"), BlocParametres::ParDefaut(), {});
-    EXPECT_FALSE(nouveau);
-    EXPECT_FALSE(std::filesystem::exists(chemin("nulle")));
-}
-
-TEST_F(FichierProjet, SaveReplacesBothFilesOrNeither) {
+TEST_F(FichierProjet, SaveWritesBothFilesAndEchoesOnlyOnSuccess) {
     Ecrit(chemin("m.tm2"), "ancien projet");
-    Ecrit(chemin("m.hex"), "ancienne image");
-    std::filesystem::create_directory(NomTemporaire(chemin("m.hex")));
+    Ecrit(chemin("m.hex"), "ancienne image plus longue que la nouvelle" + std::string(400, 'x'));
     std::ostringstream echo;
-    const auto r = SauvegardeProjet(chemin("m.tm2"), BlocParametres::ParDefaut(),
-                                    ReglagesMecaniques::ParDefaut(), echo);
-    EXPECT_FALSE(r);
-    EXPECT_NE(r.raison.find("m.hex"), std::string::npos) << r.raison;
-    EXPECT_EQ(Contenu(chemin("m.tm2")), "ancien projet");
-    EXPECT_EQ(Contenu(chemin("m.hex")), "ancienne image");
-    EXPECT_FALSE(std::filesystem::exists(NomTemporaire(chemin("m.tm2"))));
-    EXPECT_EQ(echo.str(), "");
-
-    std::filesystem::remove(NomTemporaire(chemin("m.hex")));
     ASSERT_TRUE(SauvegardeProjet(chemin("m.tm2"), BlocParametres::ParDefaut(),
                                  ReglagesMecaniques::ParDefaut(), echo));
     const auto attendu = EncodeProjet(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
     EXPECT_EQ(Contenu(chemin("m.tm2")), std::string(attendu.begin(), attendu.end()));
     EXPECT_EQ(Contenu(chemin("m.hex")).size(), 214u);
     EXPECT_EQ(echo.str().size(), 4u * 45);
+
+    std::filesystem::create_directory(chemin("n.hex"));
+    std::ostringstream echo2;
+    EXPECT_FALSE(SauvegardeProjet(chemin("n.tm2"), BlocParametres::ParDefaut(),
+                                  ReglagesMecaniques::ParDefaut(), echo2));
+    EXPECT_FALSE(std::filesystem::exists(chemin("n.tm2")));
+    EXPECT_EQ(echo2.str(), "");
 }

@@ -163,17 +163,18 @@ TEST_F(Fichiers, WriteProtectedProjectOpens) {
 TEST_F(Fichiers, FailedSaveIsShownAndLosesNothing) {
     Sauve("garde");
     const std::string projet = Contenu(Chemin("garde.tm2"));
-    const std::string image = Contenu(Chemin("garde.hex"));
     Tape("EditJeuAD", "7");
 
-    // The image cannot be put in place: neither file changes.
-    std::filesystem::create_directory(Chemin("garde.hex.tmp").toStdString());
-    Sauve("garde");
+    // The image cannot be replaced: neither file changes.
+    ASSERT_EQ(::mkfifo(Chemin("autre.hex").toLocal8Bit().constData(), 0644), 0);
+    std::filesystem::copy_file(Chemin("garde.tm2").toStdString(),
+                               Chemin("autre.tm2").toStdString());
+    Sauve("autre");
     ASSERT_EQ(erreurs.size(), 1);
     EXPECT_TRUE(erreurs[0].startsWith("Sauvegarde impossible")) << erreurs[0].toStdString();
-    EXPECT_TRUE(erreurs[0].contains("garde.hex")) << erreurs[0].toStdString();
-    EXPECT_EQ(Contenu(Chemin("garde.tm2")), projet);
-    EXPECT_EQ(Contenu(Chemin("garde.hex")), image);
+    EXPECT_TRUE(erreurs[0].contains("autre.hex : ce n'est pas un fichier ordinaire"))
+        << erreurs[0].toStdString();
+    EXPECT_EQ(Contenu(Chemin("autre.tm2")), projet);
 
     // A folder that does not exist.
     Sauve("absent/x");

@@ -1,0 +1,491 @@
+// Set replacement: temporaries first, then renames only, with the first target's previous
+// file kept (exchanged, linked or copied) until the last one is in place.
+#include "files/Remplacement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <unistd.h>
+#include <vector>
+
+#include "files/Systeme.h"
+
+namespace q7 {
+
+namespace {
+
+using namespace systeme;
+
+constexpr int MaxLiensSymboliques = 40;
+constexpr int EssaisNom = 100;
+constexpr int AttenteVerrouMs = 10000;
+
+class Descripteur {
+  public:
+    Descripteur() = default;
+    explicit Descripteur(int fd) : fd_(fd) {}
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    Descripteur(Descripteur&& d) noexcept : fd_(d.fd_) { d.fd_ = -1; }
+    Descripteur& operator=(Descripteur&& d) noexcept {
+        std::swap(fd_, d.fd_);
+        return *this;
+    }
+    ~Descripteur() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // A close that can report a delayed write error.
+    int ferme() {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// An unpredictable name, short enough for any folder: ".cq7-" and ten letters or digits.
+std::string NomAleatoire() {
+    static constexpr char Alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char alea[10];
+    if (::getrandom(alea, sizeof alea, 0) != static_cast<ssize_t>(sizeof alea)) {
+        // Exclusive creation keeps this safe; the clock only makes a collision unlikely.
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        unsigned long long x = static_cast<unsigned long long>(t.tv_nsec) ^
+                               (static_cast<unsigned long long>(::getpid()) << 32);
+        for (auto& a : alea) {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            a = static_cast<unsigned char>(x >> 56);
+        }
+    }
+    std::string nom = ".cq7-";
+    for (unsigned char a : alea)
+        nom += Alphabet[a % 62];
+    return nom;
+}
+
+// The mode a plain create would give: 0666 less the umask, read without changing it.
+mode_t ModeNouveauFichier() {
+    mode_t masque = 022;
+    bool lu = false;
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char ligne[256];
+        while (std::fgets(ligne, sizeof ligne, f) != nullptr) {
+            unsigned m = 0;
+            if (std::sscanf(ligne, "Umask: %o", &m) == 1) {
+                masque = static_cast<mode_t>(m);
+                lu = true;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    if (!lu) {
+        masque = ::umask(022);
+        ::umask(masque);
+    }
+    return 0666 & ~masque;
+}
+
+std::pair<std::string, std::string> Separe(const std::string& chemin) {
+    const std::size_t p = chemin.find_last_of('/');
+    if (p == std::string::npos) return {".", chemin};
+    return {p == 0 ? "/" : chemin.substr(0, p), chemin.substr(p + 1)};
+}
+
+// Follows symlinks to the file that really takes the bytes. As the kernel's
+// protected_symlinks does, a link in a shared sticky folder is followed only when it
+// belongs to us or to the folder's owner.
+Resultat Resout(const std::string& chemin, std::string& reel) {
+    std::string courant = chemin;
+    for (int n = 0;; ++n) {
+        struct stat st {};
+        if (::lstat(courant.c_str(), &st) != 0) {
+            if (errno != ENOENT) return Resultat::Echec(Raison("accès impossible", errno));
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (n == MaxLiensSymboliques) return Resultat::Echec(EnMots(ELOOP));
+        const auto [dossier, nom] = Separe(courant);
+        struct stat sd {};
+        if (::stat(dossier.c_str(), &sd) == 0 && (sd.st_mode & S_ISVTX) && (sd.st_mode & S_IWOTH) &&
+            st.st_uid != sd.st_uid && st.st_uid != ::geteuid())
+            return Resultat::Echec(
+                "lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi");
+        std::vector<char> cible(PATH_MAX);
+        const ssize_t n2 = ::readlink(courant.c_str(), cible.data(), cible.size());
+        if (n2 < 0) return Resultat::Echec(Raison("lien symbolique illisible", errno));
+        if (static_cast<std::size_t>(n2) >= cible.size())
+            return Resultat::Echec(EnMots(ENAMETOOLONG));
+        const std::string texte(cible.data(), static_cast<std::size_t>(n2));
+        courant = texte.front() == '/' ? texte : dossier + "/" + texte;
+    }
+    reel = courant;
+    return Resultat::Succes();
+}
+
+// One file of the set, from its path to its place.
+struct Cible {
+    const FichierAEcrire* fichier = nullptr;
+    std::string dossier, nom;
+    Descripteur dossierFd;
+    bool dossierLisible = false; // opened for reading: can be locked and flushed
+    struct stat dossierSt {};
+    bool existe = false;
+    struct stat st {};
+    std::string temporaire; // in the folder: the new content, or after an exchange the old
+    dev_t devNouveau = 0;
+    ino_t inoNouveau = 0;
+    std::string sauvegarde; // the previous file kept under another name
+    bool echange = false;   // the previous file is under `temporaire`
+    bool place = false;
+    bool garderPrecedent = false; // could not be put back: never removed
+
+    int fd() const { return dossierFd.get(); }
+
+    Resultat echec(const std::string& raison) const {
+        return Resultat::Echec(fichier->chemin + " : " + raison);
+    }
+    Resultat echecSysteme(const std::string& action, int erreur) const {
+        return echec(Raison(action, erreur));
+    }
+
+    // Names left in the folder by this save: the temporaries, or the previous file once
+    // replaced. Removed on success and failure alike.
+    void nettoie() {
+        if (!temporaire.empty() && !(garderPrecedent && echange))
+            Supprime(fd(), temporaire.c_str());
+        if (!sauvegarde.empty() && !garderPrecedent) Supprime(fd(), sauvegarde.c_str());
+        temporaire.clear();
+        sauvegarde.clear();
+    }
+};
+
+bool NonPrisEnCharge(int erreur) {
+    return erreur == EINVAL || erreur == ENOSYS || erreur == EOPNOTSUPP;
+}
+
+Resultat OuvreDossier(Cible& c, const std::string& reel) {
+    auto [dossier, nom] = Separe(reel);
+    if (nom.empty() || nom == "." || nom == "..") return c.echec("nom de fichier vide");
+    c.dossier = std::move(dossier);
+    c.nom = std::move(nom);
+    c.dossierFd =
+        Descripteur(Ouvre(AT_FDCWD, c.dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    c.dossierLisible = static_cast<bool>(c.dossierFd);
+    if (!c.dossierFd && errno == EACCES) // searchable but not readable: no lock, no flush
+        c.dossierFd =
+            Descripteur(Ouvre(AT_FDCWD, c.dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!c.dossierFd) return c.echecSysteme("dossier inaccessible", errno);
+    if (::fstat(c.fd(), &c.dossierSt) != 0) return c.echecSysteme("dossier inaccessible", errno);
+    return Resultat::Succes();
+}
+
+// What the user could not write directly is not replaced.
+Resultat Verifie(Cible& c) {
+    struct stat st {};
+    if (::fstatat(c.fd(), c.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) return c.echecSysteme("accès impossible", errno);
+        c.existe = false;
+    } else {
+        if (S_ISLNK(st.st_mode))
+            return c.echec("devenu un lien symbolique pendant l'enregistrement");
+        if (S_ISDIR(st.st_mode)) return c.echec("c'est un dossier");
+        if (!S_ISREG(st.st_mode)) return c.echec("ce n'est pas un fichier ordinaire");
+        if (::faccessat(c.fd(), c.nom.c_str(), W_OK, AT_EACCESS) != 0)
+            return errno == EACCES ? c.echec("fichier protégé en écriture")
+                                   : c.echecSysteme("écriture interdite", errno);
+        const uid_t moi = ::geteuid();
+        if ((c.dossierSt.st_mode & S_ISVTX) && moi != 0 && st.st_uid != moi &&
+            c.dossierSt.st_uid != moi)
+            return c.echec("fichier d'un autre utilisateur dans un dossier partagé");
+        c.existe = true;
+        c.st = st;
+    }
+    if (::faccessat(c.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return errno == EACCES ? c.echec("dossier protégé en écriture")
+                               : c.echecSysteme("écriture interdite dans le dossier", errno);
+    return Resultat::Succes();
+}
+
+// Exclusive creation under a fresh name: nothing already there is ever opened.
+Descripteur CreeNomme(const Cible& c, std::string& nom) {
+    for (int essai = 0; essai < EssaisNom; ++essai) {
+        nom = NomAleatoire();
+        Descripteur fd(
+            Ouvre(c.fd(), nom.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd || errno != EEXIST) return fd;
+    }
+    return Descripteur();
+}
+
+Resultat EcritTout(int fd, const char* donnees, std::size_t taille) {
+    std::size_t ecrits = 0;
+    while (ecrits < taille) {
+        const ssize_t n = Ecrit(fd, donnees + ecrits, taille - ecrits);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return Resultat::Echec(Raison("écriture incomplète", n == 0 ? EIO : errno));
+        ecrits += static_cast<std::size_t>(n);
+    }
+    return Resultat::Succes();
+}
+
+// Owner and group of the file replaced where we may set them (group alone otherwise),
+// then its mode.
+Resultat DonneDroits(int fd, const Cible& c, mode_t mode) {
+    if (c.existe && (c.st.st_uid != ::geteuid() || c.st.st_gid != ::getegid())) {
+        if (ChangeProprietaire(fd, c.st.st_uid, c.st.st_gid) != 0)
+            ChangeProprietaire(fd, static_cast<uid_t>(-1), c.st.st_gid);
+    }
+    if (ChangeDroits(fd, mode) != 0)
+        return Resultat::Echec(Raison("droits impossibles à donner", errno));
+    return Resultat::Succes();
+}
+
+// The new content, complete and on disk, under a temporary name in the target's folder.
+Resultat Prepare(Cible& c, mode_t modeNouveau) {
+    const std::string& contenu = c.fichier->contenu;
+    // Unnamed until complete, so a killed save leaves nothing behind.
+    Descripteur fd(Ouvre(c.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    const bool anonyme = static_cast<bool>(fd);
+    if (!anonyme) {
+        if (!NonPrisEnCharge(errno) && errno != EISDIR)
+            return c.echecSysteme("création impossible", errno);
+        fd = CreeNomme(c, c.temporaire);
+        if (!fd) {
+            const int e = errno;
+            c.temporaire.clear();
+            return c.echecSysteme("création impossible", e);
+        }
+    }
+    if (Resultat r = EcritTout(fd.get(), contenu.data(), contenu.size()); !r)
+        return c.echec(r.raison);
+    if (Resultat r = DonneDroits(fd.get(), c, c.existe ? (c.st.st_mode & 07777) : modeNouveau); !r)
+        return c.echec(r.raison);
+    if (Synchronise(fd.get()) != 0) return c.echecSysteme("écriture sur disque impossible", errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return c.echecSysteme("fichier temporaire illisible", errno);
+    c.devNouveau = st.st_dev;
+    c.inoNouveau = st.st_ino;
+    if (anonyme) {
+        char proc[32];
+        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd.get());
+        int e = 0;
+        for (int essai = 0; essai < EssaisNom; ++essai) {
+            std::string nom = NomAleatoire();
+            if (Lie(AT_FDCWD, proc, c.fd(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                (errno == ENOENT && Lie(fd.get(), "", c.fd(), nom.c_str(), AT_EMPTY_PATH) == 0)) {
+                c.temporaire = std::move(nom);
+                break;
+            }
+            e = errno;
+            if (e != EEXIST) break;
+        }
+        if (c.temporaire.empty()) return c.echecSysteme("création impossible", e);
+    }
+    if (fd.ferme() != 0) return c.echecSysteme("fermeture impossible", errno);
+    return Resultat::Succes();
+}
+
+// Keeps the file about to be replaced under another name: a hard link, or a copy where
+// the file system has none.
+Resultat GardePrecedent(Cible& c) {
+    for (int essai = 0; essai < EssaisNom; ++essai) {
+        std::string nom = NomAleatoire();
+        if (Lie(c.fd(), c.nom.c_str(), c.fd(), nom.c_str(), 0) == 0) {
+            c.sauvegarde = std::move(nom);
+            return Resultat::Succes();
+        }
+        if (errno != EEXIST) break;
+    }
+    Descripteur source(
+        Ouvre(c.fd(), c.nom.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!source || ::fstat(source.get(), &st) != 0)
+        return c.echecSysteme("copie de sécurité impossible", errno);
+    if (!S_ISREG(st.st_mode)) return c.echec("ce n'est pas un fichier ordinaire");
+    Descripteur copie = CreeNomme(c, c.sauvegarde);
+    if (!copie) {
+        const int e2 = errno;
+        c.sauvegarde.clear();
+        return c.echecSysteme("copie de sécurité impossible", e2);
+    }
+    char tampon[65536];
+    for (;;) {
+        const ssize_t n = Lit(source.get(), tampon, sizeof tampon);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return c.echecSysteme("copie de sécurité impossible", errno);
+        if (n == 0) break;
+        if (Resultat r = EcritTout(copie.get(), tampon, static_cast<std::size_t>(n)); !r)
+            return c.echec("copie de sécurité impossible : " + r.raison);
+    }
+    if (Resultat r = DonneDroits(copie.get(), c, st.st_mode & 07777); !r)
+        return c.echec("copie de sécurité impossible : " + r.raison);
+    if (copie.ferme() != 0) return c.echecSysteme("copie de sécurité impossible", errno);
+    return Resultat::Succes();
+}
+
+// Puts the new content in place. With `garde`, what it replaces stays reachable, so that
+// RemetPrecedent can undo it.
+Resultat Place(Cible& c, bool garde) {
+    if (garde && c.existe) {
+        if (Echange(c.fd(), c.temporaire.c_str(), c.fd(), c.nom.c_str()) == 0) {
+            c.echange = true;
+            c.place = true;
+            return Resultat::Succes();
+        }
+        if (!NonPrisEnCharge(errno)) return c.echecSysteme("remplacement impossible", errno);
+        if (Resultat r = GardePrecedent(c); !r) return r;
+    }
+    if (Renomme(c.fd(), c.temporaire.c_str(), c.fd(), c.nom.c_str()) != 0)
+        return c.echecSysteme("remplacement impossible", errno);
+    c.temporaire.clear();
+    c.place = true;
+    return Resultat::Succes();
+}
+
+// Undoes Place(c, true).
+Resultat RemetPrecedent(Cible& c) {
+    if (c.echange) {
+        if (Echange(c.fd(), c.temporaire.c_str(), c.fd(), c.nom.c_str()) != 0)
+            return Resultat::Echec(EnMots(errno));
+        c.echange = false; // the new content is now the temporary
+    } else if (!c.sauvegarde.empty()) {
+        if (Renomme(c.fd(), c.sauvegarde.c_str(), c.fd(), c.nom.c_str()) != 0)
+            return Resultat::Echec(EnMots(errno));
+        c.sauvegarde.clear();
+    } else {
+        // There was no file: remove ours, if it is still the one under that name.
+        struct stat st {};
+        if (::fstatat(c.fd(), c.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_dev == c.devNouveau && st.st_ino == c.inoNouveau &&
+            Supprime(c.fd(), c.nom.c_str()) != 0)
+            return Resultat::Echec(EnMots(errno));
+    }
+    c.place = false;
+    return Resultat::Succes();
+}
+
+// Waits for other saves in the same folder to end.
+Resultat AttendsVerrou(const Cible& c) {
+    if (!c.dossierLisible) return Resultat::Succes();
+    for (int attente = 0;; attente += 10) {
+        if (systeme::Verrouille(c.fd(), LOCK_EX | LOCK_NB) == 0) return Resultat::Succes();
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Resultat::Succes(); // no locks here: go on unlocked
+        if (attente >= AttenteVerrouMs)
+            return c.echec("un autre enregistrement dans ce dossier ne se termine pas");
+        const timespec dixMs{0, 10'000'000};
+        ::nanosleep(&dixMs, nullptr);
+    }
+}
+
+bool MemeDossier(const Cible& a, const Cible& b) {
+    return a.dossierSt.st_dev == b.dossierSt.st_dev && a.dossierSt.st_ino == b.dossierSt.st_ino;
+}
+
+std::string Liste(const std::vector<Cible>& cibles, bool places) {
+    std::string s;
+    for (const auto& c : cibles)
+        if (c.place == places) s += (s.empty() ? "" : ", ") + c.fichier->chemin;
+    return s;
+}
+
+} // namespace
+
+Resultat RemplaceEnsemble(std::span<const FichierAEcrire> fichiers) {
+    std::vector<Cible> cibles(fichiers.size());
+    for (std::size_t i = 0; i < fichiers.size(); ++i) {
+        Cible& c = cibles[i];
+        c.fichier = &fichiers[i];
+        std::string reel;
+        if (Resultat r = Resout(c.fichier->chemin, reel); !r) return c.echec(r.raison);
+        if (Resultat r = OuvreDossier(c, reel); !r) return r;
+    }
+    for (std::size_t i = 0; i < cibles.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (MemeDossier(cibles[i], cibles[j]) && cibles[i].nom == cibles[j].nom)
+                return cibles[i].echec("désigne le même fichier que " + cibles[j].fichier->chemin);
+
+    // One lock per folder, taken in a fixed order so that two savers cannot deadlock.
+    std::vector<const Cible*> ordre;
+    for (const auto& c : cibles)
+        if (std::none_of(ordre.begin(), ordre.end(),
+                         [&](const Cible* o) { return MemeDossier(*o, c); }))
+            ordre.push_back(&c);
+    std::sort(ordre.begin(), ordre.end(), [](const Cible* a, const Cible* b) {
+        return std::pair(a->dossierSt.st_dev, a->dossierSt.st_ino) <
+               std::pair(b->dossierSt.st_dev, b->dossierSt.st_ino);
+    });
+    for (const Cible* c : ordre)
+        if (Resultat r = AttendsVerrou(*c); !r) return r;
+
+    for (auto& c : cibles)
+        if (Resultat r = Verifie(c); !r) return r;
+    for (std::size_t i = 0; i < cibles.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (cibles[i].existe && cibles[j].existe &&
+                cibles[i].st.st_dev == cibles[j].st.st_dev &&
+                cibles[i].st.st_ino == cibles[j].st.st_ino)
+                return cibles[i].echec("désigne le même fichier que " + cibles[j].fichier->chemin);
+
+    struct Nettoyage {
+        std::vector<Cible>& cibles;
+        ~Nettoyage() {
+            for (auto& c : cibles)
+                c.nettoie();
+        }
+    } nettoyage{cibles};
+
+    const mode_t modeNouveau = ModeNouveauFichier();
+    for (auto& c : cibles)
+        if (Resultat r = Prepare(c, modeNouveau); !r) return r;
+
+    // From the first replacement to the last: renames only.
+    Resultat pose;
+    for (std::size_t i = 0; i < cibles.size() && pose; ++i)
+        pose = Place(cibles[i], i + 1 < cibles.size());
+    if (!pose) {
+        std::string remise;
+        for (auto& c : cibles)
+            if (c.place)
+                if (Resultat r = RemetPrecedent(c); !r) {
+                    c.garderPrecedent = true;
+                    remise +=
+                        " ; " + c.fichier->chemin + " : remise en place impossible : " + r.raison;
+                    const std::string& ancien = c.echange ? c.temporaire : c.sauvegarde;
+                    if (!ancien.empty())
+                        remise += " ; l'ancien contenu est gardé sous " + c.dossier + "/" + ancien;
+                }
+        if (remise.empty()) {
+            if (std::any_of(cibles.begin(), cibles.end(), [](const Cible& c) { return c.place; }))
+                return Resultat::Echec(pose.raison + " (rien n'a changé sur le disque)");
+            return pose;
+        }
+        return Resultat::Echec(pose.raison + remise + " ; ATTENTION : " + Liste(cibles, true) +
+                               " contient déjà le nouveau contenu, " + Liste(cibles, false) +
+                               " l'ancien");
+    }
+
+    // Old contents go, then the folders are flushed so that the renames survive a crash.
+    for (auto& c : cibles)
+        c.nettoie();
+    for (const Cible* c : ordre)
+        if (c->dossierLisible && Synchronise(c->fd()) != 0)
+            return c->echecSysteme(
+                "tout est remplacé, mais l'écriture du dossier sur disque a échoué", errno);
+    return Resultat::Succes();
+}
+
+} // namespace q7

@@ -1,0 +1,433 @@
+// Saving the project and its image together, under injected faults, refusals, other users
+// and concurrent savers.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <set>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "Dossier.h"
+#include "files/FichierHex.h"
+#include "files/FichierProjet.h"
+#include "files/Remplacement.h"
+#include "files/Sauvegarde.h"
+#include "files/Systeme.h"
+
+using namespace q7;
+using systeme::Appel;
+
+namespace {
+
+// Faults for the hook: the call numbered `echoue` fails with EIO, and permanent faults
+// imitate file systems without RENAME_EXCHANGE or without hard links (nor O_TMPFILE).
+struct Injection {
+    int compte = 0;
+    int echoue = -1;
+    bool declenchee = false;
+    Appel appelEchoue{};
+    bool sansEchange = false;
+    bool sansLiens = false;
+} injection;
+
+int Panne(Appel appel, const char* nom) {
+    auto& i = injection;
+    if (appel == Appel::Echange && i.sansEchange) return EINVAL;
+    if (appel == Appel::Lien && i.sansLiens) return EPERM;
+    if (appel == Appel::Ouverture && i.sansLiens && nom != nullptr && std::strcmp(nom, ".") == 0)
+        return EOPNOTSUPP;
+    if (i.compte++ == i.echoue) {
+        i.declenchee = true;
+        i.appelEchoue = appel;
+        return EIO;
+    }
+    return 0;
+}
+
+BlocParametres BlocNouveau() {
+    BlocParametres b = BlocParametres::ParDefaut();
+    b.SetJeuAD(1234);
+    return b;
+}
+std::string ProjetNouveau() {
+    const auto o = EncodeProjet(BlocNouveau(), ReglagesMecaniques::ParDefaut());
+    return {o.begin(), o.end()};
+}
+std::string ImageNouvelle() { return TexteHex(EnregistrementsBloc(BlocNouveau())); }
+
+const std::string AncienProjet = "ancien projet";
+const std::string AncienneImage = "ancienne image";
+
+std::set<std::string> Noms(const std::filesystem::path& dossier) {
+    std::set<std::string> noms;
+    for (const auto& e : std::filesystem::directory_iterator(dossier))
+        noms.insert(e.path().filename().string());
+    return noms;
+}
+
+} // namespace
+
+class Remplacement : public DossierTemporaire {
+  protected:
+    void SetUp() override {
+        DossierTemporaire::SetUp();
+        injection = {};
+        systeme::DefinitPanne(&Panne);
+    }
+    void TearDown() override {
+        systeme::DefinitPanne(nullptr);
+        DossierTemporaire::TearDown();
+    }
+    Resultat Sauve(std::ostringstream& echo, const std::string& nom = "m.tm2") {
+        return SauvegardeProjet(chemin(nom), BlocNouveau(), ReglagesMecaniques::ParDefaut(), echo);
+    }
+    void Vide() {
+        for (const auto& e : std::filesystem::directory_iterator(dossier_))
+            std::filesystem::remove_all(e.path());
+    }
+    // The pair on disk: a missing file reads as "-".
+    std::pair<std::string, std::string> Paire() {
+        auto lit = [&](const char* n) {
+            return std::filesystem::exists(chemin(n)) ? Contenu(chemin(n)) : std::string("-");
+        };
+        return {lit("m.tm2"), lit("m.hex")};
+    }
+};
+
+struct Situation {
+    const char* nom;
+    bool projetExiste, imageExiste, sansEchange, sansLiens;
+};
+
+class FautesInjectees : public Remplacement, public ::testing::WithParamInterface<Situation> {};
+
+// Every call of the save fails in turn: a reported failure leaves the old pair (or, when
+// only the final folder flush failed, the new pair, and says so), never a temporary.
+TEST_P(FautesInjectees, EachFailingCallLeavesOnePairAndNoTemporary) {
+    const Situation s = GetParam();
+    const std::pair<std::string, std::string> avant{s.projetExiste ? AncienProjet : "-",
+                                                    s.imageExiste ? AncienneImage : "-"};
+    const std::pair<std::string, std::string> apres{ProjetNouveau(), ImageNouvelle()};
+    int echecs = 0;
+    for (int k = 0;; ++k) {
+        Vide();
+        if (s.projetExiste) Ecrit(chemin("m.tm2"), AncienProjet);
+        if (s.imageExiste) Ecrit(chemin("m.hex"), AncienneImage);
+        injection = {};
+        injection.sansEchange = s.sansEchange;
+        injection.sansLiens = s.sansLiens;
+        injection.echoue = k;
+        std::ostringstream echo;
+        const Resultat r = Sauve(echo);
+        const std::set<std::string> noms = Noms(dossier_);
+        std::set<std::string> attendus;
+        if (r) {
+            EXPECT_EQ(Paire(), apres) << "call " << k;
+            EXPECT_EQ(echo.str().size(), 4u * 45) << "call " << k;
+        } else {
+            ++echecs;
+            EXPECT_TRUE(injection.declenchee) << r.raison;
+            EXPECT_EQ(echo.str(), "") << "call " << k;
+            EXPECT_EQ(r.raison.find("ATTENTION"), std::string::npos) << r.raison;
+            const bool remplace = r.raison.find("tout est remplacé") != std::string::npos;
+            EXPECT_EQ(Paire(), remplace ? apres : avant) << "call " << k << ": " << r.raison;
+        }
+        for (const char* n : {"m.tm2", "m.hex"})
+            if (std::filesystem::exists(chemin(n))) attendus.insert(n);
+        // A name whose removal itself fails is the one thing that may stay.
+        if (injection.declenchee && injection.appelEchoue == Appel::Suppression) {
+            EXPECT_LE(noms.size(), attendus.size() + 1) << "call " << k;
+        } else {
+            EXPECT_EQ(noms, attendus) << "call " << k << ": " << r.raison;
+        }
+        if (!injection.declenchee) break;
+        ASSERT_LT(k, 200) << "the save never ends";
+    }
+    EXPECT_GT(echecs, 5) << "the faults reached too few calls";
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, FautesInjectees,
+                         ::testing::Values(Situation{"both", true, true, false, false},
+                                           Situation{"none", false, false, false, false},
+                                           Situation{"projectOnly", true, false, false, false},
+                                           Situation{"imageOnly", false, true, false, false},
+                                           Situation{"noExchange", true, true, true, false},
+                                           Situation{"noExchangeNoLinks", true, true, true, true},
+                                           Situation{"noLinksNew", false, false, true, true}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+// The image cannot be put in place, and then the project cannot be put back either.
+int PanneDouble(Appel appel, const char* nom) {
+    const bool image = nom != nullptr && std::strcmp(nom, "m.hex") == 0;
+    const bool projet = nom != nullptr && std::strcmp(nom, "m.tm2") == 0;
+    if (appel == Appel::Echange && injection.sansEchange) return EINVAL;
+    if (appel == Appel::Renommage && image) {
+        injection.declenchee = true;
+        return EIO;
+    }
+    if (injection.declenchee && (appel == Appel::Echange || (appel == Appel::Renommage && projet)))
+        return EIO;
+    return 0;
+}
+
+// Then the message tells what is on disk, and the previous project is kept, not deleted.
+TEST_F(Remplacement, FailedUndoSaysWhatIsOnDiskAndKeepsTheOldProject) {
+    systeme::DefinitPanne(&PanneDouble);
+    for (const bool sansEchange : {false, true}) {
+        Vide();
+        Ecrit(chemin("m.tm2"), AncienProjet);
+        Ecrit(chemin("m.hex"), AncienneImage);
+        injection = {};
+        injection.sansEchange = sansEchange; // the previous project kept as a hard link
+        std::ostringstream echo;
+        const Resultat r = Sauve(echo);
+        ASSERT_FALSE(r) << sansEchange;
+        EXPECT_NE(r.raison.find("ATTENTION : " + chemin("m.tm2") +
+                                " contient déjà le nouveau contenu, " + chemin("m.hex") +
+                                " l'ancien"),
+                  std::string::npos)
+            << r.raison;
+        EXPECT_EQ(Paire(), std::pair(ProjetNouveau(), AncienneImage)) << sansEchange;
+        const std::string cle = "gardé sous ";
+        const auto debut = r.raison.find(cle) + cle.size();
+        ASSERT_GT(debut, cle.size()) << r.raison;
+        const std::string cheminGarde = r.raison.substr(debut, r.raison.find(" ;", debut) - debut);
+        EXPECT_EQ(Contenu(cheminGarde), AncienProjet) << r.raison;
+        EXPECT_EQ(Noms(dossier_).size(), 3u) << sansEchange;
+        EXPECT_EQ(echo.str(), "");
+    }
+}
+
+// Targets the user could not replace directly, or that are not files: refused before
+// anything changes, with the reason in words.
+TEST_F(Remplacement, RefusalsChangeNothing) {
+    struct Cas {
+        const char* nom;
+        void (*prepare)(Remplacement&);
+        const char* raison;
+    } cas[] = {
+        {"image is a folder",
+         [](Remplacement& t) { std::filesystem::create_directory(t.chemin("m.hex")); },
+         "m.hex : c'est un dossier"},
+        {"project is a folder",
+         [](Remplacement& t) { std::filesystem::create_directory(t.chemin("m.tm2")); },
+         "m.tm2 : c'est un dossier"},
+        {"image is a FIFO", [](Remplacement& t) { ::mkfifo(t.chemin("m.hex").c_str(), 0644); },
+         "m.hex : ce n'est pas un fichier ordinaire"},
+        {"project is a FIFO", [](Remplacement& t) { ::mkfifo(t.chemin("m.tm2").c_str(), 0644); },
+         "m.tm2 : ce n'est pas un fichier ordinaire"},
+        {"image links to the project",
+         [](Remplacement& t) {
+             t.Ecrit(t.chemin("m.tm2"), AncienProjet);
+             std::filesystem::create_symlink("m.tm2", t.chemin("m.hex"));
+         },
+         "m.hex : désigne le même fichier que"},
+        {"image is a hard link of the project",
+         [](Remplacement& t) {
+             t.Ecrit(t.chemin("m.tm2"), AncienProjet);
+             std::filesystem::create_hard_link(t.chemin("m.tm2"), t.chemin("m.hex"));
+         },
+         "m.hex : désigne le même fichier que"},
+        {"symlink loop",
+         [](Remplacement& t) {
+             std::filesystem::create_symlink("m.hex", t.chemin("m.tm2"));
+             std::filesystem::create_symlink("m.tm2", t.chemin("m.hex"));
+         },
+         "m.tm2 : trop de liens symboliques"},
+    };
+    for (const auto& c : cas) {
+        Vide();
+        c.prepare(*this);
+        const auto avant = Noms(dossier_);
+        std::set<std::string> contenus;
+        std::ostringstream echo;
+        const Resultat r = Sauve(echo);
+        EXPECT_FALSE(r) << c.nom;
+        EXPECT_NE(r.raison.find(c.raison), std::string::npos) << c.nom << ": " << r.raison;
+        EXPECT_EQ(Noms(dossier_), avant) << c.nom;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(chemin("m.tm2"), ec)) {
+            EXPECT_EQ(Contenu(chemin("m.tm2")), AncienProjet) << c.nom;
+        }
+    }
+}
+
+// An immutable image (chattr +i) cannot be replaced even by root: refused up front.
+TEST_F(Remplacement, ImmutableImageIsRefused) {
+    Ecrit(chemin("m.tm2"), AncienProjet);
+    Ecrit(chemin("m.hex"), AncienneImage);
+    const int fd = ::open(chemin("m.hex").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    int attributs = 0;
+    const bool pose = ::ioctl(fd, FS_IOC_GETFLAGS, &attributs) == 0 &&
+                      (attributs |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &attributs) == 0);
+    if (!pose) {
+        ::close(fd);
+        GTEST_SKIP() << "no immutable attribute here (needs root and ext4 or similar)";
+    }
+    std::ostringstream echo;
+    const Resultat r = Sauve(echo);
+    attributs &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &attributs);
+    ::close(fd);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.raison.find("m.hex : écriture interdite : opération non permise"),
+              std::string::npos)
+        << r.raison;
+    EXPECT_EQ(Paire(), std::pair(AncienProjet, AncienneImage));
+}
+
+// Symlinks are written through and stay; mode, owner and group are kept; a new file gets
+// the mode the umask gives; names as long as the system allows are saved.
+TEST_F(Remplacement, UsersSetUpIsHonoured) {
+    std::filesystem::create_directory(chemin("reel"));
+    Ecrit(chemin("reel/p.tm2"), AncienProjet);
+    std::filesystem::create_symlink("reel/p.tm2", chemin("m.tm2"));
+    std::filesystem::create_symlink(chemin("reel/absente.hex"), chemin("m.hex")); // dangling
+    std::ostringstream echo;
+    ASSERT_TRUE(Sauve(echo));
+    EXPECT_TRUE(std::filesystem::is_symlink(chemin("m.tm2")));
+    EXPECT_TRUE(std::filesystem::is_symlink(chemin("m.hex")));
+    EXPECT_EQ(Contenu(chemin("reel/p.tm2")), ProjetNouveau());
+    EXPECT_EQ(Contenu(chemin("reel/absente.hex")), ImageNouvelle());
+
+    Vide();
+    Ecrit(chemin("m.tm2"), AncienProjet);
+    Ecrit(chemin("m.hex"), AncienneImage);
+    ::chmod(chemin("m.tm2").c_str(), 0600);
+    ::chmod(chemin("m.hex").c_str(), 0640);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(chemin("m.hex").c_str(), 1234, 5678), 0);
+    }
+    ASSERT_TRUE(Sauve(echo));
+    struct stat st {};
+    ::stat(chemin("m.tm2").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ::stat(chemin("m.hex").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 5678u);
+    }
+
+    Vide();
+    const mode_t masque = ::umask(027);
+    const Resultat r = Sauve(echo);
+    ::umask(masque);
+    ASSERT_TRUE(r);
+    ::stat(chemin("m.tm2").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const std::string long255(251, 'n');
+    ASSERT_TRUE(Sauve(echo, long255 + ".tm2")) << "a 255-byte name";
+    EXPECT_EQ(Contenu(chemin(long255 + ".hex")), ImageNouvelle());
+}
+
+// Run as another user (setuid in a child): a write-protected file of one's own, and a
+// symlink planted by someone else in a shared sticky folder.
+TEST_F(Remplacement, OtherUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become other users";
+    constexpr uid_t Personne = 65534;
+    auto enfant = [](auto&& action) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(Personne) != 0 || ::setuid(Personne) != 0) ::_exit(100);
+            ::_exit(action());
+        }
+        int statut = 0;
+        ::waitpid(pid, &statut, 0);
+        return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    };
+
+    // The user's own project, made read-only by them.
+    ::chmod(dossier_.c_str(), 0777);
+    std::filesystem::create_directory(chemin("u"));
+    ::chown(chemin("u").c_str(), Personne, Personne);
+    Ecrit(chemin("u/m.tm2"), AncienProjet);
+    ::chown(chemin("u/m.tm2").c_str(), Personne, Personne);
+    ::chmod(chemin("u/m.tm2").c_str(), 0444);
+    const std::string projet = chemin("u/m.tm2");
+    const int protege = enfant([&] {
+        std::ostringstream echo;
+        const Resultat r =
+            SauvegardeProjet(projet, BlocNouveau(), ReglagesMecaniques::ParDefaut(), echo);
+        return !r && r.raison.find("m.tm2 : fichier protégé en écriture") != std::string::npos ? 0
+                                                                                               : 1;
+    });
+    EXPECT_EQ(protege, 0);
+    EXPECT_EQ(Contenu(projet), AncienProjet);
+    EXPECT_FALSE(std::filesystem::exists(chemin("u/m.hex")));
+
+    // Someone else's symlink in a sticky, world-writable folder is not followed by root.
+    std::filesystem::create_directory(chemin("partage"));
+    ::chmod(chemin("partage").c_str(), 01777);
+    Ecrit(chemin("victime"), "précieux");
+    const std::string victime = chemin("victime"), lien = chemin("partage/m.tm2");
+    ASSERT_EQ(enfant([&] { return ::symlink(victime.c_str(), lien.c_str()) == 0 ? 0 : 1; }), 0);
+    std::ostringstream echo;
+    const Resultat r = SauvegardeProjet(lien, BlocNouveau(), ReglagesMecaniques::ParDefaut(), echo);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.raison.find("lien symbolique d'un autre utilisateur"), std::string::npos)
+        << r.raison;
+    EXPECT_EQ(Contenu(victime), "précieux");
+}
+
+// Savers racing on one name: each save is whole, and the pair left matches.
+TEST_F(Remplacement, ConcurrentSaversLeaveAMatchingPair) {
+    constexpr int Savers = 3, Saves = 60;
+    std::vector<std::thread> fils;
+    std::atomic<int> echecs{0};
+    for (int t = 0; t < Savers; ++t)
+        fils.emplace_back([&, t] {
+            BlocParametres b = BlocParametres::ParDefaut();
+            b.SetJeuDe(static_cast<std::uint16_t>(t + 1));
+            for (int i = 0; i < Saves; ++i) {
+                std::ostringstream echo;
+                if (!SauvegardeProjet(chemin("m.tm2"), b, ReglagesMecaniques::ParDefaut(), echo))
+                    ++echecs;
+            }
+        });
+    // Meanwhile, each file read is always a whole one.
+    std::set<std::string> vus;
+    for (int i = 0; i < 300; ++i) {
+        if (!std::filesystem::exists(chemin("m.tm2"))) continue;
+        const std::string p = Contenu(chemin("m.tm2"));
+        EXPECT_EQ(p.size(), 61u);
+        vus.insert(p);
+    }
+    for (auto& f : fils)
+        f.join();
+    EXPECT_EQ(echecs, 0);
+    ProjetLu lu;
+    ASSERT_TRUE(LitProjet(chemin("m.tm2"), lu));
+    EXPECT_EQ(Contenu(chemin("m.hex")), TexteHex(EnregistrementsBloc(lu.bloc)));
+    EXPECT_EQ(Noms(dossier_), (std::set<std::string>{"m.hex", "m.tm2"}));
+}
+
+// Opening reads regular files only: anything else is refused at once, never waited on.
+TEST_F(Remplacement, OpeningRefusesWhatIsNotAFile) {
+    ::mkfifo(chemin("f.tm2").c_str(), 0644);
+    std::filesystem::create_directory(chemin("d.tm2"));
+    struct Cas {
+        std::string chemin;
+        const char* raison;
+    } cas[] = {
+        {chemin("f.tm2"), "ce n'est pas un fichier ordinaire"},
+        {"/dev/zero", "ce n'est pas un fichier ordinaire"},
+        {chemin("d.tm2"), "c'est un dossier"},
+    };
+    for (const auto& c : cas) {
+        ProjetLu lu;
+        const Resultat r = LitProjet(c.chemin, lu);
+        EXPECT_FALSE(r) << c.chemin;
+        EXPECT_NE(r.raison.find(c.raison), std::string::npos) << r.raison;
+    }
+}
