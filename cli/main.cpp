@@ -1,13 +1,18 @@
 // configq7-cli: the project file and parameter image without a window, for scripts and
 // headless machines.
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
+#include "files/Systeme.h"
 #include "model/BlocParametres.h"
 #include "model/Nombres.h"
 #include "model/VirguleFlottante.h"
@@ -32,24 +37,52 @@ constexpr const char* Aide =
     "                      of the window shows them\n"
     "  --help              this text\n";
 
+// Set once `new` or `export` has put its files in place, for the standard output check.
+bool fichiersEnregistres = false;
+
 int Echec(const std::string& message) {
     std::cerr << "configq7-cli: " << message << '\n';
     return 1;
 }
 
+// "", "dir/", ".tm2" would all save hidden files named ".tm2" and ".hex".
+bool SansNom(const std::string& fichier) {
+    const std::size_t separateur = fichier.find_last_of('/');
+    const std::string dernier =
+        separateur == std::string::npos ? fichier : fichier.substr(separateur + 1);
+    return ChangeExtension(dernier, "").empty();
+}
+
 int CommandeNew(const std::string& fichier) {
+    if (SansNom(fichier)) return Echec("new: nom de fichier vide");
     const std::string projet = ChangeExtension(fichier, ".tm2");
     if (Resultat r = SauvegardeProjet(projet, BlocParametres::ParDefaut(),
                                       ReglagesMecaniques::ParDefaut(), std::cout);
         !r)
         return Echec(r.raison);
+    fichiersEnregistres = true;
     return 0;
 }
 
+bool MemeFichier(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 int CommandeExport(const std::string& fichier) {
+    // The image goes beside its project, never over it.
+    const std::string image = ChangeExtension(fichier, ".hex");
+    const std::string extension = fichier.substr(ChangeExtension(fichier, "").size());
+    if (strcasecmp(extension.c_str(), ".hex") == 0)
+        return Echec(fichier + " : c'est une image, pas un projet");
+    if (MemeFichier(fichier, image))
+        return Echec(image + " : désigne le même fichier que " + fichier);
     ProjetLu projet;
     if (Resultat r = LitProjet(fichier, projet); !r) return Echec(r.raison);
     if (Resultat r = ExporteHex(fichier, projet.bloc, std::cout); !r) return Echec(r.raison);
+    fichiersEnregistres = true;
     return 0;
 }
 
@@ -136,13 +169,7 @@ int CommandeSearch(int argc, char** argv) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << Aide;
-        return 2;
-    }
+int Commande(int argc, char** argv) {
     const std::string_view commande = argv[1];
     if (commande == "--help" || commande == "-h" || commande == "help") {
         std::cout << Aide;
@@ -155,4 +182,24 @@ int main(int argc, char** argv) {
     if (commande == "export") return CommandeExport(fichier);
     if (commande == "show") return CommandeShow(fichier);
     return Echec("unknown command " + std::string(commande) + " (see --help)");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << Aide;
+        return 2;
+    }
+    const int code = Commande(argc, argv);
+    // Output lost on a full disk or a closed pipe is a failure, not a success.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int e = errno;
+        std::cerr << "configq7-cli: sortie standard : écriture impossible"
+                  << (e != 0 ? " : " + systeme::EnMots(e) : std::string())
+                  << (fichiersEnregistres ? " (les fichiers sont enregistrés)" : "") << '\n';
+        return code != 0 ? code : 1;
+    }
+    return code;
 }

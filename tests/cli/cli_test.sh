@@ -52,5 +52,65 @@ check "unwritable folder refused" test $? -ne 0
 "$cli" --help | grep -q 'search --quartz'
 check "help lists commands" test $? -eq 0
 
+# Saving never loses, misplaces or half-writes files.
+mkdir "$dir/s" && cd "$dir/s"
+echo OLD > p.tm2; mkdir p.hex
+"$cli" new p > /dev/null 2> err
+check "image folder refused" test $? -ne 0
+check "image folder: project untouched" test "$(cat p.tm2)" = OLD
+check "image folder: reason in words" grep -q "p.hex : c'est un dossier" err
+echo precious > victim; ln victim q.tm2.tmp; ln -s victim q.hex.tmp
+"$cli" new q > /dev/null
+check "planted links are not written through" test "$(cat victim)" = precious
+mkfifo f.tm2
+timeout 10 "$cli" show f.tm2 > /dev/null 2> err
+check "FIFO project refused, no hang" test $? -eq 1
+check "FIFO reason" grep -q "ce n'est pas un fichier ordinaire" err
+timeout 10 "$cli" export f.tm2 > /dev/null 2>&1
+check "FIFO export refused, no hang" test $? -eq 1
+"$cli" new x > /dev/null; cp x.hex x.orig
+"$cli" export x.hex > /dev/null 2> err
+check "export refuses an image as input" test $? -ne 0 -a "$(cat err)" = "configq7-cli: x.hex : c'est une image, pas un projet"
+check "export leaves its input alone" cmp -s x.hex x.orig
+rm x.hex; ln -s x.tm2 x.hex; cp x.tm2 x.tm2.orig
+"$cli" export x.tm2 > /dev/null 2>&1
+check "export refuses an image linked to its project" test $? -ne 0
+check "export linked: project intact" cmp -s x.tm2 x.tm2.orig
+mkdir vide && cd vide
+for n in "" "." "sous/"; do "$cli" new "$n" > /dev/null 2>&1; check "empty name '$n' refused" test $? -ne 0; done
+check "empty names write nothing" test -z "$(ls -A)"
+cd ..
+for c in "show x.tm2" "new w" "export x.tm2" "search --quartz 14745600 --worm 598.361816 --steps 25600"; do
+    # shellcheck disable=SC2086
+    "$cli" $c > /dev/full 2> err
+    check "full standard output fails: $c" test $? -ne 0 -a -s err
+done
+"$cli" new r > /dev/null; chmod 600 r.tm2; ln -s r.hex lien.hex; ln -s r.tm2 lien.tm2
+"$cli" new lien > /dev/null
+check "symlinks stay links" test -L lien.tm2 -a -L lien.hex
+check "mode 0600 kept" test "$(stat -c %a r.tm2)" = 600
+long=$(printf 'n%.0s' $(seq 251))
+"$cli" new "$long" > /dev/null
+check "255-byte names save" test -f "$long.hex"
+check "no temporary left" test -z "$(find . -name '.cq7-*')"
+
+# Another user's own write-protected project (setpriv), and an immutable image.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
+    mkdir -m 0777 autre; "$cli" new autre/m > /dev/null; chown -R nobody:nogroup autre
+    chmod 444 autre/m.tm2; cp autre/m.tm2 autre/avant
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$cli" new autre/m > /dev/null 2> err
+    check "write-protected project refused for its owner" test $? -ne 0
+    check "write-protected: reason" grep -q "fichier protégé en écriture" err
+    check "write-protected: no image written" cmp -s autre/m.tm2 autre/avant
+    echo OLD > i.tm2; echo OLDHEX > i.hex
+    if chattr +i i.hex 2> /dev/null; then
+        "$cli" new i > /dev/null 2> err; rc=$?
+        chattr -i i.hex
+        check "immutable image refused" test $rc -ne 0
+        check "immutable image: project untouched" test "$(cat i.tm2)" = OLD
+    fi
+fi
+cd "$dir"
+
 echo "$passes passed, $fails failed"
 [ "$fails" -eq 0 ]

@@ -133,10 +133,13 @@ TEST_F(Fichiers, A49ByteFileKeepsTheSettings) {
 
 TEST_F(Fichiers, FailedOpenChangesNothing) {
     Ecrit(Chemin("court.tm2"), std::string(20, '\x01'));
+    ASSERT_EQ(::mkfifo(Chemin("tube.tm2").toLocal8Bit().constData(), 0644), 0);
     struct Cas {
         const char* nom;
         const char* raison;
-    } cas[] = {{"absent.tm2", "introuvable"}, {"court.tm2", "trop court"}};
+    } cas[] = {{"absent.tm2", "introuvable"},
+               {"court.tm2", "trop court"},
+               {"tube.tm2", "ce n'est pas un fichier ordinaire"}}; // refused, not waited on
     Tape("EditJeuAD", "7"); // typed since the activation: must survive
     for (const auto& c : cas) {
         erreurs.clear();
