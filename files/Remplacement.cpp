@@ -140,10 +140,14 @@ struct Cible {
     const FichierAEcrire* fichier = nullptr;
     std::string dossier, nom;
     Descripteur dossierFd;
+    Descripteur anonyme;         // the new content, written and flushed, not yet named
     bool dossierLisible = false; // opened for reading: can be locked and flushed
     struct stat dossierSt {};
     bool existe = false;
     struct stat st {};
+    // Holds the file being replaced, so that freeing its blocks waits until our names are
+    // gone instead of slowing the renames and removals down.
+    Descripteur ancien;
     std::string temporaire; // in the folder: the new content, or after an exchange the old
     dev_t devNouveau = 0;
     ino_t inoNouveau = 0;
@@ -212,6 +216,7 @@ Resultat Verifie(Cible& c) {
             return c.echec("fichier d'un autre utilisateur dans un dossier partagé");
         c.existe = true;
         c.st = st;
+        c.ancien = Descripteur(::openat(c.fd(), c.nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
     if (::faccessat(c.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return errno == EACCES ? c.echec("dossier protégé en écriture")
@@ -279,22 +284,33 @@ Resultat Prepare(Cible& c, mode_t modeNouveau) {
     c.devNouveau = st.st_dev;
     c.inoNouveau = st.st_ino;
     if (anonyme) {
-        char proc[32];
-        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd.get());
-        int e = 0;
-        for (int essai = 0; essai < EssaisNom; ++essai) {
-            std::string nom = NomAleatoire();
-            if (Lie(AT_FDCWD, proc, c.fd(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                (errno == ENOENT && Lie(fd.get(), "", c.fd(), nom.c_str(), AT_EMPTY_PATH) == 0)) {
-                c.temporaire = std::move(nom);
-                break;
-            }
-            e = errno;
-            if (e != EEXIST) break;
-        }
-        if (c.temporaire.empty()) return c.echecSysteme("création impossible", e);
+        c.anonyme = std::move(fd); // named by Nomme, once every file of the set is ready
+        return Resultat::Succes();
     }
     if (fd.ferme() != 0) return c.echecSysteme("fermeture impossible", errno);
+    return Resultat::Succes();
+}
+
+// Gives an unnamed temporary its name, as late as possible: a save killed before this
+// leaves nothing behind.
+Resultat Nomme(Cible& c) {
+    if (!c.anonyme) return Resultat::Succes();
+    char proc[32];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", c.anonyme.get());
+    int e = 0;
+    for (int essai = 0; essai < EssaisNom; ++essai) {
+        std::string nom = NomAleatoire();
+        if (Lie(AT_FDCWD, proc, c.fd(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT &&
+             Lie(c.anonyme.get(), "", c.fd(), nom.c_str(), AT_EMPTY_PATH) == 0)) {
+            c.temporaire = std::move(nom);
+            break;
+        }
+        e = errno;
+        if (e != EEXIST) break;
+    }
+    if (c.temporaire.empty()) return c.echecSysteme("création impossible", e);
+    if (c.anonyme.ferme() != 0) return c.echecSysteme("fermeture impossible", errno);
     return Resultat::Succes();
 }
 
@@ -451,6 +467,8 @@ Resultat RemplaceEnsemble(std::span<const FichierAEcrire> fichiers) {
     const mode_t modeNouveau = ModeNouveauFichier();
     for (auto& c : cibles)
         if (Resultat r = Prepare(c, modeNouveau); !r) return r;
+    for (auto& c : cibles)
+        if (Resultat r = Nomme(c); !r) return r;
 
     // From the first replacement to the last: renames only.
     Resultat pose;
