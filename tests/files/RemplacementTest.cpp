@@ -2,12 +2,17 @@
 // and concurrent savers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <map>
+#include <random>
 #include <set>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -380,11 +385,17 @@ TEST_F(Remplacement, OtherUsers) {
     EXPECT_EQ(Contenu(victime), "précieux");
 }
 
-// Savers racing on one name: each save is whole, and the pair left matches.
+// Savers racing on one name, and a reader that takes the same folder lock: it only ever
+// sees a matching pair, even with the time between the two renames stretched.
 TEST_F(Remplacement, ConcurrentSaversLeaveAMatchingPair) {
+    systeme::DefinitPanne([](Appel appel, const char* nom) {
+        if (appel == Appel::Renommage && nom != nullptr && std::strcmp(nom, "m.hex") == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        return 0;
+    });
     constexpr int Savers = 3, Saves = 60;
     std::vector<std::thread> fils;
-    std::atomic<int> echecs{0};
+    std::atomic<int> echecs{0}, enCours{Savers};
     for (int t = 0; t < Savers; ++t)
         fils.emplace_back([&, t] {
             BlocParametres b = BlocParametres::ParDefaut();
@@ -394,21 +405,26 @@ TEST_F(Remplacement, ConcurrentSaversLeaveAMatchingPair) {
                 if (!SauvegardeProjet(chemin("m.tm2"), b, ReglagesMecaniques::ParDefaut(), echo))
                     ++echecs;
             }
+            --enCours;
         });
-    // Meanwhile, each file read is always a whole one.
-    std::set<std::string> vus;
-    for (int i = 0; i < 300; ++i) {
-        if (!std::filesystem::exists(chemin("m.tm2"))) continue;
-        const std::string p = Contenu(chemin("m.tm2"));
-        EXPECT_EQ(p.size(), 61u);
-        vus.insert(p);
+    int lectures = 0, melanges = 0;
+    while (enCours > 0) {
+        const int fd = ::open(dossier_.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        ProjetLu lu;
+        if (LitProjet(chemin("m.tm2"), lu)) {
+            ++lectures;
+            EXPECT_EQ(Contenu(chemin("m.tm2")).size(), 61u);
+            if (Contenu(chemin("m.hex")) != TexteHex(EnregistrementsBloc(lu.bloc))) ++melanges;
+        }
+        ::close(fd); // releases the lock
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     for (auto& f : fils)
         f.join();
     EXPECT_EQ(echecs, 0);
-    ProjetLu lu;
-    ASSERT_TRUE(LitProjet(chemin("m.tm2"), lu));
-    EXPECT_EQ(Contenu(chemin("m.hex")), TexteHex(EnregistrementsBloc(lu.bloc)));
+    EXPECT_GT(lectures, 10);
+    EXPECT_EQ(melanges, 0) << "of " << lectures << " reads";
     EXPECT_EQ(Noms(dossier_), (std::set<std::string>{"m.hex", "m.tm2"}));
 }
 
@@ -430,4 +446,86 @@ TEST_F(Remplacement, OpeningRefusesWhatIsNotAFile) {
         EXPECT_FALSE(r) << c.chemin;
         EXPECT_NE(r.raison.find(c.raison), std::string::npos) << r.raison;
     }
+}
+
+namespace {
+
+// What a folder holds, links not followed: type, mode, content or link target per name.
+void Releve(const std::filesystem::path& racine, const std::string& sous,
+            std::map<std::string, std::string>& etat) {
+    for (const auto& e : std::filesystem::directory_iterator(racine / sous)) {
+        const std::string nom = (sous.empty() ? "" : sous + "/") + e.path().filename().string();
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        std::string v = std::to_string(st.st_mode) + ":" + std::to_string(st.st_ino) + ":";
+        if (S_ISREG(st.st_mode)) v += DossierTemporaire::Contenu(e.path());
+        if (S_ISLNK(st.st_mode)) v += std::filesystem::read_symlink(e.path()).string();
+        etat[nom] = v;
+        if (S_ISDIR(st.st_mode)) Releve(racine, nom, etat);
+    }
+}
+std::map<std::string, std::string> Etat(const std::filesystem::path& dossier) {
+    std::map<std::string, std::string> etat;
+    Releve(dossier, "", etat);
+    return etat;
+}
+
+} // namespace
+
+// Random arrangements of files, folders, FIFOs, symlinks (dangling, chained, looping)
+// and hard links under the two names: a success puts the new pair where the names lead,
+// links staying links; a failure changes nothing at all.
+TEST_F(Remplacement, RandomArrangementsGiveTheNewPairOrNoChange) {
+    std::mt19937 alea(20261216);
+    const char* noms[] = {"m.tm2", "m.hex", "a", "b", "d/c"};
+    int reussites = 0, refus = 0;
+    for (int tour = 0; tour < 400; ++tour) {
+        Vide();
+        std::filesystem::create_directory(chemin("d"));
+        for (const char* nom : noms) {
+            const std::string p = chemin(nom);
+            switch (alea() % 7) {
+            case 0:
+                break; // absent
+            case 1:
+                Ecrit(p, std::string("ancien ") + nom);
+                ::chmod(p.c_str(), alea() % 2 ? 0600 : 0444);
+                break;
+            case 2:
+                std::filesystem::create_directory(p);
+                break;
+            case 3:
+                ::mkfifo(p.c_str(), 0644);
+                break;
+            case 4:
+            case 5:
+                ::symlink(noms[alea() % 5], p.c_str());
+                break;
+            case 6:
+                ::link(chemin(noms[alea() % 5]).c_str(), p.c_str());
+                break;
+            }
+        }
+        const auto avant = Etat(dossier_);
+        std::ostringstream echo;
+        const Resultat r = Sauve(echo);
+        const auto apres = Etat(dossier_);
+        for (const auto& [nom, v] : apres)
+            EXPECT_NE(nom.rfind(".cq7-", 0), 0u) << "round " << tour << ": " << nom;
+        if (r) {
+            ++reussites;
+            EXPECT_EQ(Contenu(chemin("m.tm2")), ProjetNouveau()) << "round " << tour;
+            EXPECT_EQ(Contenu(chemin("m.hex")), ImageNouvelle()) << "round " << tour;
+            for (const char* nom : {"m.tm2", "m.hex"})
+                if (avant.count(nom)) {
+                    const bool lien = S_ISLNK(std::stoul(avant.at(nom)));
+                    EXPECT_EQ(std::filesystem::is_symlink(chemin(nom)), lien) << "round " << tour;
+                }
+        } else {
+            ++refus;
+            EXPECT_EQ(apres, avant) << "round " << tour << ": " << r.raison;
+        }
+    }
+    EXPECT_GT(reussites, 40);
+    EXPECT_GT(refus, 40);
 }
