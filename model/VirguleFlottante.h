@@ -23,9 +23,13 @@ class ErreurVirgule : public std::runtime_error {
 // Inline: the timer search runs these some 200 000 times per click.
 namespace detail {
 [[noreturn]] void Leve(Faute f);
+// A NaN made from numbers (0/0, inf - inf, 0 x inf) is an invalid operation; a quiet NaN
+// operand just passes through, as on the x87.
 inline Etendu Verifie(Etendu resultat, Etendu a, Etendu b) {
-    if (__builtin_isnan(resultat)) [[unlikely]]
-        Leve(Faute::OperationIncorrecte);
+    if (__builtin_isnan(resultat)) [[unlikely]] {
+        if (!__builtin_isnan(a) && !__builtin_isnan(b)) Leve(Faute::OperationIncorrecte);
+        return resultat;
+    }
     if (__builtin_isinf(resultat) && __builtin_isfinite(a) && __builtin_isfinite(b)) [[unlikely]]
         Leve(Faute::Debordement);
     return resultat;
@@ -34,7 +38,7 @@ inline Etendu Verifie(Etendu resultat, Etendu a, Etendu b) {
 
 inline Etendu Divise(Etendu a, Etendu b) {
     if (b == 0) [[unlikely]] {
-        if (a == 0 || __builtin_isnan(a)) detail::Leve(Faute::OperationIncorrecte);
+        if (a == 0) detail::Leve(Faute::OperationIncorrecte);
         if (__builtin_isfinite(a)) detail::Leve(Faute::DivisionParZero);
     }
     return detail::Verifie(a / b, a, b);
@@ -42,6 +46,17 @@ inline Etendu Divise(Etendu a, Etendu b) {
 inline Etendu Multiplie(Etendu a, Etendu b) { return detail::Verifie(a * b, a, b); }
 inline Etendu Ajoute(Etendu a, Etendu b) { return detail::Verifie(a + b, a, b); }
 inline Etendu Soustrait(Etendu a, Etendu b) { return detail::Verifie(a - b, a, b); }
+
+// A float entering extended arithmetic. Loading a signalling NaN is an invalid operation
+// (the conversion itself would quieten it, so it is looked at before).
+inline Etendu DepuisFloat(float f) {
+    std::uint32_t bits;
+    __builtin_memcpy(&bits, &f, sizeof bits);
+    if ((bits & 0x7F800000u) == 0x7F800000u && (bits & 0x007FFFFFu) != 0 &&
+        (bits & 0x00400000u) == 0) [[unlikely]]
+        detail::Leve(Faute::OperationIncorrecte);
+    return f;
+}
 
 // Rounding to a narrower format overflows when a finite value lands beyond its range.
 inline float VersFloat(Etendu x) {

@@ -8,7 +8,7 @@ namespace q7 {
 
 float CalculePeriodePas(float dureeTour, std::uint32_t pasParTour) {
     if (pasParTour == 0) return 1e8f;
-    return VersFloat(Divise(dureeTour, pasParTour));
+    return VersFloat(Divise(DepuisFloat(dureeTour), pasParTour));
 }
 
 std::string TextePerPas(float periodePas) {

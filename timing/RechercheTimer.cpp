@@ -17,13 +17,18 @@ std::int32_t Arrondi32(Etendu x) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(Tronque64(Ajoute(x, 0.5L))));
 }
 
+// 8 x l with the 32-bit wrap-around of the texts, without signed overflow.
+std::int32_t Huit(std::int32_t l) {
+    return static_cast<std::int32_t>(8u * static_cast<std::uint32_t>(l));
+}
+
 } // namespace
 
 PreparationRecherche PrepareRecherche(std::uint32_t frequenceQuartz, float dureeTour,
                                       std::uint32_t pasParTour) {
     PreparationRecherche r;
     r.q = frequenceQuartz != 0 ? VersFloat(Divise(4e9L, frequenceQuartz)) : 1e10f;
-    r.T = VersFloat(Divise(Multiplie(dureeTour, 1e9L), pasParTour));
+    r.T = VersFloat(Divise(Multiplie(DepuisFloat(dureeTour), 1e9L), pasParTour));
     r.N = static_cast<std::uint32_t>(Arrondi32(Divise(r.T, r.q)));
     r.pmin = Arrondi32(Divise(300000, r.q));
     return r;
@@ -46,6 +51,8 @@ BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereC
             ++bilan.exclusParCompte;
             continue;
         }
+        // A count that wrapped below 1 (a negative worm period) would store garbage speeds.
+        if (l < 1) continue;
 
         // Only accepted candidates need P; p x q (at most 32000 x 1e10) cannot fault.
         const std::int32_t P = Arrondi32(Multiplie(p, q));
@@ -54,7 +61,7 @@ BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereC
         const auto it = std::lower_bound(erreurs.begin(), erreurs.end(), E);
         const auto position = static_cast<std::size_t>(it - erreurs.begin());
         erreurs.insert(it, E);
-        Candidat c{P, E, p, l, Imprime("% 8d %4.2e % 6d X% 4d % 3dX", P, E, p, l, 8 * l)};
+        Candidat c{P, E, p, l, Imprime("% 8d %4.2e % 6d X% 4d % 3dX", P, E, p, l, Huit(l))};
         insere(position, c);
         ++bilan.acceptes;
     }
@@ -111,9 +118,7 @@ std::optional<LigneChoisie> AnalyseLigne(std::string_view ligne) {
 
 std::string TexteErreur(float E) { return Imprime("%4.2e", static_cast<double>(E)); }
 
-std::string TexteVmax(std::int32_t l) {
-    return Imprime("%d", static_cast<std::int32_t>(8u * static_cast<std::uint32_t>(l)));
-}
+std::string TexteVmax(std::int32_t l) { return Imprime("%d", Huit(l)); }
 
 std::string TextePeriodeMax(std::uint32_t periodeNs) {
     return Imprime("%6.2f", VersDouble(Multiplie(periodeNs, static_cast<Etendu>(0.000255))));

@@ -1,6 +1,9 @@
 // The microstep period and its display.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "model/VirguleFlottante.h"
 #include "timing/Mecanique.h"
 
@@ -37,4 +40,13 @@ TEST(Mecanique, MillisecondsBeyondFloatRangeOverflow) {
         EXPECT_EQ(e.faute(), Faute::Debordement);
         EXPECT_STREQ(e.what(), "Débordement en virgule flottante");
     }
+}
+
+// A quiet NaN worm period (a project file's bits 0x7FC00000) is shown, not a fault.
+TEST(Mecanique, QuietNaNWormPeriodIsShown) {
+    const std::uint32_t bits = 0x7FC00000u;
+    float calme;
+    std::memcpy(&calme, &bits, sizeof calme);
+    EXPECT_TRUE(std::isnan(q7::CalculePeriodePas(calme, 25600)));
+    EXPECT_EQ(q7::TextePerPas(q7::CalculePeriodePas(calme, 25600)), "   nan");
 }

@@ -82,9 +82,37 @@ TEST(RechercheTimer, CountLimitExcludesCandidates) {
 }
 
 TEST(RechercheTimer, EmptyListsAreNotFaults) {
-    EXPECT_TRUE(LignesRecherche(0, Duree, Pas).empty());       // q = 1e10: every error is 1
-    EXPECT_TRUE(LignesRecherche(Quartz, -Duree, Pas).empty()); // negative worm period
-    EXPECT_TRUE(LignesRecherche(1000, Duree, Pas).empty());    // pmin >= 32000: no candidate
+    struct Cas {
+        const char* pourquoi;
+        std::uint32_t quartz;
+        float duree;
+        std::uint32_t pas;
+    } cas[] = {
+        {"q = 1e10: every error is 1", 0, Duree, Pas},
+        {"negative worm period", Quartz, -Duree, Pas},
+        {"pmin >= 32000: no candidate", 1000, Duree, Pas},
+        // Under 6.7 kHz the counts of a negative period wrap to huge or negative values:
+        // l = -999999986 at p = 1 once gave a line (and 8 x l overflowed).
+        {"negative period, slow quartz", 1000, -4e6f, 1},
+        {"negative period, 6 kHz", 6000, -4e6f, 1},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(LignesRecherche(c.quartz, c.duree, c.pas), std::vector<std::string>{})
+            << c.pourquoi;
+}
+
+TEST(RechercheTimer, CountTextsWrapLikeThe32BitOnes) {
+    EXPECT_EQ(TexteVmax(-999999986), "589934704");
+    EXPECT_EQ(TexteVmax(0x7FFFFFFF), "-8");
+    // Every listed count is one to 127 interrupts.
+    for (std::uint32_t quartz : {1000u, 5000u, 20000u, 14745600u})
+        for (float duree : {-4e6f, -598.0f, 598.36181640625f})
+            for (const auto& ligne : LignesRecherche(quartz, duree, 1)) {
+                const auto c = AnalyseLigne(ligne);
+                ASSERT_TRUE(c) << ligne;
+                EXPECT_GE(c->l, 1) << ligne;
+                EXPECT_LT(c->l, 128) << ligne;
+            }
 }
 
 TEST(RechercheTimer, FaultsAtTheirStep) {

@@ -131,6 +131,17 @@ TEST_F(Fichiers, A49ByteFileKeepsTheSettings) {
     EXPECT_TRUE(erreurs.isEmpty());
 }
 
+// A quiet NaN worm period computes and shows NaN: no error box.
+TEST_F(Fichiers, QuietNaNWormPeriodOpensWithoutError) {
+    std::string octets = Octets(BlocParametres::ParDefaut(), q7::ReglagesMecaniques::ParDefaut());
+    octets.replace(57, 4, std::string("\x00\x00\xC0\x7F", 4));
+    Ecrit(Chemin("nan.tm2"), octets);
+    Ouvre("nan.tm2");
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    EXPECT_EQ(Texte("EditDureeTour"), "nan");
+    EXPECT_EQ(Texte("EditPerPas"), "   nan");
+}
+
 TEST_F(Fichiers, FailedOpenChangesNothing) {
     Ecrit(Chemin("court.tm2"), std::string(20, '\x01'));
     ASSERT_EQ(::mkfifo(Chemin("tube.tm2").toLocal8Bit().constData(), 0644), 0);
