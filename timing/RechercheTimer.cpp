@@ -34,35 +34,96 @@ PreparationRecherche PrepareRecherche(std::uint32_t frequenceQuartz, float duree
     return r;
 }
 
-BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereCandidat& insere) {
-    BilanRecherche bilan;
-    // Accepted errors in ascending order; the list mirrors it line for line.
-    std::vector<double> erreurs;
+namespace {
+
+// The list so far, in ascending error; the caller's list mirrors it line for line.
+class Liste {
+  public:
+    explicit Liste(const InsereCandidat& insere) : insere_(insere) { erreurs_.reserve(512); }
+
+    // Equal errors: the newcomer goes before them.
+    void ajoute(const PreparationRecherche& prep, std::int32_t p, std::int32_t l, double E) {
+        // p x q (at most 32000 x 1e10) cannot fault.
+        const std::int32_t P = Arrondi32(Multiplie(p, static_cast<Etendu>(prep.q)));
+        const auto it = std::lower_bound(erreurs_.begin(), erreurs_.end(), E);
+        const auto position = static_cast<std::size_t>(it - erreurs_.begin());
+        erreurs_.insert(it, E);
+        insere_(position,
+                Candidat{P, E, p, l, Imprime("% 8d %4.2e % 6d X% 4d % 3dX", P, E, p, l, Huit(l))});
+    }
+
+  private:
+    const InsereCandidat& insere_;
+    std::vector<double> erreurs_;
+};
+
+// One candidate as the tool computes it, in checked extended precision. Returns false
+// when it is left out.
+bool EvalueExact(const PreparationRecherche& prep, std::int32_t p, BilanRecherche& bilan,
+                 std::int32_t& l, double& E) {
     const Etendu q = prep.q;
     const Etendu T = prep.T;
+    const double h = VersDouble(Divise(prep.N, p));
+    l = Arrondi32(h);
+    const double R = VersDouble(Multiplie(Multiplie(l, p), q));
+    E = std::fabs(VersDouble(Divise(Soustrait(T, R), T)));
+    if (E > ErreurMax) return false;
+    if (l >= 128) {
+        ++bilan.exclusParCompte;
+        return false;
+    }
+    // A count that wrapped below 1 (a negative worm period) would store garbage speeds.
+    return l >= 1;
+}
+
+} // namespace
+
+BilanRecherche ParcourtCandidatsExact(const PreparationRecherche& prep,
+                                      const InsereCandidat& insere) {
+    BilanRecherche bilan;
+    Liste liste(insere);
     for (std::int32_t p = CandidatMax; p > prep.pmin; --p) {
         ++bilan.essayes;
-        const double h = VersDouble(Divise(prep.N, p));
-        const std::int32_t l = Arrondi32(h);
-        const double R = VersDouble(Multiplie(Multiplie(l, p), q));
-        const double E = std::fabs(VersDouble(Divise(Soustrait(T, R), T)));
-        if (E > ErreurMax) continue;
-        if (l >= 128) {
-            ++bilan.exclusParCompte;
-            continue;
+        std::int32_t l;
+        double E;
+        if (!EvalueExact(prep, p, bilan, l, E)) continue;
+        liste.ajoute(prep, p, l, E);
+        ++bilan.acceptes;
+    }
+    return bilan;
+}
+
+// Most candidates are far from the error bound: plain doubles tell them apart. The double
+// results differ from the extended ones by a few units in the last place (double rounding
+// of N / p and of R, 1 / T instead of a division): for l, less than 2^-20 near 2^32; for
+// E, less than 1e-15 x (1 + E). So a candidate is left out here only when the exact
+// arithmetic certainly leaves it out; the rest, accepted or near a bound, is computed
+// exactly. With T = 0 the exact arithmetic faults on the first candidate (0 / 0); with
+// T != 0 nothing in the walk can fault; so faults stay where they were.
+BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereCandidat& insere) {
+    if (prep.T == 0) return ParcourtCandidatsExact(prep, insere);
+    constexpr double MargeL = 1e-4, Haut = ErreurMax + 1e-9, Bas = ErreurMax - 1e-9;
+    BilanRecherche bilan;
+    Liste liste(insere);
+    const double N = prep.N, q = prep.q, T = prep.T, inverseT = 1 / T;
+    for (std::int32_t p = CandidatMax; p > prep.pmin; --p) {
+        ++bilan.essayes;
+        const double arrondi = N / p + 0.5; // at least 0.5: truncation is the floor
+        const auto entier = static_cast<std::int64_t>(arrondi);
+        const double fraction = arrondi - static_cast<double>(entier);
+        if (fraction > MargeL && fraction < 1 - MargeL) { // l is certain
+            const auto l = static_cast<std::int32_t>(static_cast<std::uint32_t>(entier));
+            const double E = std::fabs((T - static_cast<double>(l) * p * q) * inverseT);
+            if (E > Haut) continue;
+            if (E < Bas && (l >= 128 || l < 1)) {
+                if (l >= 128) ++bilan.exclusParCompte;
+                continue;
+            }
         }
-        // A count that wrapped below 1 (a negative worm period) would store garbage speeds.
-        if (l < 1) continue;
-
-        // Only accepted candidates need P; p x q (at most 32000 x 1e10) cannot fault.
-        const std::int32_t P = Arrondi32(Multiplie(p, q));
-
-        // Equal errors: the newcomer goes before them.
-        const auto it = std::lower_bound(erreurs.begin(), erreurs.end(), E);
-        const auto position = static_cast<std::size_t>(it - erreurs.begin());
-        erreurs.insert(it, E);
-        Candidat c{P, E, p, l, Imprime("% 8d %4.2e % 6d X% 4d % 3dX", P, E, p, l, Huit(l))};
-        insere(position, c);
+        std::int32_t l;
+        double E;
+        if (!EvalueExact(prep, p, bilan, l, E)) continue;
+        liste.ajoute(prep, p, l, E);
         ++bilan.acceptes;
     }
     return bilan;

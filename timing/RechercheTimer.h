@@ -44,6 +44,11 @@ struct BilanRecherche {
 };
 BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereCandidat& insere);
 
+// The same walk with every candidate in checked extended precision: slower, and the
+// reference the fast walk is tested against.
+BilanRecherche ParcourtCandidatsExact(const PreparationRecherche& prep,
+                                      const InsereCandidat& insere);
+
 // The whole list, best first.
 std::vector<std::string> LignesRecherche(std::uint32_t frequenceQuartz, float dureeTour,
                                          std::uint32_t pasParTour);

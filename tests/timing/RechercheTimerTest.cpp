@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <tuple>
 
 #include "model/VirguleFlottante.h"
 #include "timing/RechercheTimer.h"
@@ -153,4 +158,111 @@ TEST(RechercheTimer, AppliedLineTexts) {
     }
     EXPECT_FALSE(AnalyseLigne(""));
     EXPECT_FALSE(AnalyseLigne("  708279 1.28e-05   2611   33"));
+}
+
+namespace {
+
+// Everything a walk reports: each insertion, the counts, and the fault that ended it.
+struct Trace {
+    std::vector<std::tuple<std::size_t, std::string, double>> insertions;
+    int essayes = 0, acceptes = 0, exclus = 0;
+    std::optional<Faute> faute;
+    bool operator==(const Trace&) const = default;
+};
+
+template <class Parcours> Trace Trace_(Parcours parcours, const PreparationRecherche& prep) {
+    Trace t;
+    try {
+        const auto b = parcours(prep, [&](std::size_t pos, const Candidat& c) {
+            t.insertions.emplace_back(pos, c.ligne, c.E);
+        });
+        t.essayes = b.essayes;
+        t.acceptes = b.acceptes;
+        t.exclus = b.exclusParCompte;
+    } catch (const ErreurVirgule& e) {
+        t.faute = e.faute();
+    }
+    return t;
+}
+
+} // namespace
+
+// The fast walk decides most candidates in plain doubles: over random mounts, realistic
+// and wild, it reports exactly what the all-extended walk reports, faults included.
+TEST(RechercheTimer, FastWalkMatchesTheExactOne) {
+    std::mt19937_64 alea(0xC0F1607);
+    auto uniforme = [&](double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(alea);
+    };
+    auto logUniforme = [&](double a, double b) {
+        return std::exp(uniforme(std::log(a), std::log(b)));
+    };
+    int mounts = 0, lignes = 0, fautesParcours = 0, fautesPreparation = 0;
+    for (int i = 0; i < 10000; ++i) {
+        std::uint32_t quartz, pas;
+        float duree;
+        switch (i % 5) {
+        case 0:
+        case 1: // a real mount
+            quartz = static_cast<std::uint32_t>(uniforme(2e6, 4e7));
+            duree = static_cast<float>(uniforme(60, 3000));
+            pas = static_cast<std::uint32_t>(logUniforme(1000, 4e6));
+            break;
+        case 2: // anything
+            quartz = static_cast<std::uint32_t>(logUniforme(1, 4.29e9));
+            duree = static_cast<float>(logUniforme(1e-6, 1e8) * (alea() % 2 ? 1 : -1));
+            pas = static_cast<std::uint32_t>(logUniforme(1, 4.29e9));
+            break;
+        case 3: // slow quartz, negative periods: wrapped counts
+            quartz = static_cast<std::uint32_t>(uniforme(100, 7000));
+            duree = static_cast<float>(-logUniforme(1, 1e7));
+            pas = static_cast<std::uint32_t>(logUniforme(1, 1000));
+            break;
+        default: // zero, infinite and NaN corners
+            quartz = alea() % 3 ? static_cast<std::uint32_t>(uniforme(1e6, 4e7)) : 0;
+            duree = std::array<float, 4>{0.0f, -0.0f, 1e30f, 598.36181640625f}[alea() % 4];
+            pas = alea() % 4 ? static_cast<std::uint32_t>(logUniforme(1, 1e6)) : 0;
+            break;
+        }
+        PreparationRecherche prep;
+        try {
+            prep = PrepareRecherche(quartz, duree, pas);
+        } catch (const ErreurVirgule&) {
+            ++fautesPreparation; // before any walk: the same for both
+            continue;
+        }
+        const Trace rapide = Trace_(ParcourtCandidats, prep),
+                    exacte = Trace_(ParcourtCandidatsExact, prep);
+        ASSERT_EQ(rapide, exacte) << "quartz " << quartz << ", worm " << duree << ", steps " << pas;
+        ++mounts;
+        lignes += static_cast<int>(exacte.insertions.size());
+        if (exacte.faute) ++fautesParcours;
+    }
+    // Mounts built to sit on the bounds: q = 10 ns, T = 320000 ns puts p = 31984, l = 1 at
+    // an error of exactly 0.0005 (accepted); T = 465000 ns puts N / p = 1.5 exactly at
+    // p = 31000 (not accepted: its error is 0.33).
+    struct Bord {
+        std::uint32_t quartz;
+        float duree;
+        std::uint32_t pas;
+        const char* ligne;
+    } bords[] = {
+        {400000000, 320.0f, 1000000, "  319840 5.00e-04  31984 X   1   8X"},
+        {400000000, 465.0f, 1000000, nullptr},
+    };
+    for (const auto& b : bords) {
+        const auto prep = PrepareRecherche(b.quartz, b.duree, b.pas);
+        const Trace rapide = Trace_(ParcourtCandidats, prep),
+                    exacte = Trace_(ParcourtCandidatsExact, prep);
+        EXPECT_EQ(rapide, exacte) << b.duree;
+        if (b.ligne == nullptr) continue;
+        EXPECT_TRUE(std::any_of(exacte.insertions.begin(), exacte.insertions.end(),
+                                [&](const auto& i) { return std::get<1>(i) == b.ligne; }))
+            << b.ligne;
+    }
+    // The mounts reached long lists and every kind of fault.
+    EXPECT_GT(lignes, 200000);
+    EXPECT_GT(fautesParcours, 50);
+    EXPECT_GT(fautesPreparation, 50);
+    EXPECT_GT(mounts, 8000);
 }
