@@ -1,6 +1,8 @@
-// Starts the application with either the tool's window (activated and refreshed) or an
-// empty window built the same way, then quits: one start-up per process.
+// One start-up per process, then quit: the tool's window (activated and refreshed), an empty
+// window, or a window showing one line of text in the tool's font (the fair floor: it pays
+// for the fonts too). All are shown and activated the same way.
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 #include <cstring>
@@ -11,10 +13,21 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool vide = argc > 1 && std::strcmp(argv[1], "vide") == 0;
+    const char* mode = argc > 1 ? argv[1] : "fenetre";
     QApplication application(argc, argv);
-    q7::PrepareApplication(application);
-    QWidget* fenetre = vide ? new QWidget : new TForm1;
+    QWidget* fenetre = nullptr;
+    if (std::strcmp(mode, "vide") == 0) {
+        fenetre = new QWidget;
+    } else if (std::strcmp(mode, "ligne") == 0) {
+        fenetre = new QWidget;
+        QFont police(QStringLiteral("Liberation Sans"));
+        police.setPixelSize(11);
+        fenetre->setFont(police);
+        new QLabel(QStringLiteral("Programme de configuration de TALMIVO Q7"), fenetre);
+    } else {
+        q7::PrepareApplication(application);
+        fenetre = new TForm1;
+    }
     fenetre->resize(q7::LargeurClient, q7::HauteurClient);
     fenetre->show();
     fenetre->activateWindow();

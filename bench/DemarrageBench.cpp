@@ -1,5 +1,5 @@
-// Start-up of the tool to its activated, refreshed window, beside an empty Qt window
-// started the same way (the floor): wall time per process and its peak memory.
+// Start-up of the tool to its activated, refreshed window, beside an empty Qt window and a
+// window with one line of text (the floor): wall time per process and its peak memory.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -38,4 +38,5 @@ void Demarrage(benchmark::State& state, const char* mode) {
 } // namespace
 
 BENCHMARK_CAPTURE(Demarrage, vide, "vide")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(Demarrage, ligne, "ligne")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(Demarrage, fenetre, "fenetre")->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -115,12 +115,14 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     defilement->setFocusPolicy(Qt::NoFocus);
     auto* zone = new QWidget;
     zone->setObjectName(QStringLiteral("ZoneClient"));
+    // In place before its controls exist: moving it afterwards would resolve the fonts
+    // and palettes of all of them again.
+    defilement->setWidget(zone);
     ConstruitDisposition(zone);
     QRect etendue;
     for (const auto& c : Disposition())
         if (!c.parent && !(c.aspect & Cache)) etendue |= QRect(c.x, c.y, c.l, c.h);
     zone->setFixedSize(etendue.right() + 1, etendue.bottom() + 1);
-    defilement->setWidget(zone);
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->addWidget(defilement);
@@ -375,8 +377,15 @@ void TForm1::CalculeValeursTimer() {
             ~Reactive() { l->setUpdatesEnabled(true); }
         } reactive{liste};
         liste->clear();
-        ParcourtCandidats(prep, [liste](std::size_t position, const Candidat& c) {
-            liste->insertItem(static_cast<int>(position), Texte(c.ligne));
+        // The lines go into the list in one batch, also those found before a fault.
+        QStringList lignes;
+        struct Remplit {
+            QListWidget* l;
+            QStringList& lignes;
+            ~Remplit() { l->addItems(lignes); }
+        } remplit{liste, lignes};
+        ParcourtCandidats(prep, [&lignes](std::size_t position, const Candidat& c) {
+            lignes.insert(static_cast<qsizetype>(position), Texte(c.ligne));
         });
     }
     selectionnePremiere();

@@ -94,6 +94,8 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
         fixe.setPixelSize(11);
         l->setFont(fixe);
         l->setItemDelegate(new Hauteur13(l));
+        // Opaque over the controls it covers, so that repainting it leaves them alone.
+        l->setAutoFillBackground(true);
         l->setUniformItemSizes(true);
         return l;
     }

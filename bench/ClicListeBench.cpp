@@ -1,0 +1,56 @@
+// From the click in the timer period box to the candidate list painted, beside the search
+// alone, with the default settings.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include "timing/RechercheTimer.h"
+#include "ui/Application.h"
+#include "ui/Config2.h"
+
+namespace {
+
+QApplication& Application() {
+    static int argc = 1;
+    static char nom[] = "bench_clic_liste";
+    static char* argv[] = {nom, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(argc, argv);
+    return application;
+}
+
+} // namespace
+
+static void BM_ClicJusquaListePeinte(benchmark::State& state) {
+    Application();
+    q7::Plateforme plateforme;
+    plateforme.erreur = [&](QWidget*, const QString&, const QString& texte) {
+        state.SkipWithError(texte.toStdString().c_str());
+    };
+    TForm1 form(plateforme);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    auto* edit = form.findChild<QLineEdit*>(QStringLiteral("EditPeriodeTimer"));
+    auto* liste = form.findChild<QListWidget*>(QStringLiteral("ListBoxValeurTimer"));
+    const QPointF centre = QRectF(edit->rect()).center();
+    for (auto _ : state) {
+        QMouseEvent appui(QEvent::MouseButtonPress, centre, edit->mapToGlobal(centre),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent relache(QEvent::MouseButtonRelease, centre, edit->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &appui);
+        QApplication::sendEvent(edit, &relache); // the handler repaints the list before returning
+    }
+    if (liste->count() != 293) state.SkipWithError("the list does not hold the default lines");
+}
+BENCHMARK(BM_ClicJusquaListePeinte)->Unit(benchmark::kMicrosecond);
+
+static void BM_RechercheSeule(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(q7::LignesRecherche(14745600, 598.36181640625f, 25600));
+}
+BENCHMARK(BM_RechercheSeule)->Unit(benchmark::kMicrosecond);
