@@ -35,7 +35,11 @@ constexpr const char* Aide =
     "  search --quartz HZ --worm SECONDS --steps N\n"
     "                      print the timer period candidates, best first, as the list\n"
     "                      of the window shows them\n"
-    "  --help              this text\n";
+    "  --help              this text\n"
+    "  --version           the version\n"
+    "\n"
+    "Errors go to standard error, one line naming the file and the reason, and the exit\n"
+    "status is 1. The project and its image are replaced together or not at all.\n";
 
 // Set once `new` or `export` has put its files in place, for the standard output check.
 bool fichiersEnregistres = false;
@@ -173,6 +177,10 @@ int Commande(int argc, char** argv) {
     const std::string_view commande = argv[1];
     if (commande == "--help" || commande == "-h" || commande == "help") {
         std::cout << Aide;
+        return 0;
+    }
+    if (commande == "--version") {
+        std::cout << "configq7-cli " CONFIGQ7_VERSION "\n";
         return 0;
     }
     if (commande == "search") return CommandeSearch(argc, argv);

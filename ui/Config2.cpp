@@ -17,6 +17,7 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
@@ -266,6 +267,8 @@ bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && !activee_) {
         activee_ = true;
         couplage_.garde([this] { FormOnActivate(this); });
+        if (!projetAuDemarrage_.isEmpty())
+            couplage_.garde([this] { OuvreProjet(std::exchange(projetAuDemarrage_, {})); });
     }
     return QWidget::event(e);
 }
@@ -497,7 +500,11 @@ void TForm1::VitesseFoc(int n) {
 void TForm1::ButtonOuvrirClick(QObject*) {
     const auto choix = plateforme_.ouvrir(this, NomFichierOuvert, FiltreProjet);
     if (!choix) return;
-    NomFichierOuvert = *choix;
+    OuvreProjet(*choix);
+}
+
+void TForm1::OuvreProjet(const QString& chemin) {
+    NomFichierOuvert = chemin;
     ProjetLu projet;
     // A file that cannot be read changes nothing: no refresh over what the user typed.
     if (Resultat r = LitProjet(CheminLocal(NomFichierOuvert), projet); !r)

@@ -138,6 +138,10 @@ class TForm1 : public QWidget {
     void ButtonOuvrirClick(QObject* Sender = nullptr);
     void ButtonSauvegarderClick(QObject* Sender = nullptr);
     void ButtonValiderClick(QObject* = nullptr) {}
+    // What Open does once its dialog has given a path.
+    void OuvreProjet(const QString& chemin);
+    // A project named on the command line: opened right after the first activation.
+    void OuvreAuDemarrage(const QString& chemin) { projetAuDemarrage_ = chemin; }
 
     bool Activee() const { return activee_; }
 
@@ -163,6 +167,7 @@ class TForm1 : public QWidget {
     q7::Plateforme plateforme_;
     q7::Couplage couplage_;
     bool activee_ = false;
+    QString projetAuDemarrage_;
 
     QLineEdit* EditFrequenceQuartz_ = nullptr;
     QLineEdit* EditDureeTour_ = nullptr;

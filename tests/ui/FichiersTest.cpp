@@ -217,3 +217,38 @@ TEST_F(Fichiers, RefreshErrorDuringOpenIsShownOnce) {
     EXPECT_EQ(erreurs, QStringList{"Division par zéro en virgule flottante."});
     EXPECT_EQ(Texte("EditPwm0"), "134");
 }
+
+// A project named on the command line: the defaults first, then Open as after its dialog,
+// once only, and the Open dialog then proposes that path.
+TEST_F(Fenetre, ProjectGivenAtStartOpensAfterTheDefaults) {
+    QTemporaryDir dossier;
+    BlocParametres bloc = BlocParametres::ParDefaut();
+    bloc.SetJeuAD(77);
+    bloc.SetPwm(4, 9);
+    const QString chemin = dossier.filePath("donne.tm2");
+    Ecrit(chemin, Octets(bloc, {20000000u, 11520u, 0.5f}));
+    form->OuvreAuDemarrage(chemin);
+    Active();
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    EXPECT_EQ(form->ParamAffiche, bloc);
+    EXPECT_EQ(form->ParamCourant.JeuAD(), 77);
+    EXPECT_EQ(Texte("EditFrequenceQuartz"), "20000000");
+    EXPECT_EQ(form->NomFichierOuvert, chemin);
+    Active(); // a later activation opens nothing again
+    Tape("EditJeuAD", "5");
+    Active();
+    EXPECT_EQ(form->ParamCourant.JeuAD(), 5);
+
+    // A file that cannot be read: the same message as Open, over the defaults.
+    Fenetre::SetUp();
+    erreurs.clear();
+    form->OuvreAuDemarrage(dossier.filePath("absent.tm2"));
+    Active();
+    ASSERT_EQ(erreurs.size(), 1);
+    EXPECT_TRUE(erreurs[0].startsWith("Ouverture du projet impossible"))
+        << erreurs[0].toStdString();
+    EXPECT_EQ(form->ParamCourant, BlocParametres::ParDefaut());
+    reponsesOuvrir.push_back(std::nullopt);
+    QTest::mouseClick(form->findChild<QPushButton*>("ButtonOuvrir"), Qt::LeftButton);
+    EXPECT_EQ(proposesOuvrir.last(), dossier.filePath("absent.tm2"));
+}
