@@ -8,7 +8,7 @@ paquets=(
   libgtest-dev libbenchmark-dev
   locales fonts-liberation fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick desktop-file-utils python3
-  lintian help2man man-db groff-base appstream shared-mime-info
+  lintian help2man man-db groff-base appstream shared-mime-info libglib2.0-bin
 )
 manquants=()
 for p in "${paquets[@]}"; do

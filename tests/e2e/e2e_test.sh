@@ -128,4 +128,35 @@ verifie "image bytes" cmp "$travail/essai.hex" "$travail/attendu.hex"
 verifie "data records echoed on standard output" \
     test "$(grep -c '^:107c' "$travail/stdout")" -eq 4
 cp "$travail/essai.tm2" "$travail/essai.hex" "$artefacts/" 2>/dev/null
+
+# A project given on the command line, as the file manager passes it: saved again under
+# another name through the dialog, it comes back byte for byte.
+kill "${pids[-1]}" 2>/dev/null
+python3 - "$travail/donne.tm2" <<'PY'
+import struct, sys
+bloc = bytearray([69, 35, 0x17, 0xCE, 0x0A, 0] + [0, 33, 16, 8, 6, 4, 2, 1] * 3 +
+                 [100, 0, 100, 0, 5, 45, 0, 0, 134, 147, 157, 167, 179, 161, 205, 224, 247, 222, 188])
+bloc[30:34] = struct.pack('<HH', 1234, 4321)             # JeuAD, JeuDe
+bloc[38:47] = bytes([11, 22, 33, 44, 55, 66, 77, 88, 99])  # the nine PWM levels
+open(sys.argv[1], 'wb').write(bytes(bloc) + struct.pack('<IIf', 20000000, 11520, 598.0))
+PY
+QT_QPA_PLATFORM=xcb "$app" "$travail/donne.tm2" > "$travail/stdout2" 2> "$travail/stderr2" &
+pids+=($!)
+fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programme de configuration de TALMIVO Q7$' | head -n1)
+verifie "window shown with a project given" test -n "$fenetre"
+[ -n "$fenetre" ] || fin
+sleep 0.8
+eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+ox=$X; oy=$Y
+import -window root "$artefacts/projet-donne.png"
+clic 310 382              # Sauvegarder
+dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name 'Enregistrer' | head -n1)
+verifie "save dialog opened over the given project" test -n "$dialogue"
+[ -n "$dialogue" ] && xdotool windowfocus --sync "$dialogue" 2>/dev/null
+sleep 0.4
+xdotool type --delay 20 "$travail/copie"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$travail/copie.hex" ] && break; sleep 0.1; done
+verifie "given project saved again byte for byte" cmp "$travail/donne.tm2" "$travail/copie.tm2"
+verifie "no error box for the given project" test -z "$(xdotool search --onlyvisible --name '^configQ7$' 2>/dev/null)"
 fin

@@ -355,9 +355,9 @@ TEST_F(Remplacement, OtherUsers) {
     // The user's own project, made read-only by them.
     ::chmod(dossier_.c_str(), 0777);
     std::filesystem::create_directory(chemin("u"));
-    ::chown(chemin("u").c_str(), Personne, Personne);
+    ASSERT_EQ(::chown(chemin("u").c_str(), Personne, Personne), 0);
     Ecrit(chemin("u/m.tm2"), AncienProjet);
-    ::chown(chemin("u/m.tm2").c_str(), Personne, Personne);
+    ASSERT_EQ(::chown(chemin("u/m.tm2").c_str(), Personne, Personne), 0);
     ::chmod(chemin("u/m.tm2").c_str(), 0444);
     const std::string projet = chemin("u/m.tm2");
     const int protege = enfant([&] {
@@ -499,11 +499,14 @@ TEST_F(Remplacement, RandomArrangementsGiveTheNewPairOrNoChange) {
                 break;
             case 4:
             case 5:
-                ::symlink(noms[alea() % 5], p.c_str());
+                ASSERT_EQ(::symlink(noms[alea() % 5], p.c_str()), 0);
                 break;
-            case 6:
-                ::link(chemin(noms[alea() % 5]).c_str(), p.c_str());
+            case 6: {
+                // Fails when the chosen name is absent or a folder: then nothing is there.
+                [[maybe_unused]] const int lie =
+                    ::link(chemin(noms[alea() % 5]).c_str(), p.c_str());
                 break;
+            }
             }
         }
         const auto avant = Etat(dossier_);

@@ -29,9 +29,44 @@ if [ -n "$deb" ]; then
     verifie "menu entry in Science and Astronomy" grep -q '^Categories=.*Science;.*Astronomy;' "$bureau"
     verifie "icon in the hicolor theme" test -s "$travail/racine/usr/share/icons/hicolor/32x32/apps/configq7.png"
     verifie "command-line companion installed" silencieux "$travail/racine/usr/bin/configq7-cli" --help
+    # lintian: not one error or warning.
+    lintian --allow-root "$deb" > "$travail/lintian" 2>&1
+    verifie "lintian: no error, no warning" test -z "$(grep -E '^[EW]: ' "$travail/lintian")"
+    grep -E '^[EW]: ' "$travail/lintian"
+    verifie "licence and changelog" test -s "$travail/racine/usr/share/doc/configq7/copyright" -a \
+        -s "$travail/racine/usr/share/doc/configq7/changelog.gz"
+    for page in configQ7 configq7-cli; do
+        MANWIDTH=80 man -l "$travail/racine/usr/share/man/man1/$page.1.gz" > "$travail/$page.txt" 2> "$travail/$page.err"
+        verifie "manual page of $page renders without warnings" test -s "$travail/$page.txt" -a ! -s "$travail/$page.err"
+    done
+    verifie "companion's page follows its --help" grep -q 'search --quartz HZ --worm SECONDS --steps N' "$travail/configq7-cli.txt"
+    verifie "window's page names the project argument" grep -q 'FICHIER.tm2' "$travail/configQ7.txt"
+    # The desktop learns the project type from the package's MIME file.
+    mkdir -p "$travail/mime/packages"
+    cp "$travail/racine/usr/share/mime/packages/configq7.xml" "$travail/mime/packages/"
+    update-mime-database "$travail/mime" > /dev/null 2>&1
+    verifie "*.tm2 maps to the project type" grep -q '^50:application/x-configq7-project:\*\.tm2$' "$travail/mime/globs2"
+    verifie "project type has its comment and icon" grep -q 'application-x-configq7-project' "$travail/mime/icons"
+    # By content too: a project without its extension, but not a text that starts alike.
+    cp /usr/share/mime/packages/freedesktop.org.xml "$travail/mime/packages/"
+    update-mime-database "$travail/mime" > /dev/null 2>&1
+    mkdir -p "$travail/f"
+    "$travail/racine/usr/bin/configq7-cli" new "$travail/f/p" > /dev/null
+    cp "$travail/f/p.tm2" "$travail/f/sans-extension"
+    printf 'E#, une ligne de texte qui commence comme un projet' > "$travail/f/texte"
+    type_de() { XDG_DATA_HOME=/nonexistent XDG_DATA_DIRS=$travail gio info -a standard::content-type "$1" 2> /dev/null | sed -n 's/.*content-type: //p'; }
+    verifie "a project without extension is recognised" test "$(type_de "$travail/f/sans-extension")" = application/x-configq7-project
+    verifie "a text starting with E# is not a project" test "$(type_de "$travail/f/texte")" != application/x-configq7-project
+    verifie "project type icon installed" \
+        test -s "$travail/racine/usr/share/icons/hicolor/48x48/mimetypes/application-x-configq7-project.png"
+    verifie "menu entry lists the project type" grep -q '^MimeType=application/x-configq7-project;$' "$bureau"
+    verifie "menu entry passes the file" grep -q '^Exec=configQ7 %f$' "$bureau"
+    metainfo=$(ls "$travail"/racine/usr/share/metainfo/*.metainfo.xml)
+    verifie "AppStream file validates" silencieux appstreamcli validate --no-net "$metainfo"
+    verifie "AppStream file: no pedantic error" silencieux appstreamcli validate --no-net --pedantic "$metainfo"
     verifie "dependencies resolve with apt" silencieux apt-get install -s -qq "$deb"
     # Start it as the menu entry does, on a display of its own.
-    commande=$(sed -n 's/^Exec=//p' "$bureau")
+    commande=$(sed -n 's/^Exec=//p' "$bureau" | sed 's/ %f//')
     PATH=$travail/racine/usr/bin:$PATH QT_QPA_PLATFORM=offscreen HOME=$travail $commande > /dev/null 2>&1 &
     app=$!
     sleep 2
