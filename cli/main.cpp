@@ -9,6 +9,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Lecture.h"
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
@@ -31,15 +37,35 @@ constexpr const char* Aide =
     "                      .hex image beside it, as a save right after start-up does\n"
     "  export FILE.tm2     write the .hex image of the block stored in FILE.tm2 beside it;\n"
     "                      the data records are echoed on standard output\n"
-    "  show FILE.tm2       print every field of the block and the three settings\n"
-    "  search --quartz HZ --worm SECONDS --steps N\n"
+    "  show [--json] FILE  print every field of the block of a project (.tm2) or of an\n"
+    "                      image (.hex), and a project's three settings; an image is read\n"
+    "                      strictly as Intel HEX, the block taken from 0x7C00\n"
+    "  diff [--json] A B   print the fields that differ between two projects or images,\n"
+    "                      one line each: name, value in A, value in B; the settings are\n"
+    "                      compared when both are projects. Exit status 0 when the same,\n"
+    "                      1 when different, 2 on error\n"
+    "  search [--json] --quartz HZ --worm SECONDS --steps N\n"
     "                      print the timer period candidates, best first, as the list\n"
     "                      of the window shows them\n"
     "  --help              this text\n"
     "  --version           the version\n"
     "\n"
-    "Errors go to standard error, one line naming the file and the reason, and the exit\n"
-    "status is 1. The project and its image are replaced together or not at all.\n";
+    "Errors go to standard error, one line naming the file and the reason (and for an\n"
+    "image the line, as FILE:LINE: reason), and the exit status is 1 (2 for diff). The\n"
+    "project and its image are replaced together or not at all.\n"
+    "\n"
+    "JSON (--json), one object on standard output:\n"
+    "  show    {\"fichier\", \"genre\": \"projet\"|\"image\", \"octets\": the 49 bytes as hex,\n"
+    "          \"bloc\": {\"MarqueDebut\", \"PeriodeTimer\", \"VitessesDe\": [8], \"VitessesAD\": "
+    "[8],\n"
+    "          \"VitessesFoc\": [8], \"JeuAD\", \"JeuDe\", \"MaintienFoc\", \"PasParTranche\",\n"
+    "          \"TranchesPec\", \"Pwm\": [9], \"MarqueFin\"} (speed bytes raw: bit 7 is the\n"
+    "          half step), \"reglages\": {\"FrequenceQuartz\", \"PasParTour\", \"DureeTour\"}\n"
+    "          or null for an image (a setting absent from the file is null),\n"
+    "          \"image\": {\"premiereLigneFixe\", \"adresseDepart\", \"finsDeLigne\"} or null}\n"
+    "  diff    {\"a\", \"b\", \"identiques\", \"differences\": [{\"champ\", \"a\", \"b\"}]}, with\n"
+    "          the field names of show (\"Pwm[3]\", \"DureeTour\") and the stored numbers\n"
+    "  search  {\"lignes\": [{\"P\", \"E\", \"p\", \"l\"}]} in list order\n";
 
 // Set once `new` or `export` has put its files in place, for the standard output check.
 bool fichiersEnregistres = false;
@@ -90,67 +116,127 @@ int CommandeExport(const std::string& fichier) {
     return 0;
 }
 
-std::string Vitesse(std::uint8_t octet) {
-    return Imprime("%3d%s", octet & 0x7F, (octet & 0x80) ? " demi-pas" : "");
+using Json = nlohmann::ordered_json;
+
+std::string Hex(const BlocParametres& b) {
+    std::string s;
+    for (std::uint8_t o : b.octets)
+        s += Imprime("%02X", o);
+    return s;
 }
 
-int CommandeShow(const std::string& fichier) {
-    ProjetLu projet;
-    if (Resultat r = LitProjet(fichier, projet); !r) return Echec(r.raison);
-    const BlocParametres& b = projet.bloc;
-    auto marque = [](std::uint16_t v, std::uint16_t attendue) {
-        return Imprime("0x%04X (%s)", v,
-                       v == attendue ? "ok" : Imprime("attendu 0x%04X", attendue));
+Json JsonBloc(const BlocParametres& b) {
+    auto table = [](auto lit, int n) {
+        Json t = Json::array();
+        for (int i = 0; i < n; ++i)
+            t.push_back(lit(i));
+        return t;
     };
-    std::cout << "MarqueDebut      " << marque(b.MarqueDebut(), BlocParametres::MarqueDebutAttendue)
-              << '\n'
-              << "PeriodeTimer     " << b.PeriodeTimer() << " ns\n";
-    for (int i = 1; i <= 7; ++i)
-        std::cout << Imprime("VitessesAD[%d]    %s IT\n", i, Vitesse(b.VitessesAD(i)));
-    for (int i = 1; i <= 7; ++i) {
-        if (i == 3)
-            std::cout << Imprime("VitessesDe[3]    %3d s (durée accélération/décélération)\n",
-                                 b.VitessesDe(3));
-        else
-            std::cout << Imprime("VitessesDe[%d]    %s IT\n", i, Vitesse(b.VitessesDe(i)));
+    return Json{{"MarqueDebut", b.MarqueDebut()},
+                {"PeriodeTimer", b.PeriodeTimer()},
+                {"VitessesDe", table([&](int i) { return b.VitessesDe(i); }, 8)},
+                {"VitessesAD", table([&](int i) { return b.VitessesAD(i); }, 8)},
+                {"VitessesFoc", table([&](int i) { return b.VitessesFoc(i); }, 8)},
+                {"JeuAD", b.JeuAD()},
+                {"JeuDe", b.JeuDe()},
+                {"MaintienFoc", b.MaintienFoc()},
+                {"PasParTranche", b.PasParTranche()},
+                {"TranchesPec", b.TranchesPec()},
+                {"Pwm", table([&](int i) { return b.Pwm(i); }, 9)},
+                {"MarqueFin", b.MarqueFin()}};
+}
+
+Json Nombre(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+
+int CommandeShow(const std::string& fichier, bool json) {
+    Source s;
+    if (Resultat r = LitSource(fichier, s); !r) return Echec(r.raison);
+    if (json) {
+        Json reglages = nullptr, image = nullptr;
+        if (s.projet) {
+            reglages = Json::object();
+            for (const Champ& c : ChampsReglages(*s.projet))
+                reglages[c.nom] = Nombre(c.valeur);
+        }
+        if (s.lectureImage) {
+            const ImageLue& i = *s.lectureImage;
+            image = {{"premiereLigneFixe", i.premiereLigneFixe},
+                     {"adresseDepart", i.adresseDepart ? Json(*i.adresseDepart) : Json(nullptr)},
+                     {"finsDeLigne", i.finsDeLigneCrLf ? "CRLF" : "LF"}};
+        }
+        std::cout << Json{{"fichier", fichier},    {"genre", s.image ? "image" : "projet"},
+                          {"octets", Hex(s.bloc)}, {"bloc", JsonBloc(s.bloc)},
+                          {"reglages", reglages},  {"image", image}}
+                         .dump(2)
+                  << '\n';
+        return 0;
     }
-    for (int i = 1; i <= 7; ++i)
-        std::cout << Imprime("VitessesFoc[%d]   %3d IT\n", i, b.VitessesFoc(i));
-    std::cout << Imprime("Entrées 0        De %d, AD %d, Foc %d\n", b.VitessesDe(0),
-                         b.VitessesAD(0), b.VitessesFoc(0))
-              << "JeuAD            " << b.JeuAD() << " µpas\n"
-              << "JeuDe            " << b.JeuDe() << " µpas\n"
-              << "MaintienFoc      " << int{b.MaintienFoc()} << " IT\n"
-              << "PasParTranche    " << b.PasParTranche() << " µpas\n"
-              << "TranchesPec      " << int{b.TranchesPec()} << " (nombre de tranches - 1)\n";
-    for (int i = 0; i < 9; ++i)
-        std::cout << Imprime("Pwm[%d]           %d\n", i, b.Pwm(i));
-    std::cout << "MarqueFin        " << marque(b.MarqueFin(), BlocParametres::MarqueFinAttendue)
+    for (const Champ& c : ChampsBloc(s.bloc))
+        std::cout << Imprime("%-17s", c.nom) << c.texte << '\n';
+    if (s.projet) {
+        for (const Champ& c : ChampsReglages(*s.projet))
+            std::cout << Imprime("%-17s", c.nom) << c.texte << '\n';
+        return 0;
+    }
+    const ImageLue& i = *s.lectureImage;
+    for (const char* nom : {"FrequenceQuartz", "PasParTour", "DureeTour"})
+        std::cout << Imprime("%-17s", nom) << "non enregistré dans une image\n";
+    std::cout << Imprime("%-17s", "PremiereLigne")
+              << (i.premiereLigneFixe ? ":0400000078EF3FF066 (saut vers 0x7EF0)"
+                                      : "autre que la ligne fixe")
               << '\n';
-    auto reglage = [](const char* nom, const auto& v, const char* unite) {
-        std::cout << nom;
-        if (v)
-            std::cout << *v << unite << '\n';
-        else
-            std::cout << "absent du fichier\n";
-    };
-    reglage("FrequenceQuartz  ", projet.FrequenceQuartz, " Hz");
-    reglage("PasParTour       ", projet.PasParTour, " µpas");
-    if (projet.DureeTour)
-        std::cout << "DureeTour        " << Imprime("%f", static_cast<double>(*projet.DureeTour))
-                  << " s\n";
-    else
-        std::cout << "DureeTour        absent du fichier\n";
+    if (i.adresseDepart) std::cout << Imprime("%-17s0x%08X\n", "AdresseDepart", *i.adresseDepart);
+    std::cout << Imprime("%-17s", "FinsDeLigne") << (i.finsDeLigneCrLf ? "CR LF" : "LF") << '\n';
     return 0;
 }
 
-int CommandeSearch(int argc, char** argv) {
+// diff's own exit statuses, as cmp and diff use them.
+constexpr int Pareils = 0, Differents = 1, Erreur = 2;
+
+int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool json) {
+    Source a, b;
+    for (auto [chemin, source] : {std::pair{&fichierA, &a}, std::pair{&fichierB, &b}})
+        if (Resultat r = LitSource(*chemin, *source); !r) {
+            Echec(r.raison);
+            return Erreur;
+        }
+    std::vector<Champ> champsA = ChampsBloc(a.bloc), champsB = ChampsBloc(b.bloc);
+    if (a.projet && b.projet) {
+        for (Champ& c : ChampsReglages(*a.projet))
+            champsA.push_back(std::move(c));
+        for (Champ& c : ChampsReglages(*b.projet))
+            champsB.push_back(std::move(c));
+    }
+    Json differences = Json::array();
+    int nombre = 0;
+    for (std::size_t i = 0; i < champsA.size(); ++i) {
+        const Champ &ca = champsA[i], &cb = champsB[i];
+        // NaN against NaN is no difference: compare the texts as well as the numbers.
+        if (ca.valeur == cb.valeur || ca.texte == cb.texte) continue;
+        ++nombre;
+        if (json)
+            differences.push_back(
+                {{"champ", ca.nom}, {"a", Nombre(ca.valeur)}, {"b", Nombre(cb.valeur)}});
+        else
+            std::cout << Imprime("%-17s", ca.nom) << ca.texte << "  |  " << cb.texte << '\n';
+    }
+    if (json)
+        std::cout << Json{{"a", fichierA},
+                          {"b", fichierB},
+                          {"identiques", differences.empty()},
+                          {"differences", differences}}
+                         .dump(2)
+                  << '\n';
+    return nombre == 0 ? Pareils : Differents;
+}
+
+int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
     std::optional<std::int32_t> quartz, pas;
     std::optional<float> duree;
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        if (i + 1 >= argc) return Echec("search: " + std::string(option) + " needs a value");
-        const std::string valeur = argv[++i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (i + 1 >= arguments.size()) return Echec("search: " + option + " needs a value");
+        const std::string& valeur = arguments[++i];
         if (option == "--quartz")
             quartz = LitEntier(valeur);
         else if (option == "--worm")
@@ -158,17 +244,30 @@ int CommandeSearch(int argc, char** argv) {
         else if (option == "--steps")
             pas = LitEntier(valeur);
         else
-            return Echec("search: unknown option " + std::string(option));
+            return Echec("search: unknown option " + option);
     }
     if (!quartz || !duree || !pas)
         return Echec("search: --quartz, --worm and --steps each need a number");
+    std::vector<Candidat> liste;
     try {
-        for (const auto& ligne : LignesRecherche(static_cast<std::uint32_t>(*quartz), *duree,
-                                                 static_cast<std::uint32_t>(*pas)))
-            std::cout << ligne << '\n';
+        ParcourtCandidats(PrepareRecherche(static_cast<std::uint32_t>(*quartz), *duree,
+                                           static_cast<std::uint32_t>(*pas)),
+                          [&](std::size_t position, const Candidat& c) {
+                              liste.insert(liste.begin() + static_cast<std::ptrdiff_t>(position),
+                                           c);
+                          });
     } catch (const ErreurVirgule& e) {
         std::cerr << e.what() << ".\n";
         return 1;
+    }
+    if (json) {
+        Json lignes = Json::array();
+        for (const Candidat& c : liste)
+            lignes.push_back({{"P", c.P}, {"E", c.E}, {"p", c.p}, {"l", c.l}});
+        std::cout << Json{{"lignes", lignes}}.dump(2) << '\n';
+    } else {
+        for (const Candidat& c : liste)
+            std::cout << c.ligne << '\n';
     }
     return 0;
 }
@@ -183,12 +282,28 @@ int Commande(int argc, char** argv) {
         std::cout << "configq7-cli " CONFIGQ7_VERSION "\n";
         return 0;
     }
-    if (commande == "search") return CommandeSearch(argc, argv);
-    if (argc != 3) return Echec(std::string(commande) + ": needs exactly one FILE (see --help)");
-    const std::string fichier = argv[2];
+    std::vector<std::string> arguments(argv + 2, argv + argc);
+    const auto json = std::find(arguments.begin(), arguments.end(), "--json");
+    const bool enJson = json != arguments.end();
+    if (enJson) {
+        if (commande != "show" && commande != "diff" && commande != "search")
+            return Echec(std::string(commande) + ": no --json (see --help)");
+        arguments.erase(json);
+    }
+    if (commande == "search") return CommandeSearch(arguments, enJson);
+    if (commande == "diff") {
+        if (arguments.size() != 2) {
+            Echec("diff: needs two files, A and B (see --help)");
+            return Erreur;
+        }
+        return CommandeDiff(arguments[0], arguments[1], enJson);
+    }
+    if (arguments.size() != 1)
+        return Echec(std::string(commande) + ": needs exactly one FILE (see --help)");
+    const std::string& fichier = arguments[0];
     if (commande == "new") return CommandeNew(fichier);
     if (commande == "export") return CommandeExport(fichier);
-    if (commande == "show") return CommandeShow(fichier);
+    if (commande == "show") return CommandeShow(fichier, enJson);
     return Echec("unknown command " + std::string(commande) + " (see --help)");
 }
 

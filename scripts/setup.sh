@@ -5,7 +5,7 @@ set -euo pipefail
 paquets=(
   g++ cmake ninja-build pkg-config dpkg-dev file binutils
   qt6-base-dev qt6-translations-l10n libfmt-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev nlohmann-json3-dev
   locales fonts-liberation fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick desktop-file-utils python3
   lintian help2man man-db groff-base appstream shared-mime-info libglib2.0-bin

@@ -49,7 +49,7 @@ check "short file makes no image" test ! -e "$dir/court.hex"
 check "missing file refused" test $? -ne 0
 "$cli" new "$dir/absent/x" > /dev/null 2>&1
 check "unwritable folder refused" test $? -ne 0
-"$cli" --help | grep -q 'search --quartz'
+"$cli" --help | grep -q 'search \[--json\] --quartz'
 check "help lists commands" test $? -eq 0
 
 # Saving never loses, misplaces or half-writes files.
@@ -110,6 +110,87 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
         check "immutable image: project untouched" test "$(cat i.tm2)" = OLD
     fi
 fi
+cd "$dir"
+
+# Images read back: show and diff for projects and images, and JSON.
+mkdir "$dir/h" && cd "$dir/h"
+"$cli" new p > /dev/null
+"$cli" show p.tm2 | head -n 41 > show-projet
+"$cli" show p.hex | head -n 41 > show-image
+check "show of .tm2 and .hex give the same block fields" cmp -s show-projet show-image
+check "show of an image marks the settings" test "$("$cli" show p.hex | grep -c 'non enregistré dans une image')" -eq 3
+check "show of an image reports the fixed first record" grep -q '^PremiereLigne *:0400000078EF3FF066' <("$cli" show p.hex)
+# An independent writer: objcopy, LF line ends, upper-case addresses.
+head -c 49 p.tm2 > bloc.bin
+objcopy -I binary -O ihex --change-addresses 0x7C00 bloc.bin objcopy.hex
+"$cli" show objcopy.hex > show-objcopy 2> err
+check "objcopy's image is read" test $? -eq 0
+check "objcopy's image gives the same fields" cmp -s show-projet <(head -n 41 show-objcopy)
+check "objcopy's image: no fixed first record" grep -q '^PremiereLigne *autre que la ligne fixe$' show-objcopy
+check "objcopy's start address (type 05) reported" grep -q '^AdresseDepart *0x00007C00$' show-objcopy
+# Damaged images through the companion: one line, file:line: reason, non-zero exit.
+cp p.hex somme.hex
+python3 - <<'PY'
+l = open('somme.hex', 'rb').read().split(b'\r\n')
+l[2] = l[2][:-1] + (b'0' if l[2][-1:] != b'0' else b'1')
+open('somme.hex', 'wb').write(b'\r\n'.join(l))
+PY
+head -n 5 p.hex > sansfin.hex
+for cas in "somme.hex:3:somme de contrôle" "sansfin.hex:6:enregistrement de fin absent"; do
+    f=${cas%%:*}; reste=${cas#*:}; ligne=${reste%%:*}; raison=${reste#*:}
+    "$cli" show "$f" > /dev/null 2> err
+    rc=$?
+    check "damaged $f refused" test $rc -ne 0 -a "$(wc -l < err)" -eq 1
+    check "damaged $f: file, line and reason" grep -q "^configq7-cli: $f:$ligne: $raison" err
+done
+# diff: 0 the same, 1 different, 2 on error; settings only between projects.
+"$cli" diff p.tm2 p.hex > out; check "diff project and its image: same (0)" test $? -eq 0 -a ! -s out
+"$cli" new q > /dev/null
+python3 - <<'PY'
+b = bytearray(open('q.tm2', 'rb').read()); b[30:32] = (1234).to_bytes(2, 'little'); b[21] |= 0x80; b[49:53] = (20000000).to_bytes(4, 'little')
+open('q.tm2', 'wb').write(b)
+PY
+"$cli" diff p.tm2 q.tm2 > out; rc=$?
+check "diff of two projects: different (1)" test $rc -eq 1
+check "diff lists exactly the three fields" test "$(wc -l < out)" -eq 3
+check "diff decodes the half step" grep -q '^VitessesAD\[7\] *1 IT  |    1 demi-pas IT$' out
+check "diff gives units" grep -q '^JeuAD *100 µpas  |  1234 µpas$' out
+"$cli" export q.tm2 > /dev/null
+"$cli" diff p.hex q.hex > out; rc=$?
+check "diff of two images leaves the settings out" test $rc -eq 1 -a "$(wc -l < out)" -eq 2
+"$cli" diff p.tm2 absent.tm2 > /dev/null 2>&1; check "diff error: 2" test $? -eq 2
+"$cli" diff p.tm2 > /dev/null 2>&1; check "diff with one file: 2" test $? -eq 2
+# JSON, parsed back and compared field by field.
+"$cli" show --json q.tm2 > show.json && "$cli" diff --json p.tm2 q.tm2 > diff.json
+"$cli" search --json --quartz 14745600 --worm 598.361816 --steps 25600 > search.json
+python3 - "$cli" <<'PY' > json.out 2>&1
+import json, subprocess, sys
+s = json.load(open('show.json'))
+octets = open('q.tm2', 'rb').read()
+b = s['bloc']
+assert s['genre'] == 'projet' and s['image'] is None, s
+assert bytes.fromhex(s['octets']) == octets[:49]
+le = lambda o, n: int.from_bytes(octets[o:o + n], 'little')
+assert b['MarqueDebut'] == le(0, 2) and b['PeriodeTimer'] == le(2, 4), b
+assert b['VitessesDe'] == list(octets[6:14]) and b['VitessesAD'] == list(octets[14:22]), b
+assert b['VitessesFoc'] == list(octets[22:30]) and b['Pwm'] == list(octets[38:47]), b
+assert b['JeuAD'] == 1234 and b['JeuDe'] == le(32, 2) and b['MaintienFoc'] == octets[34], b
+assert b['PasParTranche'] == le(35, 2) and b['TranchesPec'] == octets[37] and b['MarqueFin'] == le(47, 2), b
+assert s['reglages'] == {'FrequenceQuartz': 20000000, 'PasParTour': 25600, 'DureeTour': 598.36181640625}, s
+i = json.loads(subprocess.run([sys.argv[1], 'show', '--json', 'p.hex'], capture_output=True).stdout)
+assert i['genre'] == 'image' and i['reglages'] is None and i['image']['premiereLigneFixe'] is True, i
+d = json.load(open('diff.json'))
+assert d['identiques'] is False and [x['champ'] for x in d['differences']] == ['VitessesAD[7]', 'JeuAD', 'FrequenceQuartz'], d
+assert d['differences'][1] == {'champ': 'JeuAD', 'a': 100, 'b': 1234}, d
+r = json.load(open('search.json'))['lignes']
+texte = subprocess.run([sys.argv[1], 'search', '--quartz', '14745600', '--worm', '598.361816', '--steps', '25600'],
+                       capture_output=True, text=True).stdout.splitlines()
+assert len(r) == len(texte) == 293
+for j, t in zip(r, texte):
+    assert t == '% 8d %4.2e % 6d X% 4d % 3dX' % (j['P'], j['E'], j['p'], j['l'], 8 * j['l']), (j, t)
+print('json ok')
+PY
+check "JSON of show, diff and search parsed back field by field" grep -qx 'json ok' json.out || cat json.out
 cd "$dir"
 
 echo "$passes passed, $fails failed"

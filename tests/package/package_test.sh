@@ -39,7 +39,7 @@ if [ -n "$deb" ]; then
         MANWIDTH=80 man -l "$travail/racine/usr/share/man/man1/$page.1.gz" > "$travail/$page.txt" 2> "$travail/$page.err"
         verifie "manual page of $page renders without warnings" test -s "$travail/$page.txt" -a ! -s "$travail/$page.err"
     done
-    verifie "companion's page follows its --help" grep -q 'search --quartz HZ --worm SECONDS --steps N' "$travail/configq7-cli.txt"
+    verifie "companion's page follows its --help" grep -q 'diff \[--json\] A B' "$travail/configq7-cli.txt"
     verifie "window's page names the project argument" grep -q 'FICHIER.tm2' "$travail/configQ7.txt"
     # The desktop learns the project type from the package's MIME file.
     mkdir -p "$travail/mime/packages"

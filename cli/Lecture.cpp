@@ -1,0 +1,82 @@
+// Loading a project or an image; the block's fields with their texts.
+#include "cli/Lecture.h"
+
+#include <strings.h>
+
+#include "model/Nombres.h"
+
+namespace q7 {
+
+Resultat LitSource(const std::string& chemin, Source& source) {
+    Source s;
+    s.chemin = chemin;
+    const std::string extension = chemin.substr(ChangeExtension(chemin, "").size());
+    s.image = strcasecmp(extension.c_str(), ".hex") == 0;
+    if (s.image) {
+        ImageLue image;
+        if (Resultat r = LitFichierHex(chemin, image); !r) return r;
+        s.bloc = image.bloc;
+        s.lectureImage = image;
+    } else {
+        ProjetLu projet;
+        if (Resultat r = LitProjet(chemin, projet); !r) return r;
+        s.bloc = projet.bloc;
+        s.projet = projet;
+    }
+    source = s;
+    return Resultat::Succes();
+}
+
+namespace {
+
+std::string Vitesse(std::uint8_t octet) {
+    return Imprime("%3d%s IT", octet & 0x7F, (octet & 0x80) ? " demi-pas" : "");
+}
+std::string Marque(std::uint16_t v, std::uint16_t attendue) {
+    return Imprime("0x%04X (%s)", v, v == attendue ? "ok" : Imprime("attendu 0x%04X", attendue));
+}
+
+} // namespace
+
+std::vector<Champ> ChampsBloc(const BlocParametres& b) {
+    std::vector<Champ> c;
+    auto ajoute = [&c](std::string nom, double valeur, std::string texte) {
+        c.push_back({std::move(nom), valeur, std::move(texte)});
+    };
+    ajoute("MarqueDebut", b.MarqueDebut(),
+           Marque(b.MarqueDebut(), BlocParametres::MarqueDebutAttendue));
+    ajoute("PeriodeTimer", b.PeriodeTimer(), Imprime("%u ns", b.PeriodeTimer()));
+    // Entry 0 of each table is not a speed: the controller's own, set at activation.
+    for (int i = 0; i < 8; ++i)
+        ajoute(Imprime("VitessesDe[%d]", i), b.VitessesDe(i),
+               i == 0   ? Imprime("%3d", b.VitessesDe(0))
+               : i == 3 ? Imprime("%3d s (durée accélération/décélération)", b.VitessesDe(3))
+                        : Vitesse(b.VitessesDe(i)));
+    for (int i = 0; i < 8; ++i)
+        ajoute(Imprime("VitessesAD[%d]", i), b.VitessesAD(i),
+               i == 0 ? Imprime("%3d", b.VitessesAD(0)) : Vitesse(b.VitessesAD(i)));
+    for (int i = 0; i < 8; ++i)
+        ajoute(Imprime("VitessesFoc[%d]", i), b.VitessesFoc(i),
+               Imprime(i == 0 ? "%3d" : "%3d IT", b.VitessesFoc(i)));
+    ajoute("JeuAD", b.JeuAD(), Imprime("%d µpas", b.JeuAD()));
+    ajoute("JeuDe", b.JeuDe(), Imprime("%d µpas", b.JeuDe()));
+    ajoute("MaintienFoc", b.MaintienFoc(), Imprime("%d IT", b.MaintienFoc()));
+    ajoute("PasParTranche", b.PasParTranche(), Imprime("%d µpas", b.PasParTranche()));
+    ajoute("TranchesPec", b.TranchesPec(), Imprime("%d (nombre de tranches - 1)", b.TranchesPec()));
+    for (int i = 0; i < 9; ++i)
+        ajoute(Imprime("Pwm[%d]", i), b.Pwm(i), Imprime("%d", b.Pwm(i)));
+    ajoute("MarqueFin", b.MarqueFin(), Marque(b.MarqueFin(), BlocParametres::MarqueFinAttendue));
+    return c;
+}
+
+std::vector<Champ> ChampsReglages(const ProjetLu& projet) {
+    auto champ = [](const char* nom, auto v, const char* format) {
+        return v ? Champ{nom, static_cast<double>(*v), Imprime(format, *v)}
+                 : Champ{nom, std::nullopt, "absent du fichier"};
+    };
+    auto duree = projet.DureeTour ? std::optional<double>(*projet.DureeTour) : std::nullopt;
+    return {champ("FrequenceQuartz", projet.FrequenceQuartz, "%u Hz"),
+            champ("PasParTour", projet.PasParTour, "%u µpas"), champ("DureeTour", duree, "%f s")};
+}
+
+} // namespace q7

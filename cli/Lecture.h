@@ -1,0 +1,36 @@
+// What the companion reads: a project or an image, and the block's fields as the
+// companion shows and compares them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/FichierProjet.h"
+#include "files/LectureHex.h"
+
+namespace q7 {
+
+struct Source {
+    std::string chemin;
+    bool image = false; // a .hex; else a .tm2 project
+    BlocParametres bloc;
+    std::optional<ProjetLu> projet;       // a project's three settings
+    std::optional<ImageLue> lectureImage; // what the image's records said
+};
+
+// By extension: ".hex" (any case) is an image, anything else a project.
+Resultat LitSource(const std::string& chemin, Source& source);
+
+struct Champ {
+    std::string nom;              // "PeriodeTimer", "VitessesAD[7]"
+    std::optional<double> valeur; // the stored number; none when absent from the file
+    std::string texte;            // with its unit, half steps decoded
+};
+
+// The block's fields in block order.
+std::vector<Champ> ChampsBloc(const BlocParametres& b);
+// The three settings of a project (absent ones without value).
+std::vector<Champ> ChampsReglages(const ProjetLu& projet);
+
+} // namespace q7
