@@ -111,6 +111,8 @@ struct Situation {
     bool projetExiste, imageExiste, sansEchange, sansLiens;
 };
 
+void PrintTo(const Situation& s, std::ostream* os) { *os << s.nom; }
+
 class FautesInjectees : public Remplacement, public ::testing::WithParamInterface<Situation> {};
 
 // Every call of the save fails in turn: a reported failure leaves the old pair (or, when
