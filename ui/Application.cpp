@@ -8,8 +8,28 @@
 
 namespace q7 {
 
+QFont PoliceFenetre() {
+    static const bool substitutions = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("Courier"), {QStringLiteral("Liberation Mono"),
+                                                               QStringLiteral("Courier New"),
+                                                               QStringLiteral("DejaVu Sans Mono")});
+        return true;
+    }();
+    (void)substitutions;
+    QFont police(QStringLiteral("MS Sans Serif"));
+    police.setStyleHint(QFont::SansSerif);
+    police.setPixelSize(11);
+    return police;
+}
+
 void PrepareApplication(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("configQ7"));
+    // Also the default: an edit box lays its first text out in the default font before it
+    // takes its own, which would load a second face at every start.
+    QApplication::setFont(PoliceFenetre());
     // The interface is French throughout, so Qt's buttons are too ("Annuler", "Ouvrir").
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     auto* traduction = new QTranslator(&application);

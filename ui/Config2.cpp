@@ -25,6 +25,7 @@
 #include "model/Nombres.h"
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
+#include "ui/Application.h"
 #include "ui/Disposition.h"
 #include "ui/Logo.h"
 
@@ -66,20 +67,6 @@ std::optional<QString> ChoisitFichier(QWidget* parent, const QString& propose,
     return dialogue.selectedFiles().constFirst();
 }
 
-// Fonts of the layout, with the nearest installed faces where they are missing.
-void InstallePolices() {
-    static const bool fait = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                    QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("Courier"), {QStringLiteral("Liberation Mono"),
-                                                               QStringLiteral("Courier New"),
-                                                               QStringLiteral("DejaVu Sans Mono")});
-        return true;
-    }();
-    (void)fait;
-}
-
 } // namespace
 
 Plateforme Plateforme::Bureau() {
@@ -104,11 +91,7 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Programme de configuration de TALMIVO Q7"));
     setWindowIcon(DessineIcone());
-    InstallePolices();
-    QFont police(QStringLiteral("MS Sans Serif"));
-    police.setStyleHint(QFont::SansSerif);
-    police.setPixelSize(11);
-    setFont(police);
+    setFont(PoliceFenetre());
 
     // The controls keep their places; scroll bars appear when the window is smaller.
     auto* defilement = new QScrollArea(this);
