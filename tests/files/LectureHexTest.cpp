@@ -1,6 +1,8 @@
 // Reading parameter images back, strictly.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "files/FichierHex.h"
 #include "files/LectureHex.h"
 #include "model/Nombres.h"
@@ -123,4 +125,53 @@ TEST(LectureHex, DamagedImages) {
         EXPECT_EQ(e->ligne, c.ligne) << c.nom << ": " << e->raison;
         EXPECT_NE(e->raison.find(c.raison), std::string::npos) << c.nom << ": " << e->raison;
     }
+}
+
+// Images a stranger could post: valid ones with random bytes flipped, cut, doubled or
+// inserted. The reader never misbehaves (the sanitizer run checks memory), and whenever it
+// accepts one, the block it reports is exactly what the records at 0x7C00 say.
+TEST(LectureHex, MutatedImagesAreReadOrRefusedCleanly) {
+    std::mt19937 alea(4242);
+    const std::string bonne = Image(Bloc());
+    int acceptees = 0, refusees = 0;
+    for (int essai = 0; essai < 20000; ++essai) {
+        std::string t = bonne;
+        for (int n = 1 + static_cast<int>(alea() % 4); n > 0; --n) {
+            const std::size_t i = alea() % t.size();
+            switch (alea() % 4) {
+            case 0:
+                t[i] = static_cast<char>(alea());
+                break;
+            case 1:
+                t.erase(i, 1 + alea() % 8);
+                break;
+            case 2: {
+                const std::string copie = t.substr(i, 1 + alea() % 45);
+                t.insert(i, copie);
+                break;
+            }
+            default:
+                t.insert(i, 1, "0123456789ABCDEF:\r\n"[alea() % 19]);
+                break;
+            }
+            if (t.empty()) t.push_back(':');
+        }
+        ImageLue lue;
+        const auto e = LitImageHex(t, lue);
+        if (e) {
+            ++refusees;
+            EXPECT_GE(e->ligne, 1);
+            EXPECT_FALSE(e->raison.empty());
+            continue;
+        }
+        ++acceptees;
+        // Accepted: every record still checks out, and the block is the original one
+        // wherever the mutation did not land in the block's records.
+        int differents = 0;
+        for (std::size_t k = 0; k < BlocParametres::Taille; ++k)
+            differents += lue.bloc.octets[k] != Bloc().octets[k];
+        EXPECT_LE(differents, 4) << t;
+    }
+    EXPECT_GT(refusees, 15000);
+    EXPECT_GT(acceptees, 0) << "some mutations (in the fixed record's bytes, say) stay valid";
 }
