@@ -57,23 +57,25 @@ class Liste {
     std::vector<double> erreurs_;
 };
 
-// One candidate as the tool computes it, in checked extended precision. Returns false
-// when it is left out.
-bool EvalueExact(const PreparationRecherche& prep, std::int32_t p, BilanRecherche& bilan,
-                 std::int32_t& l, double& E) {
+// One candidate as the tool computes it, in checked extended precision; listed when it
+// is accepted.
+void RetientExact(const PreparationRecherche& prep, std::int32_t p, BilanRecherche& bilan,
+                  Liste& liste) {
     const Etendu q = prep.q;
     const Etendu T = prep.T;
     const double h = VersDouble(Divise(prep.N, p));
-    l = Arrondi32(h);
+    const std::int32_t l = Arrondi32(h);
     const double R = VersDouble(Multiplie(Multiplie(l, p), q));
-    E = std::fabs(VersDouble(Divise(Soustrait(T, R), T)));
-    if (E > ErreurMax) return false;
+    const double E = std::fabs(VersDouble(Divise(Soustrait(T, R), T)));
+    if (E > ErreurMax) return;
     if (l >= 128) {
         ++bilan.exclusParCompte;
-        return false;
+        return;
     }
     // A count that wrapped below 1 (a negative worm period) would store garbage speeds.
-    return l >= 1;
+    if (l < 1) return;
+    liste.ajoute(prep, p, l, E);
+    ++bilan.acceptes;
 }
 
 } // namespace
@@ -84,11 +86,7 @@ BilanRecherche ParcourtCandidatsExact(const PreparationRecherche& prep,
     Liste liste(insere);
     for (std::int32_t p = CandidatMax; p > prep.pmin; --p) {
         ++bilan.essayes;
-        std::int32_t l;
-        double E;
-        if (!EvalueExact(prep, p, bilan, l, E)) continue;
-        liste.ajoute(prep, p, l, E);
-        ++bilan.acceptes;
+        RetientExact(prep, p, bilan, liste);
     }
     return bilan;
 }
@@ -120,11 +118,7 @@ BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereC
                 continue;
             }
         }
-        std::int32_t l;
-        double E;
-        if (!EvalueExact(prep, p, bilan, l, E)) continue;
-        liste.ajoute(prep, p, l, E);
-        ++bilan.acceptes;
+        RetientExact(prep, p, bilan, liste);
     }
     return bilan;
 }

@@ -38,14 +38,35 @@ verifie "X server started" test -n "${DISPLAY#:}"
 export HOME=$travail/home XDG_CONFIG_HOME=$travail/home/.config XDG_RUNTIME_DIR=$travail/run
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-QT_QPA_PLATFORM=xcb "$app" > "$travail/stdout" 2> "$travail/stderr" &
-pids+=($!)
-fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programme de configuration de TALMIVO Q7$' | head -n1)
-verifie "window shown" test -n "$fenetre"
+
+# Starts the tool with the given arguments, its output in OUT and OUT.err, and waits for
+# its window, whose place goes into ox and oy.
+demarre() { # OUT, arguments...
+    local sortie=$1; shift
+    QT_QPA_PLATFORM=xcb "$app" "$@" > "$sortie" 2> "$sortie.err" &
+    pids+=($!)
+    fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programme de configuration de TALMIVO Q7$' | head -n1)
+    [ -n "$fenetre" ] || return 1
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$fenetre")"
+    ox=$X; oy=$Y
+}
+# Clicks Sauvegarder, types NAME into the real save dialog, and waits for NAME.hex.
+sauve() { # NAME
+    clic 310 382
+    local dialogue
+    dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name 'Enregistrer' | head -n1)
+    [ -n "$dialogue" ] || return 1
+    xdotool windowfocus --sync "$dialogue" 2>/dev/null
+    sleep 0.4
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    for _ in $(seq 50); do [ -s "$1.hex" ] && break; sleep 0.1; done
+}
+
+demarre "$travail/stdout"
+verifie "window shown" test $? -eq 0
 [ -n "$fenetre" ] || fin
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$fenetre")"
-ox=$X; oy=$Y
 verifie "window has its size (867 x 464)" test "$WIDTH" -eq 867 -a "$HEIGHT" -eq 464
 
 # Colour of a pixel of the screen at window coordinates, as "r,g,b".
@@ -83,14 +104,8 @@ clic $((457 + 128)) $((96 + 104))       # CheckBoxAD7
 saisit $((457 + 176)) $((308 + 19)) 2.5 # EditMaintienFoc
 import -window root "$artefacts/reglee.png"
 
-clic 310 382              # Sauvegarder
-dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name 'Enregistrer' | head -n1)
-verifie "save dialog opened" test -n "$dialogue"
-[ -n "$dialogue" ] && xdotool windowfocus --sync "$dialogue" 2>/dev/null
-sleep 0.4
-xdotool type --delay 20 "$travail/essai"
-xdotool key Return
-for _ in $(seq 50); do [ -s "$travail/essai.hex" ] && break; sleep 0.1; done
+sauve "$travail/essai"
+verifie "saved through the dialog" test $? -eq 0
 
 # What the tool must have written, computed here. q = 4e9 / 16e6 = 250 ns exactly and
 # T = 600e9 / 12800 = 46875000 ns, so N = 187500 and every divisor p of N above
@@ -140,23 +155,13 @@ bloc[30:34] = struct.pack('<HH', 1234, 4321)             # JeuAD, JeuDe
 bloc[38:47] = bytes([11, 22, 33, 44, 55, 66, 77, 88, 99])  # the nine PWM levels
 open(sys.argv[1], 'wb').write(bytes(bloc) + struct.pack('<IIf', 20000000, 11520, 598.0))
 PY
-QT_QPA_PLATFORM=xcb "$app" "$travail/donne.tm2" > "$travail/stdout2" 2> "$travail/stderr2" &
-pids+=($!)
-fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programme de configuration de TALMIVO Q7$' | head -n1)
-verifie "window shown with a project given" test -n "$fenetre"
+demarre "$travail/stdout2" "$travail/donne.tm2"
+verifie "window shown with a project given" test $? -eq 0
 [ -n "$fenetre" ] || fin
-sleep 0.8
-eval "$(xdotool getwindowgeometry --shell "$fenetre")"
-ox=$X; oy=$Y
+sleep 0.3
 import -window root "$artefacts/projet-donne.png"
-clic 310 382              # Sauvegarder
-dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name 'Enregistrer' | head -n1)
-verifie "save dialog opened over the given project" test -n "$dialogue"
-[ -n "$dialogue" ] && xdotool windowfocus --sync "$dialogue" 2>/dev/null
-sleep 0.4
-xdotool type --delay 20 "$travail/copie"
-xdotool key Return
-for _ in $(seq 50); do [ -s "$travail/copie.hex" ] && break; sleep 0.1; done
+sauve "$travail/copie"
+verifie "saved again through the dialog" test $? -eq 0
 verifie "given project saved again byte for byte" cmp "$travail/donne.tm2" "$travail/copie.tm2"
 verifie "no error box for the given project" test -z "$(xdotool search --onlyvisible --name '^configQ7$' 2>/dev/null)"
 fin
