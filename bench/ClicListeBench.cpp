@@ -11,21 +11,7 @@
 #include "ui/Application.h"
 #include "ui/Config2.h"
 
-namespace {
-
-QApplication& Application() {
-    static int argc = 1;
-    static char nom[] = "bench_clic_liste";
-    static char* argv[] = {nom, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
-
-} // namespace
-
 static void BM_ClicJusquaListePeinte(benchmark::State& state) {
-    Application();
     q7::Plateforme plateforme;
     plateforme.erreur = [&](QWidget*, const QString&, const QString& texte) {
         state.SkipWithError(texte.toStdString().c_str());
@@ -54,3 +40,14 @@ static void BM_RechercheSeule(benchmark::State& state) {
         benchmark::DoNotOptimize(q7::LignesRecherche(14745600, 598.36181640625f, 25600));
 }
 BENCHMARK(BM_RechercheSeule)->Unit(benchmark::kMicrosecond);
+
+// The application lives on main's stack: a static one would outlive Qt's own globals.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

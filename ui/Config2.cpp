@@ -363,15 +363,8 @@ void TForm1::CalculeValeursTimer() {
             ~Reactive() { l->setUpdatesEnabled(true); }
         } reactive{liste};
         liste->clear();
-        // The lines go into the list in one batch, also those found before a fault.
-        QStringList lignes;
-        struct Remplit {
-            QListWidget* l;
-            QStringList& lignes;
-            ~Remplit() { l->addItems(lignes); }
-        } remplit{liste, lignes};
-        ParcourtCandidats(prep, [&lignes](std::size_t position, const Candidat& c) {
-            lignes.insert(static_cast<qsizetype>(position), Texte(c.ligne));
+        ParcourtCandidats(prep, [liste](std::size_t position, const Candidat& c) {
+            liste->insertItem(static_cast<int>(position), Texte(c.ligne));
         });
     }
     selectionnePremiere();
