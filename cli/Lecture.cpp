@@ -7,11 +7,15 @@
 
 namespace q7 {
 
+bool EstImage(const std::string& chemin) {
+    const std::string extension = chemin.substr(ChangeExtension(chemin, "").size());
+    return strcasecmp(extension.c_str(), ".hex") == 0;
+}
+
 Resultat LitSource(const std::string& chemin, Source& source) {
     Source s;
     s.chemin = chemin;
-    const std::string extension = chemin.substr(ChangeExtension(chemin, "").size());
-    s.image = strcasecmp(extension.c_str(), ".hex") == 0;
+    s.image = EstImage(chemin);
     if (s.image) {
         ImageLue image;
         if (Resultat r = LitFichierHex(chemin, image); !r) return r;

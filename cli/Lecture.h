@@ -20,6 +20,7 @@ struct Source {
 };
 
 // By extension: ".hex" (any case) is an image, anything else a project.
+bool EstImage(const std::string& chemin);
 Resultat LitSource(const std::string& chemin, Source& source);
 
 struct Champ {

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -104,9 +103,7 @@ bool MemeFichier(const std::string& a, const std::string& b) {
 int CommandeExport(const std::string& fichier) {
     // The image goes beside its project, never over it.
     const std::string image = ChangeExtension(fichier, ".hex");
-    const std::string extension = fichier.substr(ChangeExtension(fichier, "").size());
-    if (strcasecmp(extension.c_str(), ".hex") == 0)
-        return Echec(fichier + " : c'est une image, pas un projet");
+    if (EstImage(fichier)) return Echec(fichier + " : c'est une image, pas un projet");
     if (MemeFichier(fichier, image))
         return Echec(image + " : désigne le même fichier que " + fichier);
     ProjetLu projet;
@@ -322,7 +319,9 @@ int main(int argc, char** argv) {
         std::cerr << "configq7-cli: sortie standard : écriture impossible"
                   << (e != 0 ? " : " + systeme::EnMots(e) : std::string())
                   << (fichiersEnregistres ? " (les fichiers sont enregistrés)" : "") << '\n';
-        return code != 0 ? code : 1;
+        // diff's 1 means "different": its errors are 2.
+        const int erreur = std::string_view(argv[1]) == "diff" ? 2 : 1;
+        return code == 0 || code == 1 ? erreur : code;
     }
     return code;
 }

@@ -1,10 +1,9 @@
 // Intel HEX records: lower-case address, upper-case data and checksum.
 #include "files/FichierHex.h"
 
-#include "files/Remplacement.h"
-
 #include <array>
 
+#include "files/Remplacement.h"
 #include "model/Nombres.h"
 
 namespace q7 {

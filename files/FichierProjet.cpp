@@ -1,11 +1,11 @@
 // Project file codec and its file operations.
 #include "files/FichierProjet.h"
 
-#include "files/Remplacement.h"
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "files/Remplacement.h"
 
 namespace q7 {
 

@@ -31,7 +31,12 @@ Resultat LitDebut(const std::string& chemin, std::size_t maximum, std::vector<st
     // Non-blocking, and checked again, in case the name changed in between.
     const int fd = Ouvre(AT_FDCWD, chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Resultat::Echec(Raison("ouverture impossible", errno));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return Resultat::Echec(Raison("ouverture impossible", e));
+    }
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         return Resultat::Echec(std::string("ouverture impossible : ") + PasUnFichier(st.st_mode));
     }

@@ -160,6 +160,7 @@ check "diff gives units" grep -q '^JeuAD *100 µpas  |  1234 µpas$' out
 check "diff of two images leaves the settings out" test $rc -eq 1 -a "$(wc -l < out)" -eq 2
 "$cli" diff p.tm2 absent.tm2 > /dev/null 2>&1; check "diff error: 2" test $? -eq 2
 "$cli" diff p.tm2 > /dev/null 2>&1; check "diff with one file: 2" test $? -eq 2
+"$cli" diff p.tm2 q.tm2 > /dev/full 2> /dev/null; check "diff whose output is lost: 2, not 1" test $? -eq 2
 # JSON, parsed back and compared field by field.
 "$cli" show --json q.tm2 > show.json && "$cli" diff --json p.tm2 q.tm2 > diff.json
 "$cli" search --json --quartz 14745600 --worm 598.361816 --steps 25600 > search.json
