@@ -22,6 +22,20 @@ std::int32_t Huit(std::int32_t l) {
     return static_cast<std::int32_t>(8u * static_cast<std::uint32_t>(l));
 }
 
+// Code built for AVX elsewhere in the process can leave the upper halves of the vector
+// registers in use: painting the candidate list does, on a processor with AVX-512. Plain SSE
+// arithmetic then waits on them; the walk below measured three times slower right after a
+// repaint. One vzeroupper before it clears that.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void LibereHautsAvx() { __builtin_ia32_vzeroupper(); }
+void LibereHautsVecteurs() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) LibereHautsAvx();
+}
+#else
+void LibereHautsVecteurs() {}
+#endif
+
 } // namespace
 
 PreparationRecherche PrepareRecherche(std::uint32_t frequenceQuartz, float dureeTour,
@@ -50,6 +64,7 @@ class Liste {
         erreurs_.insert(it, E);
         insere_(position,
                 Candidat{P, E, p, l, Imprime("% 8d %4.2e % 6d X% 4d % 3dX", P, E, p, l, Huit(l))});
+        LibereHautsVecteurs(); // the caller's insertion may have used them again
     }
 
   private:
@@ -100,6 +115,7 @@ BilanRecherche ParcourtCandidatsExact(const PreparationRecherche& prep,
 // T != 0 nothing in the walk can fault; so faults stay where they were.
 BilanRecherche ParcourtCandidats(const PreparationRecherche& prep, const InsereCandidat& insere) {
     if (prep.T == 0) return ParcourtCandidatsExact(prep, insere);
+    LibereHautsVecteurs();
     constexpr double MargeL = 1e-4, Haut = ErreurMax + 1e-9, Bas = ErreurMax - 1e-9;
     BilanRecherche bilan;
     Liste liste(insere);
