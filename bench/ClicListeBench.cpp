@@ -29,7 +29,9 @@ static void BM_ClicJusquaListePeinte(benchmark::State& state) {
         QMouseEvent relache(QEvent::MouseButtonRelease, centre, edit->mapToGlobal(centre),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(edit, &appui);
-        QApplication::sendEvent(edit, &relache); // the handler repaints the list before returning
+        QApplication::sendEvent(edit, &relache);
+        // Whatever the handler left for later (a scroll bar whose range changed) is painted too.
+        QApplication::processEvents();
     }
     if (liste->count() != 293) state.SkipWithError("the list does not hold the default lines");
 }

@@ -355,22 +355,23 @@ void TForm1::CalculeValeursTimer() {
     // Computed before the list is emptied: a fault here leaves it as it was.
     const PreparationRecherche prep = PrepareRecherche(FrequenceQuartz, DureeTour, PasParTour);
     selectionnePremiere();
-    {
-        // One repaint at the end, also when a fault stops the filling half way.
-        liste->setUpdatesEnabled(false);
-        struct Reactive {
-            QListWidget* l;
-            ~Reactive() { l->setUpdatesEnabled(true); }
-        } reactive{liste};
-        liste->clear();
-        ParcourtCandidats(prep, [liste](std::size_t position, const Candidat& c) {
-            liste->insertItem(static_cast<int>(position), Texte(c.ligne));
+    liste->clear();
+    // The lines go in at once: one insertion for the view instead of one per line. Those
+    // made before a fault are listed all the same.
+    QStringList lignes;
+    try {
+        ParcourtCandidats(prep, [&lignes](std::size_t position, const Candidat& c) {
+            lignes.insert(static_cast<qsizetype>(position), Texte(c.ligne));
         });
+    } catch (...) {
+        liste->addItems(lignes);
+        throw;
     }
+    liste->addItems(lignes);
     selectionnePremiere();
     liste->setVisible(true);
     liste->raise();
-    liste->repaint();
+    liste->viewport()->repaint();
 }
 
 void TForm1::ListBoxValeurTimerDblClick(QObject*) {

@@ -29,6 +29,39 @@ class Hauteur13 : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
     }
+
+    // The style lays each line out three times (size, elision, drawing); a plain line of text
+    // that fits needs one. The same pixels: panel from the style, text where the style puts it.
+    // The focused line and any line that might need eliding take the style's own path.
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* w = opt.widget;
+        const QFontMetricsF fm(opt.font);
+        const int marge = w->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect zone = opt.rect.adjusted(marge, 0, -marge, 0);
+        if ((opt.state & QStyle::State_HasFocus) || opt.features != QStyleOptionViewItem::HasDisplay ||
+            opt.text.size() * fm.maxWidth() > zone.width()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        p->save();
+        p->setClipRect(opt.rect);
+        w->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, w);
+        QPalette::ColorGroup groupe =
+            (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (groupe == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            groupe = QPalette::Inactive;
+        p->setPen(opt.palette.color(groupe, (opt.state & QStyle::State_Selected)
+                                                ? QPalette::HighlightedText
+                                                : QPalette::Text));
+        p->setFont(opt.font);
+        const int hauteur = static_cast<int>(fm.ascent() + fm.descent());
+        const int haut = zone.top() + (zone.height() - hauteur) / 2;
+        p->drawText(QPointF(zone.left(), haut + fm.ascent()), opt.text);
+        p->restore();
+    }
 };
 
 // An empty candidate list says why it is empty instead of staying blank.

@@ -1,6 +1,8 @@
 // The candidate list: opened by a click in the period box, applied by a double click.
 #include "Fenetre.h"
 
+#include <QStyledItemDelegate>
+
 namespace {
 
 void DoubleClicLigne(QListWidget* liste, int ligne) {
@@ -37,6 +39,35 @@ TEST_F(ListeTimer, ClickListsTheCandidatesBestFirst) {
     EXPECT_EQ(Liste()->count(), 293);
     EXPECT_EQ(Liste()->currentRow(), 0);
     EXPECT_TRUE(erreurs.isEmpty());
+}
+
+// The list draws its lines itself, more cheaply than the style; it must not look different.
+TEST_F(ListeTimer, LinesLookAsTheStyleDrawsThem) {
+    struct Style13 : QStyledItemDelegate {
+        QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+            return {QStyledItemDelegate::sizeHint(o, i).width(), 13};
+        }
+    } style;
+    auto vue = [this] { return Liste()->viewport()->grab().toImage(); };
+    auto compare = [&](const char* cas) {
+        QAbstractItemDelegate* propre = Liste()->itemDelegate();
+        const QImage avec = vue();
+        Liste()->setItemDelegate(&style);
+        const QImage sans = vue();
+        Liste()->setItemDelegate(propre);
+        EXPECT_EQ(avec, sans) << cas;
+    };
+    CliquePeriode();
+    compare("first line selected");
+    Liste()->setFocus();
+    Liste()->setCurrentRow(4);
+    compare("list focused, fifth line current");
+    Liste()->scrollToBottom();
+    Liste()->setCurrentRow(Liste()->count() - 1);
+    Liste()->clearFocus();
+    QEvent desactivation(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(form.get(), &desactivation);
+    compare("window inactive, last line current");
 }
 
 TEST_F(ListeTimer, DoubleClickAppliesALine) {
