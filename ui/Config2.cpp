@@ -13,9 +13,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <future>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -88,9 +91,18 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     : QWidget(parent), plateforme_(std::move(plateforme)), couplage_([this](const QString& texte) {
           if (plateforme_.erreur) plateforme_.erreur(this, TitreApplication, texte);
       }) {
+    // The artwork is drawn in the thread pool while the controls are built. Drawn here, its
+    // antialiased shapes would each be handed to that pool in slices and waited for.
+    struct Dessins {
+        QImage logo, icone;
+    };
+    auto dessine = std::make_shared<std::packaged_task<Dessins()>>(
+        [] { return Dessins{DessineImageLogo(), DessineImageIcone(32)}; });
+    auto dessins = dessine->get_future();
+    QThreadPool::globalInstance()->start([dessine] { (*dessine)(); });
+
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Programme de configuration de TALMIVO Q7"));
-    setWindowIcon(DessineIcone());
     setFont(PoliceFenetre());
 
     // The controls keep their places; scroll bars appear when the window is smaller.
@@ -112,7 +124,9 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     disposition->addWidget(defilement);
 
     TrouveControles();
-    Image1_->setPixmap(DessineLogo());
+    const Dessins dessinsPrets = dessins.get();
+    setWindowIcon(QIcon(QPixmap::fromImage(dessinsPrets.icone)));
+    Image1_->setPixmap(QPixmap::fromImage(dessinsPrets.logo));
     Image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LieEvenements();
 

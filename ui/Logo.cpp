@@ -52,7 +52,9 @@ void DessineMotif(QPainter& p, qreal s) {
 
 } // namespace
 
-QPixmap DessineLogo() {
+QPixmap DessineLogo() { return QPixmap::fromImage(DessineImageLogo()); }
+
+QImage DessineImageLogo() {
     // Shapes only: a text here would load a font face of its own at every start.
     QImage image(218, 86, QImage::Format_RGB16);
     image.fill(Fond);
@@ -73,7 +75,7 @@ QPixmap DessineLogo() {
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(84, 8, 250, 150), 100 * 16, 60 * 16);
     p.end();
-    return QPixmap::fromImage(image);
+    return image;
 }
 
 QPixmap LogoTransparent(const QPixmap& logo) {

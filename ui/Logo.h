@@ -9,6 +9,8 @@ namespace q7 {
 
 // 218 x 86; its background colour is the colour of its bottom-left pixel.
 QPixmap DessineLogo();
+// The same picture; an image, so that any thread may draw it.
+QImage DessineImageLogo();
 // The logo with its background colour made transparent.
 QPixmap LogoTransparent(const QPixmap& logo);
 // The window icon's picture at any size (32 x 32 on the window), transparent around.

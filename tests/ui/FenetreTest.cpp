@@ -9,6 +9,7 @@
 
 #include "model/BlocParametres.h"
 #include "model/VirguleFlottante.h"
+#include "ui/Logo.h"
 
 using q7::BlocParametres;
 
@@ -161,6 +162,14 @@ TEST_F(Fenetre, InitialFocusAndLook) {
     auto* groupe = form->findChild<QGroupBox*>("GroupBox4");
     const auto freres = label39->parentWidget()->children();
     EXPECT_LT(freres.indexOf(label39), freres.indexOf(groupe));
+}
+
+// The artwork is drawn in another thread while the window is built: it still arrives whole.
+TEST_F(Fenetre, LogoAndIconAreTheArtwork) {
+    auto argb = [](const QImage& i) { return i.convertToFormat(QImage::Format_ARGB32); };
+    const QPixmap logo = form->findChild<QLabel*>("Image1")->pixmap();
+    EXPECT_EQ(argb(logo.toImage()), argb(q7::DessineImageLogo()));
+    EXPECT_EQ(argb(form->windowIcon().pixmap(32).toImage()), argb(q7::DessineImageIcone(32)));
 }
 
 TEST_F(Fenetre, SmallerWindowScrollsAndControlsKeepTheirPlaces) {
