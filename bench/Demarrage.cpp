@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 #include "ui/Application.h"
 #include "ui/Config2.h"
 #include "ui/Disposition.h"
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     auto* form = qobject_cast<TForm1*>(fenetre);
     const int code = (form && !form->Activee()) ? 2 : 0;
+    // Ready: the benchmark may be timing this moment on descriptor 3.
+    if (argc > 2 && std::strcmp(argv[2], "--pret") == 0 && write(3, "p", 1) != 1) return 3;
     delete fenetre;
     return code;
 }
