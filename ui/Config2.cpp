@@ -114,7 +114,7 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     // In place before its controls exist: moving it afterwards would resolve the fonts
     // and palettes of all of them again.
     defilement->setWidget(zone);
-    ConstruitDisposition(zone);
+    const QHash<QString, QWidget*> controles = ConstruitDisposition(zone);
     QRect etendue;
     for (const auto& c : Disposition())
         if (!c.parent && !(c.aspect & Cache)) etendue |= QRect(c.x, c.y, c.l, c.h);
@@ -123,7 +123,7 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->addWidget(defilement);
 
-    TrouveControles();
+    TrouveControles(controles);
     const Dessins dessinsPrets = dessins.get();
     setWindowIcon(QIcon(QPixmap::fromImage(dessinsPrets.icone)));
     Image1_->setPixmap(QPixmap::fromImage(dessinsPrets.logo));
@@ -137,11 +137,17 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::TrouveControles() {
-    auto edit = [this](const QString& nom) {
-        auto* e = findChild<QLineEdit*>(nom);
+// From the names the layout gave them: a search of the window per control would walk all
+// 143 of them each time.
+void TForm1::TrouveControles(const QHash<QString, QWidget*>& controles) {
+    auto edit = [&controles](const QString& nom) {
+        auto* e = qobject_cast<QLineEdit*>(controles.value(nom));
         Q_ASSERT(e);
         return e;
+    };
+    auto autre = [&controles]<class T>(T*& pointeur, const QString& nom) {
+        pointeur = qobject_cast<T*>(controles.value(nom));
+        Q_ASSERT(pointeur);
     };
     EditFrequenceQuartz_ = edit(QStringLiteral("EditFrequenceQuartz"));
     EditDureeTour_ = edit(QStringLiteral("EditDureeTour"));
@@ -164,18 +170,18 @@ void TForm1::TrouveControles() {
         for (int n = 1; n <= 7; ++n) {
             EditV_[a][n] = edit(QStringLiteral("EditV%1%2").arg(n).arg(axe));
             EditX_[a][n] = edit(QStringLiteral("EditX%1%2").arg(axe).arg(n));
-            CheckBox_[a][n] = findChild<QCheckBox*>(QStringLiteral("CheckBox%1%2").arg(axe).arg(n));
+            autre(CheckBox_[a][n], QStringLiteral("CheckBox%1%2").arg(axe).arg(n));
         }
     }
     for (int n = 1; n <= 7; ++n) {
         EditVFoc_[n] = edit(QStringLiteral("EditV%1Foc").arg(n));
         EditMsFoc_[n] = edit(QStringLiteral("EditMsFoc%1").arg(n));
     }
-    ListBoxValeurTimer_ = findChild<QListWidget*>(QStringLiteral("ListBoxValeurTimer"));
-    Image1_ = findChild<QLabel*>(QStringLiteral("Image1"));
-    ButtonOuvrir_ = findChild<QPushButton*>(QStringLiteral("ButtonOuvrir"));
-    ButtonSauvegarder_ = findChild<QPushButton*>(QStringLiteral("ButtonSauvegarder"));
-    ButtonValider_ = findChild<QPushButton*>(QStringLiteral("ButtonValider"));
+    autre(ListBoxValeurTimer_, QStringLiteral("ListBoxValeurTimer"));
+    autre(Image1_, QStringLiteral("Image1"));
+    autre(ButtonOuvrir_, QStringLiteral("ButtonOuvrir"));
+    autre(ButtonSauvegarder_, QStringLiteral("ButtonSauvegarder"));
+    autre(ButtonValider_, QStringLiteral("ButtonValider"));
 }
 
 // Every event binding of the window, in one place.

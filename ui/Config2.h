@@ -1,6 +1,7 @@
 // The main window: all state of the tool and every handler bound to its controls.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -152,7 +153,7 @@ class TForm1 : public QWidget {
   private:
     enum Axe { AD = 0, De = 1 };
 
-    void TrouveControles();
+    void TrouveControles(const QHash<QString, QWidget*>& controles);
     void LieEvenements();
 
     std::uint8_t Vitesse(Axe axe, int n) const;

@@ -160,7 +160,7 @@ void ChaineTab(const QHash<QString, QWidget*>& widgets, const char* parent,
 
 } // namespace
 
-void ConstruitDisposition(QWidget* zone) {
+QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
     QHash<QString, QWidget*> widgets;
     for (const auto& c : Disposition()) {
         QWidget* parent = c.parent ? widgets.value(QString::fromLatin1(c.parent)) : zone;
@@ -189,6 +189,7 @@ void ConstruitDisposition(QWidget* zone) {
     ChaineTab(widgets, nullptr, ordre);
     for (std::size_t i = 1; i < ordre.size(); ++i)
         QWidget::setTabOrder(ordre[i - 1], ordre[i]);
+    return widgets;
 }
 
 } // namespace q7

@@ -1,6 +1,9 @@
 // The window's fixed layout as data: every control with its place, text and look.
 #pragma once
 
+#include <QHash>
+#include <QString>
+
 #include <span>
 
 class QWidget;
@@ -41,6 +44,7 @@ inline constexpr int HauteurClient = 464;
 
 // Builds every control of the layout as a child of `zone` (group members inside their
 // group box), named after the table, and chains the Tab order from the tab numbers.
-void ConstruitDisposition(QWidget* zone);
+// Returns the controls by name.
+QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone);
 
 } // namespace q7
