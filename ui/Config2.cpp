@@ -94,10 +94,13 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     // The artwork is drawn in the thread pool while the controls are built. Drawn here, its
     // antialiased shapes would each be handed to that pool in slices and waited for.
     struct Dessins {
-        QImage logo, icone;
+        QImage logo, logoTransparent, icone;
     };
-    auto dessine = std::make_shared<std::packaged_task<Dessins()>>(
-        [] { return Dessins{DessineImageLogo(), DessineImageIcone(32)}; });
+    auto dessine = std::make_shared<std::packaged_task<Dessins()>>([] {
+        QImage logo = DessineImageLogo();
+        QImage transparent = LogoTransparent(logo);
+        return Dessins{std::move(logo), std::move(transparent), DessineImageIcone(32)};
+    });
     auto dessins = dessine->get_future();
     QThreadPool::globalInstance()->start([dessine] { (*dessine)(); });
 
@@ -127,6 +130,7 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     const Dessins dessinsPrets = dessins.get();
     setWindowIcon(QIcon(QPixmap::fromImage(dessinsPrets.icone)));
     Image1_->setPixmap(QPixmap::fromImage(dessinsPrets.logo));
+    logoTransparent_ = QPixmap::fromImage(dessinsPrets.logoTransparent);
     Image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LieEvenements();
 
@@ -295,7 +299,7 @@ void TForm1::FormOnActivate(QObject*) {
     DureeTour = defaut.DureeTour;
     AfficheParametres();
     ParamCourant = ParamAffiche;
-    Image1_->setPixmap(LogoTransparent(Image1_->pixmap()));
+    Image1_->setPixmap(logoTransparent_);
 }
 
 void TForm1::AfficheParametres() {

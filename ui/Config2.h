@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -185,6 +186,7 @@ class TForm1 : public QWidget {
     QLineEdit* EditMaintienFoc_ = nullptr;
     QListWidget* ListBoxValeurTimer_ = nullptr;
     QLabel* Image1_ = nullptr;
+    QPixmap logoTransparent_; // shown from the first activation on
     QPushButton* ButtonOuvrir_ = nullptr;
     QPushButton* ButtonSauvegarder_ = nullptr;
     QPushButton* ButtonValider_ = nullptr;

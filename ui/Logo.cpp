@@ -1,7 +1,6 @@
 // A small refractor on its mount under three stars.
 #include "ui/Logo.h"
 
-#include <QBitmap>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,8 +51,6 @@ void DessineMotif(QPainter& p, qreal s) {
 
 } // namespace
 
-QPixmap DessineLogo() { return QPixmap::fromImage(DessineImageLogo()); }
-
 QImage DessineImageLogo() {
     // Shapes only: a text here would load a font face of its own at every start.
     QImage image(218, 86, QImage::Format_RGB16);
@@ -78,11 +75,14 @@ QImage DessineImageLogo() {
     return image;
 }
 
-QPixmap LogoTransparent(const QPixmap& logo) {
-    const QImage image = logo.toImage();
-    const QColor cle = image.pixelColor(0, image.height() - 1);
-    QPixmap transparent = logo;
-    transparent.setMask(logo.createMaskFromColor(cle, Qt::MaskInColor));
+QImage LogoTransparent(const QImage& logo) {
+    QImage transparent = logo.convertToFormat(QImage::Format_ARGB32);
+    const QRgb cle = transparent.pixel(0, transparent.height() - 1);
+    for (int y = 0; y < transparent.height(); ++y) {
+        auto* ligne = reinterpret_cast<QRgb*>(transparent.scanLine(y));
+        for (int x = 0; x < transparent.width(); ++x)
+            if (ligne[x] == cle) ligne[x] = qRgba(0, 0, 0, 0);
+    }
     return transparent;
 }
 
@@ -94,7 +94,5 @@ QImage DessineImageIcone(int taille) {
     p.end();
     return image;
 }
-
-QIcon DessineIcone() { return QIcon(QPixmap::fromImage(DessineImageIcone(32))); }
 
 } // namespace q7

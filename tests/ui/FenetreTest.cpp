@@ -82,6 +82,25 @@ TEST_F(FenetreActive, LaterActivationsChangeNothing) {
     EXPECT_EQ(form->ParamCourant.JeuAD(), 7);
 }
 
+// From the first activation the logo's background lets the window show through; the rest
+// of the picture is unchanged.
+TEST_F(FenetreActive, LogoBackgroundTurnsTransparent) {
+    const QImage logo = q7::DessineImageLogo().convertToFormat(QImage::Format_ARGB32);
+    const QImage montre =
+        form->findChild<QLabel*>("Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(montre.size(), logo.size());
+    const QRgb fond = logo.pixel(0, logo.height() - 1);
+    int transparents = 0;
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x) {
+            const bool deFond = logo.pixel(x, y) == fond;
+            transparents += deFond;
+            ASSERT_EQ(montre.pixel(x, y), deFond ? qRgba(0, 0, 0, 0) : logo.pixel(x, y))
+                << x << "," << y;
+        }
+    EXPECT_GT(transparents, logo.width() * logo.height() / 4); // the background is there
+}
+
 TEST_F(FenetreActive, RefreshErrorThroughAVisibleEditIsReportedAndTheRefreshGoesOn) {
     form->ParamAffiche = BlocParametres::ParDefaut();
     form->ParamAffiche.SetVitessesAD(7, 0);
