@@ -9,9 +9,14 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QStyledItemDelegate>
+#include <QtMath>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace q7 {
@@ -23,26 +28,32 @@ const QColor Jaune(255, 255, 0);
 const QColor Vert(0, 255, 0);
 
 // Lines of the candidate list are 13 pixels high whatever the font gives.
+//
+// The search's lines are printable ASCII in a fixed-pitch face: shaping them changes nothing,
+// each glyph comes from the character map and goes where the previous one's advance ends.
+// Such a line is measured and drawn from those glyphs, with the style's panel under it, where
+// the style would lay it out three times (size, elision, drawing). Any other line, and the
+// focused one, take the style's own path. Same pixels either way.
 class Hauteur13 : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (const auto ligne = Glyphes(opt))
+            return {qCeil(ligne->largeur) + 2 * Marge(opt.widget), 13};
         return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
     }
 
-    // The style lays each line out three times (size, elision, drawing); a plain line of text
-    // that fits needs one. The same pixels: panel from the style, text where the style puts it.
-    // The focused line and any line that might need eliding take the style's own path.
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const QWidget* w = opt.widget;
-        const QFontMetricsF fm(opt.font);
-        const int marge = w->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const QRect zone = opt.rect.adjusted(marge, 0, -marge, 0);
-        if ((opt.state & QStyle::State_HasFocus) || opt.features != QStyleOptionViewItem::HasDisplay ||
-            opt.text.size() * fm.maxWidth() > zone.width()) {
+        const QRect zone = opt.rect.adjusted(Marge(w), 0, -Marge(w), 0);
+        const auto ligne = (opt.state & QStyle::State_HasFocus) ? std::nullopt : Glyphes(opt);
+        if (!ligne || ligne->largeur > zone.width()) { // the style elides what does not fit
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
@@ -56,12 +67,56 @@ class Hauteur13 : public QStyledItemDelegate {
         p->setPen(opt.palette.color(groupe, (opt.state & QStyle::State_Selected)
                                                 ? QPalette::HighlightedText
                                                 : QPalette::Text));
-        p->setFont(opt.font);
+        const QFontMetricsF fm(opt.font);
         const int hauteur = static_cast<int>(fm.ascent() + fm.descent());
         const int haut = zone.top() + (zone.height() - hauteur) / 2;
-        p->drawText(QPointF(zone.left(), haut + fm.ascent()), opt.text);
+        p->drawGlyphRun(QPointF(zone.left(), haut + fm.ascent()), ligne->glyphes);
         p->restore();
     }
+
+  private:
+    struct Ligne {
+        QGlyphRun glyphes;
+        qreal largeur;
+    };
+
+    static int Marge(const QWidget* w) {
+        return w->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    }
+
+    std::optional<Ligne> Glyphes(const QStyleOptionViewItem& opt) const {
+        if (opt.features != QStyleOptionViewItem::HasDisplay || opt.direction != Qt::LeftToRight ||
+            (opt.displayAlignment & Qt::AlignHorizontal_Mask) != Qt::AlignLeft)
+            return std::nullopt;
+        for (QChar c : opt.text)
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E) return std::nullopt;
+        if (!(opt.font == police_)) {
+            police_ = opt.font;
+            brute_ = QRawFont::fromFont(opt.font);
+            fixe_ = brute_.isValid() && QFontInfo(opt.font).fixedPitch();
+        }
+        if (!fixe_) return std::nullopt;
+        const QList<quint32> indices = brute_.glyphIndexesForString(opt.text);
+        if (indices.size() != opt.text.size() || indices.contains(0u)) return std::nullopt;
+        const QList<QPointF> avances = brute_.advancesForGlyphIndexes(indices);
+        QList<QPointF> positions;
+        positions.reserve(avances.size());
+        qreal x = 0;
+        for (const QPointF& a : avances) {
+            positions.append({x, 0});
+            x += a.x();
+        }
+        Ligne ligne{{}, x};
+        ligne.glyphes.setRawFont(brute_);
+        ligne.glyphes.setGlyphIndexes(indices);
+        ligne.glyphes.setPositions(positions);
+        return ligne;
+    }
+
+    // The face of the last line, resolved once.
+    mutable QFont police_;
+    mutable QRawFont brute_;
+    mutable bool fixe_ = false;
 };
 
 // An empty candidate list says why it is empty instead of staying blank.

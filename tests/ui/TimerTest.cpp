@@ -41,7 +41,8 @@ TEST_F(ListeTimer, ClickListsTheCandidatesBestFirst) {
     EXPECT_TRUE(erreurs.isEmpty());
 }
 
-// The list draws its lines itself, more cheaply than the style; it must not look different.
+// The list measures and draws its lines itself, more cheaply than the style; it must not
+// look different.
 TEST_F(ListeTimer, LinesLookAsTheStyleDrawsThem) {
     struct Style13 : QStyledItemDelegate {
         QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
@@ -58,6 +59,15 @@ TEST_F(ListeTimer, LinesLookAsTheStyleDrawsThem) {
         EXPECT_EQ(avec, sans) << cas;
     };
     CliquePeriode();
+    QStyleOptionViewItem option;
+    option.initFrom(Liste());
+    option.font = Liste()->font();
+    option.widget = Liste();
+    for (int i = 0; i < Liste()->count(); ++i) {
+        const QModelIndex ligne = Liste()->model()->index(i, 0);
+        ASSERT_EQ(Liste()->itemDelegate()->sizeHint(option, ligne), style.sizeHint(option, ligne))
+            << i;
+    }
     compare("first line selected");
     Liste()->setFocus();
     Liste()->setCurrentRow(4);
