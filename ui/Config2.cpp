@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +104,10 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     });
     auto dessins = dessine->get_future();
     QThreadPool::globalInstance()->start([dessine] { (*dessine)(); });
+    // Qt lists its image readers from their plugins' files at the first picture it reads: the
+    // style's group box frame, in the middle of the first paint (about 1.5 ms of it). Listed
+    // here instead, beside the construction.
+    QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); });
 
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Programme de configuration de TALMIVO Q7"));
