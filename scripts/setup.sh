@@ -4,7 +4,7 @@ set -euo pipefail
 
 paquets=(
   g++ cmake ninja-build pkg-config dpkg-dev file binutils
-  qt6-base-dev qt6-translations-l10n libfmt-dev
+  qt6-base-dev qt6-translations-l10n libfmt-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   locales fonts-liberation fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick desktop-file-utils python3

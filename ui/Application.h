@@ -7,6 +7,11 @@ class QApplication;
 
 namespace q7 {
 
+// Called first in main, before the QApplication: fontconfig reads its configuration (some
+// 8 ms, which the first text of any Qt window waits for) in another thread while Qt starts.
+// PrepareApplication waits for it, so that Qt does not read it a second time.
+void CommencePolices();
+
 // Application title "configQ7", Qt's French translations whatever the user's locale, and
 // the window's font as everyone's default.
 void PrepareApplication(QApplication& application);

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         ligne.process(terminal); // prints and exits
         return 0;
     }
+    q7::CommencePolices();
     QApplication application(argc, argv); // takes Qt's own options (-platform, -style...)
     QCommandLineParser ligne;
     DecritLigneDeCommande(ligne);
