@@ -149,14 +149,14 @@ TForm1::~TForm1() = default;
 // From the names the layout gave them: a search of the window per control would walk all
 // 143 of them each time.
 void TForm1::TrouveControles(const QHash<QString, QWidget*>& controles) {
-    auto edit = [&controles](const QString& nom) {
-        auto* e = qobject_cast<QLineEdit*>(controles.value(nom));
-        Q_ASSERT(e);
-        return e;
-    };
     auto autre = [&controles]<class T>(T*& pointeur, const QString& nom) {
         pointeur = qobject_cast<T*>(controles.value(nom));
         Q_ASSERT(pointeur);
+    };
+    auto edit = [&autre](const QString& nom) {
+        QLineEdit* e = nullptr;
+        autre(e, nom);
+        return e;
     };
     EditFrequenceQuartz_ = edit(QStringLiteral("EditFrequenceQuartz"));
     EditDureeTour_ = edit(QStringLiteral("EditDureeTour"));
@@ -400,6 +400,7 @@ void TForm1::CalculeValeursTimer() {
     selectionnePremiere();
     liste->setVisible(true);
     liste->raise();
+    // The lines now; the scroll bar repaints itself, later, only if its range changed.
     liste->viewport()->repaint();
 }
 
