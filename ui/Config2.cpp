@@ -100,14 +100,16 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     auto dessine = std::make_shared<std::packaged_task<Dessins()>>([] {
         QImage logo = DessineImageLogo();
         QImage transparent = LogoTransparent(logo);
-        return Dessins{std::move(logo), std::move(transparent), DessineImageIcone(32)};
+        Dessins d{std::move(logo), std::move(transparent), DessineImageIcone(32)};
+        // Qt lists its image readers from their plugins' files at the first picture it reads:
+        // the style's group box frame, in the middle of the first paint (about 1.5 ms of it).
+        // Listed here instead, still long before the construction is done; in this thread, as a
+        // second one would keep memory of its own (about 100 KiB of peak).
+        (void)QImageReader::supportedImageFormats();
+        return d;
     });
     auto dessins = dessine->get_future();
     QThreadPool::globalInstance()->start([dessine] { (*dessine)(); });
-    // Qt lists its image readers from their plugins' files at the first picture it reads: the
-    // style's group box frame, in the middle of the first paint (about 1.5 ms of it). Listed
-    // here instead, beside the construction.
-    QThreadPool::globalInstance()->start([] { (void)QImageReader::supportedImageFormats(); });
 
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Programme de configuration de TALMIVO Q7"));
