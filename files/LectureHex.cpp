@@ -82,6 +82,10 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
                 v = v << 8 | donnees[i];
             return v;
         };
+        auto mauvaiseLongueur = [&](int attendue) {
+            return erreur(Imprime("enregistrement de type %02X de longueur %d, attendu %d", type,
+                                  static_cast<int>(longueur), attendue));
+        };
         switch (type) {
         case 0x00:
             for (std::size_t i = 0; i < longueur; ++i) {
@@ -109,16 +113,12 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
             break;
         case 0x02:
         case 0x04:
-            if (longueur != 2)
-                return erreur(Imprime("enregistrement de type %02X de longueur %d, attendu 2", type,
-                                      static_cast<int>(longueur)));
+            if (longueur != 2) return mauvaiseLongueur(2);
             base = type == 0x02 ? valeur() << 4 : valeur() << 16;
             break;
         case 0x03:
         case 0x05:
-            if (longueur != 4)
-                return erreur(Imprime("enregistrement de type %02X de longueur %d, attendu 4", type,
-                                      static_cast<int>(longueur)));
+            if (longueur != 4) return mauvaiseLongueur(4);
             lue.adresseDepart = valeur();
             break;
         default:

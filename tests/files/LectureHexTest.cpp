@@ -115,7 +115,9 @@ TEST(LectureHex, DamagedImages) {
         {"blank line", Texte({bonnes[0], "", bonnes[1]}), 2, "ligne vide"},
         {"mixed line ends", bonnes[0] + "\r\n" + bonnes[1] + "\n", 2, "fins de ligne mêlées"},
         {"bad extended address", avec(4, Enregistrement(4, 0, {0x00})), 5,
-         "de type 04 de longueur 1"},
+         "de type 04 de longueur 1, attendu 2"},
+        {"bad start address", avec(4, Enregistrement(5, 0, {0x00, 0x00})), 5,
+         "de type 05 de longueur 2, attendu 4"},
         {"empty file", "", 1, "enregistrement de fin absent"},
     };
     for (const auto& c : cas) {
