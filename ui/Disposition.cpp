@@ -2,6 +2,8 @@
 #include "ui/Disposition.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -9,13 +11,13 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QFontInfo>
-#include <QGlyphRun>
 #include <QRawFont>
 #include <QStyledItemDelegate>
 #include <QtMath>
 
 #include <algorithm>
+
+#include "ui/Accessibilite.h"
 #include <optional>
 #include <vector>
 
@@ -150,7 +152,10 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
     switch (c.genre) {
     case Genre::Edit:
     case Genre::Affichage: {
-        auto* e = new QLineEdit(texte, parent);
+        auto* e = new QLineEdit(parent);
+        // Marked before anything makes Qt describe it to assistive technologies.
+        if (c.genre == Genre::Affichage) MarqueAffichage(e);
+        e->setText(texte);
         if (c.genre == Genre::Affichage) {
             e->setEnabled(false);
             Colore(e, Gris, &Jaune);
@@ -233,9 +238,16 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
         if (c.genre == Genre::Etiquette && w->sizeHint().width() > c.l)
             w->resize(w->sizeHint().width(), c.h);
         if (c.aspect & Cache) w->setHidden(true);
-        if (c.bulle) w->setToolTip(QString::fromUtf8(c.bulle));
+        if (c.bulle) {
+            w->setToolTip(QString::fromUtf8(c.bulle));
+            // Not every control's accessible description falls back on its hint (the list's).
+            w->setAccessibleDescription(w->toolTip());
+        }
         widgets.insert(w->objectName(), w);
     }
+    for (const auto& n : NomsAccessibles())
+        widgets.value(QString::fromLatin1(n.nom))
+            ->setAccessibleName(QString::fromUtf8(n.accessible));
     for (const auto& c : Disposition()) {
         if (c.aspect & Dessus) widgets.value(QString::fromLatin1(c.nom))->raise();
         if (c.aspect & Dessous) widgets.value(QString::fromLatin1(c.nom))->lower();

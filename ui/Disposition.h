@@ -38,13 +38,20 @@ struct Controle {
 
 std::span<const Controle> Disposition();
 
+// The names that assistive technologies announce, by control; labels need none.
+struct NomAccessible {
+    const char* nom;
+    const char* accessible;
+};
+std::span<const NomAccessible> NomsAccessibles();
+
 // Client size of the window at 96 dpi.
 inline constexpr int LargeurClient = 867;
 inline constexpr int HauteurClient = 464;
 
 // Builds every control of the layout as a child of `zone` (group members inside their
-// group box), named after the table, and chains the Tab order from the tab numbers.
-// Returns the controls by name.
+// group box), named after the table and for assistive technologies, and chains the Tab
+// order from the tab numbers. Returns the controls by name.
 QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone);
 
 } // namespace q7
