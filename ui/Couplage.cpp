@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <exception>
 
@@ -12,8 +13,10 @@ Couplage::Couplage(Rapport rapport) : rapport_(std::move(rapport)) {}
 
 void Couplage::lie(QLineEdit* edit, Gestionnaire changement) {
     gestionnaires_[edit] = std::move(changement);
-    // textEdited comes from the user only; programmatic texts go through notifie.
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] {
+    // Every change of the text that notifie did not make: typing, and also an assistive
+    // technology that sets the text through the accessibility bus (Qt's textEdited misses
+    // those, and the block would no longer hold what the box shows).
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this, edit] {
         if (const auto* g = gestionnaire(edit)) garde(*g);
     });
 }
@@ -27,7 +30,10 @@ void Couplage::lie(QCheckBox* caseACocher, Gestionnaire clic) {
 }
 
 void Couplage::notifie(QLineEdit* edit, const QString& texte) {
-    edit->setText(texte);
+    {
+        const QSignalBlocker programme(edit); // the handler runs below, once
+        edit->setText(texte);
+    }
     const auto* g = gestionnaire(edit);
     if (!g) return;
     // A copy: the handler may not outlive a rebinding during its own run.

@@ -22,8 +22,9 @@ class Couplage {
 
     explicit Couplage(Rapport rapport);
 
-    // User input: typing runs the change handler once per change, a click on a box toggles
-    // it and runs its click handler, both behind the reporting guard.
+    // User input: typing (or an assistive technology's edit) runs the change handler once
+    // per change, a click on a box toggles it and runs its click handler, both behind the
+    // reporting guard.
     void lie(QLineEdit* edit, Gestionnaire changement);
     void lie(QCheckBox* caseACocher, Gestionnaire clic);
 

@@ -53,6 +53,9 @@ TEST(Couplage, HandlerRunsByAssignmentKind) {
         {"check state, unchanged", [](Banc& b) { b.couplage.coche(b.boite, false); }, 0},
         {"check state, changed", [](Banc& b) { b.couplage.coche(b.boite, true); }, 1},
         {"user typing, per change", [](Banc& b) { QTest::keyClicks(b.visible, "23"); }, 2},
+        // What an assistive technology does through the accessibility bus.
+        {"text set from outside", [](Banc& b) { b.visible->setText("7"); }, 1},
+        {"text set from outside, equal", [](Banc& b) { b.visible->setText("1"); }, 0},
         {"user click", [](Banc& b) { QTest::mouseClick(b.boite, Qt::LeftButton); }, 1},
     };
     for (const auto& c : cas) {
