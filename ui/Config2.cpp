@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -263,9 +265,11 @@ void TForm1::LieEvenements() {
     lie(EditDureeTour_, &F::EditDureeTourChange);
     lie(EditPasParTour_, &F::EditPasParTourChange);
     lie(EditPeriodeTimer_, &F::EditPeriodeTimerChange);
-    EditPeriodeTimer_->installEventFilter(this); // mouse click: EditPeriodeClick
-    ListBoxValeurTimer_->viewport()->installEventFilter(
-        this); // double click: ListBoxValeurTimerDblClick
+    // Mouse click or the combo-box keys: EditPeriodeClick.
+    EditPeriodeTimer_->installEventFilter(this);
+    // Double click or Enter: ListBoxValeurTimerDblClick; Escape goes back.
+    ListBoxValeurTimer_->installEventFilter(this);
+    ListBoxValeurTimer_->viewport()->installEventFilter(this);
     auto bouton = [this](QPushButton* b, void (TForm1::*h)(QObject*)) {
         connect(b, &QPushButton::clicked, this,
                 [this, b, h] { couplage_.garde([=, this] { (this->*h)(b); }); });
@@ -273,6 +277,11 @@ void TForm1::LieEvenements() {
     bouton(ButtonOuvrir_, &F::ButtonOuvrirClick);
     bouton(ButtonSauvegarder_, &F::ButtonSauvegarderClick);
     bouton(ButtonValider_, &F::ButtonValiderClick);
+    // Ctrl+O and Ctrl+S: the buttons' own clicks.
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, ButtonOuvrir_,
+            &QPushButton::click);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, ButtonSauvegarder_,
+            &QPushButton::click);
 }
 
 bool TForm1::event(QEvent* e) {
@@ -287,13 +296,64 @@ bool TForm1::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+namespace {
+
+// The keys that open a combo box's list: Alt+Down, F4, and here Enter too.
+bool ToucheOuvreListe(const QKeyEvent* k) {
+    const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+    return (k->key() == Qt::Key_Down && m == Qt::AltModifier) ||
+           (m == Qt::NoModifier &&
+            (k->key() == Qt::Key_F4 || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter));
+}
+
+bool ToucheValide(const QKeyEvent* k) {
+    return (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter);
+}
+
+} // namespace
+
 bool TForm1::eventFilter(QObject* objet, QEvent* e) {
     if (objet == EditPeriodeTimer_ && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         couplage_.garde([this] { EditPeriodeClick(EditPeriodeTimer_); });
     else if (objet == ListBoxValeurTimer_->viewport() && e->type() == QEvent::MouseButtonDblClick)
         couplage_.garde([this] { ListBoxValeurTimerDblClick(ListBoxValeurTimer_); });
+    else if (e->type() == QEvent::KeyPress &&
+             (objet == EditPeriodeTimer_ || objet == ListBoxValeurTimer_))
+        return ToucheListe(objet, static_cast<QKeyEvent*>(e));
     return QWidget::eventFilter(objet, e);
+}
+
+// The keyboard's way through the candidate list; true when the key was used.
+bool TForm1::ToucheListe(QObject* objet, const QKeyEvent* k) {
+    QListWidget* liste = ListBoxValeurTimer_;
+    // The focus is shown from here on, as after a Tab.
+    auto donneFocus = [this](QWidget* w) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        w->setFocus(Qt::OtherFocusReason);
+    };
+    if (objet == EditPeriodeTimer_) {
+        if (!ToucheOuvreListe(k)) return false;
+        couplage_.garde([this] { EditPeriodeClick(EditPeriodeTimer_); });
+        if (liste->isVisible()) donneFocus(liste);
+        return true;
+    }
+    if (ToucheValide(k)) {
+        // Back in the period box first: the list hiding itself would hand the focus to the
+        // next control, and a screen reader would announce that one in passing.
+        donneFocus(EditPeriodeTimer_);
+        couplage_.garde([this] { ListBoxValeurTimerDblClick(ListBoxValeurTimer_); });
+        if (liste->isVisible()) donneFocus(liste); // not applied
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+        // Back to the period box; like a combo box's list, it closes unapplied.
+        donneFocus(EditPeriodeTimer_);
+        liste->setVisible(false);
+        return true;
+    }
+    return false;
 }
 
 // ---- Start-up and refresh ----

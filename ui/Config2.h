@@ -15,6 +15,7 @@
 #include "ui/Couplage.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -155,6 +156,7 @@ class TForm1 : public QWidget {
     enum Axe { AD = 0, De = 1 };
 
     void TrouveControles(const QHash<QString, QWidget*>& controles);
+    bool ToucheListe(QObject* objet, const QKeyEvent* k);
     void LieEvenements();
 
     std::uint8_t Vitesse(Axe axe, int n) const;

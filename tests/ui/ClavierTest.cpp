@@ -1,0 +1,219 @@
+// The window from the keyboard alone, and as assistive technologies see it.
+#include "Fenetre.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QSet>
+#include <QSignalSpy>
+
+#include "ui/Disposition.h"
+
+namespace {
+
+struct Touche {
+    const char* nom;
+    Qt::Key touche;
+    Qt::KeyboardModifiers modificateurs;
+};
+const Touche ToucheOuvrant[] = {
+    {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+    {"F4", Qt::Key_F4, Qt::NoModifier},
+    {"Enter", Qt::Key_Return, Qt::NoModifier},
+    {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+};
+
+// What applying a line may change.
+struct Etat {
+    q7::BlocParametres bloc;
+    QStringList textes;
+    bool operator==(const Etat&) const = default;
+};
+
+} // namespace
+
+class Clavier : public FenetreActive {
+  protected:
+    void SetUp() override {
+        FenetreActive::SetUp();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+    void Touche(Qt::Key touche, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(Focus(), touche, m);
+    }
+    Etat Releve(const TForm1& f) const {
+        Etat e{f.ParamCourant, {}};
+        for (const char* nom : {"EditPeriodeTimer", "EditV1AD", "EditV1De", "EditErreur",
+                                "EditVmax", "EditPeriodeMax", "EditXAD2", "EditXDe7", "EditMsFoc1"})
+            e.textes << f.findChild<QLineEdit*>(nom)->text();
+        return e;
+    }
+};
+
+TEST_F(Clavier, ComboBoxKeysRunTheSearchOnceAndEnterTheList) {
+    for (const auto& t : ToucheOuvrant) {
+        Edit("EditPeriodeTimer")->setFocus();
+        Liste()->setVisible(false);
+        QSignalSpy recherches(Liste()->model(), &QAbstractItemModel::rowsInserted);
+        Touche(t.touche, t.modificateurs);
+        EXPECT_EQ(recherches.count(), 1) << t.nom;
+        EXPECT_TRUE(Liste()->isVisible()) << t.nom;
+        EXPECT_EQ(Liste()->count(), 293) << t.nom;
+        EXPECT_EQ(Focus(), Liste()) << t.nom;
+        EXPECT_EQ(Liste()->currentRow(), 0) << t.nom;
+        // Typing in the box is not taken for one of these keys.
+        EXPECT_EQ(Texte("EditPeriodeTimer"), "708279") << t.nom;
+    }
+    // Other keys still type.
+    Edit("EditPeriodeTimer")->setFocus();
+    QTest::keyClick(Focus(), Qt::Key_End);
+    QTest::keyClicks(Focus(), "1");
+    EXPECT_EQ(Texte("EditPeriodeTimer"), "7082791");
+    EXPECT_TRUE(erreurs.isEmpty());
+}
+
+// Enter on a line does what a double click on it does, in a second window for comparison.
+TEST_F(Clavier, EnterInTheListEqualsADoubleClick) {
+    TForm1 souris(Plateforme());
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&souris, &activation);
+    souris.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&souris));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto* listeSouris = souris.findChild<QListWidget*>("ListBoxValeurTimer");
+    for (int ligne : {3, 0, 40}) {
+        QTest::mouseClick(souris.findChild<QLineEdit*>("EditPeriodeTimer"), Qt::LeftButton);
+        const QRect zone = listeSouris->visualItemRect(listeSouris->item(ligne));
+        QTest::mouseClick(listeSouris->viewport(), Qt::LeftButton, {}, zone.center());
+        QTest::mouseDClick(listeSouris->viewport(), Qt::LeftButton, {}, zone.center());
+        ASSERT_FALSE(listeSouris->isVisible());
+
+        Edit("EditPeriodeTimer")->setFocus();
+        Touche(Qt::Key_Down, Qt::AltModifier);
+        for (int i = 0; i < ligne; ++i)
+            Touche(Qt::Key_Down);
+        ASSERT_EQ(Liste()->currentRow(), ligne);
+        Touche(Qt::Key_Return);
+        EXPECT_EQ(Releve(*form), Releve(souris)) << ligne;
+        EXPECT_FALSE(Liste()->isVisible()) << ligne;
+        EXPECT_EQ(Focus(), Edit("EditPeriodeTimer")) << ligne;
+    }
+    EXPECT_TRUE(erreurs.isEmpty());
+}
+
+TEST_F(Clavier, EscapeGoesBackAndChangesNothing) {
+    Edit("EditPeriodeTimer")->setFocus();
+    const Etat avant = Releve(*form);
+    Touche(Qt::Key_F4);
+    Touche(Qt::Key_Down);
+    Touche(Qt::Key_Down);
+    Touche(Qt::Key_Escape);
+    EXPECT_EQ(Releve(*form), avant);
+    EXPECT_EQ(Focus(), Edit("EditPeriodeTimer"));
+    EXPECT_FALSE(Liste()->isVisible());
+    EXPECT_TRUE(erreurs.isEmpty());
+}
+
+// Enter on an empty list is a double click on it: the index error, the list stays.
+TEST_F(Clavier, EnterOnAnEmptyListReportsLikeADoubleClick) {
+    Tape("EditFrequenceQuartz", "0");
+    Edit("EditPeriodeTimer")->setFocus();
+    Touche(Qt::Key_F4);
+    ASSERT_EQ(Focus(), Liste());
+    Touche(Qt::Key_Return);
+    EXPECT_EQ(erreurs, QStringList{"Indice de liste hors limites (-1)."});
+    EXPECT_TRUE(Liste()->isVisible());
+    // A search that fails leaves the focus where it was.
+    erreurs.clear();
+    Touche(Qt::Key_Escape);
+    Tape("EditPasParTour", "0");
+    Edit("EditPeriodeTimer")->setFocus();
+    Touche(Qt::Key_F4);
+    EXPECT_EQ(erreurs, QStringList{"Division par zéro en virgule flottante."});
+    EXPECT_EQ(Focus(), Edit("EditPeriodeTimer"));
+}
+
+TEST_F(Clavier, CtrlOAndCtrlSRunOpenAndSave) {
+    reponsesOuvrir.push_back(std::nullopt);
+    reponsesSauver.push_back(std::nullopt);
+    Edit("EditJeuAD")->setFocus(); // from inside an edit box, too
+    Touche(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(proposesOuvrir.size(), 1);
+    Touche(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(proposesSauver.size(), 1);
+    EXPECT_EQ(Texte("EditJeuAD"), "100");
+}
+
+// Every stop of the Tab chain, the list included, looks different with the focus.
+TEST_F(Clavier, FocusIsAlwaysVisible) {
+    Edit("EditPeriodeTimer")->setFocus();
+    Touche(Qt::Key_F4); // the list joins the chain
+    Touche(Qt::Key_Escape);
+    Liste()->setVisible(true);
+    Case("CheckBoxAD1")->setFocus();
+    Touche(Qt::Key_Tab);
+    Touche(Qt::Key_Backtab);
+    QSet<QWidget*> vus;
+    while (!vus.contains(Focus())) {
+        QWidget* w = Focus();
+        vus.insert(w);
+        const QImage avec = w->grab().toImage();
+        Touche(Qt::Key_Tab);
+        ASSERT_NE(Focus(), w);
+        EXPECT_NE(w->grab().toImage(), avec) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(vus.size(), 36); // the 35 of the chain and the list
+    EXPECT_TRUE(vus.contains(Liste()));
+}
+
+namespace {
+
+QAccessibleInterface* Accessible(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+
+} // namespace
+
+// Names, read-only displays and list lines as Qt hands them to the accessibility bus.
+TEST_F(Fenetre, EveryControlHasANameForScreenReaders) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QHash<QString, QString> parNom;
+    for (const auto& c : q7::Disposition()) {
+        if (c.genre == q7::Genre::Etiquette) continue;
+        QWidget* w = form->findChild<QWidget*>(c.nom);
+        ASSERT_NE(w, nullptr) << c.nom;
+        const QString nom = Accessible(w)->text(QAccessible::Name);
+        EXPECT_FALSE(nom.isEmpty()) << c.nom;
+        if (c.bulle) EXPECT_EQ(Accessible(w)->text(QAccessible::Description), c.bulle) << c.nom;
+        if (w->isVisible()) {
+            EXPECT_FALSE(parNom.contains(nom))
+                << c.nom << " and " << parNom.value(nom).toStdString() << ": " << nom.toStdString();
+            parNom.insert(nom, QString::fromLatin1(c.nom));
+        }
+        if (c.genre == q7::Genre::Affichage) {
+            QAccessibleInterface* a = Accessible(w);
+            EXPECT_TRUE(a->state().readOnly) << c.nom;
+            EXPECT_FALSE(a->state().editable) << c.nom;
+            EXPECT_EQ(a->editableTextInterface(), nullptr) << c.nom;
+            ASSERT_NE(a->textInterface(), nullptr) << c.nom;
+            EXPECT_EQ(a->textInterface()->text(0, a->textInterface()->characterCount()),
+                      static_cast<QLineEdit*>(w)->text())
+                << c.nom;
+        }
+    }
+    for (const auto& n : q7::NomsAccessibles())
+        EXPECT_NE(form->findChild<QWidget*>(n.nom), nullptr) << n.nom;
+    EXPECT_EQ(Accessible(Edit("EditV1AD"))->text(QAccessible::Name),
+              "Vitesse Suivi (1X), AD, nombre d'IT");
+    EXPECT_EQ(Accessible(Case("CheckBoxAD1"))->text(QAccessible::Name), "Demi-pas, Suivi (1X), AD");
+    EXPECT_EQ(Accessible(Edit("EditXAD1"))->text(QAccessible::Name), "Facteur, Suivi (1X), AD");
+
+    Active();
+    QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton);
+    QAccessibleInterface* liste = Accessible(Liste());
+    EXPECT_EQ(liste->text(QAccessible::Name), "Périodes IT possibles");
+    ASSERT_EQ(liste->childCount(), 293);
+    EXPECT_EQ(liste->child(7)->text(QAccessible::Name), "  708279 1.28e-05   2611 X  33  264X");
+}
