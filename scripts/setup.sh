@@ -8,6 +8,7 @@ paquets=(
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   locales fonts-liberation fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick desktop-file-utils python3
+  dbus-daemon at-spi2-core python3-pyatspi
   lintian help2man man-db groff-base appstream shared-mime-info libglib2.0-bin
 )
 manquants=()

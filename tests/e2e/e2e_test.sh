@@ -51,9 +51,10 @@ demarre() { # OUT, arguments...
     eval "$(xdotool getwindowgeometry --shell "$fenetre")"
     ox=$X; oy=$Y
 }
-# Clicks Sauvegarder, types NAME into the real save dialog, and waits for NAME.hex.
-sauve() { # NAME
-    clic 310 382
+# Clicks Sauvegarder (or with "clavier", presses Ctrl+S), types NAME into the real save
+# dialog, and waits for NAME.hex.
+sauve() { # NAME [clavier]
+    if [ "${2:-}" = clavier ]; then xdotool key ctrl+s; else clic 310 382; fi
     local dialogue
     dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name 'Enregistrer' | head -n1)
     [ -n "$dialogue" ] || return 1
@@ -164,4 +165,35 @@ sauve "$travail/copie"
 verifie "saved again through the dialog" test $? -eq 0
 verifie "given project saved again byte for byte" cmp "$travail/donne.tm2" "$travail/copie.tm2"
 verifie "no error box for the given project" test -z "$(xdotool search --onlyvisible --name '^configQ7$' 2>/dev/null)"
+
+# A whole session from the keyboard alone: from the first focus back to the period box,
+# Alt+Down, the fourth line, Enter, Ctrl+S. The same line picked with the mouse in another
+# session must give the same bytes.
+kill "${pids[-1]}" 2>/dev/null
+demarre "$travail/stdout3"
+verifie "window shown for the keyboard session" test $? -eq 0
+[ -n "$fenetre" ] || fin
+xdotool key --delay 60 shift+Tab shift+Tab shift+Tab alt+Down Down Down Down
+sleep 0.3
+import -window root "$artefacts/clavier-liste.png"
+verifie "Alt+Down opened the list" test "$(pixel 550 300)" = "255,255,255"
+xdotool key Return
+sleep 0.3
+verifie "Enter closed the list" test "$(pixel 550 300)" != "255,255,255"
+sauve "$travail/clavier" clavier
+verifie "saved with Ctrl+S through the dialog" test $? -eq 0
+kill "${pids[-1]}" 2>/dev/null
+demarre "$travail/stdout4"
+verifie "window shown for the mouse session" test $? -eq 0
+[ -n "$fenetre" ] || fin
+clic 205 269
+sleep 0.5
+xdotool mousemove $((ox + 300)) $((oy + 218 + 3 * 13)) click --repeat 2 --delay 80 1
+sleep 0.4
+sauve "$travail/souris"
+verifie "the keyboard's project equals the mouse's" cmp "$travail/clavier.tm2" "$travail/souris.tm2"
+verifie "the keyboard's image equals the mouse's" cmp "$travail/clavier.hex" "$travail/souris.hex"
+# The fourth line with the defaults: "5843370 1.15e-06  21541 X   4  32X".
+verifie "the fourth line's period and count were applied" \
+    test "$(od -An -tu4 -j2 -N4 "$travail/clavier.tm2" | tr -d ' ')/$(od -An -tu1 -j15 -N1 "$travail/clavier.tm2" | tr -d ' ')" = 5843370/4
 fin

@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""The running window as a screen reader meets it, through the AT-SPI bus: every shown
+control named, no two alike, displays read-only with a readable value, their changes
+announced, and the timer list reached, walked and applied from the keyboard."""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+INTERACTIFS = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PUSH_BUTTON,
+               pyatspi.ROLE_LIST, pyatspi.ROLE_PASSWORD_TEXT}
+reussis = echecs = 0
+
+
+def verifie(nom, condition, detail=''):
+    global reussis, echecs
+    if condition:
+        reussis += 1
+        print('ok   ' + nom)
+    else:
+        echecs += 1
+        print('FAIL ' + nom + (': ' + str(detail) if detail else ''))
+
+
+def attends(condition, delai=10.0):
+    fin = time.time() + delai
+    while time.time() < fin:
+        GLib.MainContext.default().iteration(False)
+        r = condition()
+        if r:
+            return r
+        time.sleep(0.02)
+    return None
+
+
+def application():
+    for a in pyatspi.Registry.getDesktop(0):
+        if a is not None and a.name == 'configQ7' and a.childCount > 0:
+            return a
+    return None
+
+
+def parcours(objet):
+    yield objet
+    for enfant in objet:
+        if enfant is not None:
+            yield from parcours(enfant)
+
+
+def etats(objet):
+    return objet.getState()
+
+
+def texte(objet):
+    t = objet.queryText()
+    return t.getText(0, t.characterCount)
+
+
+def touches(*noms):
+    for n in noms:
+        subprocess.run(['xdotool', 'key', '--delay', '40', n], check=True)
+
+
+app = attends(application, 20)
+verifie('the application is on the accessibility bus', app is not None)
+if app is None:
+    sys.exit(1)
+
+montres = [o for o in parcours(app)
+           if o.getRole() in INTERACTIFS and etats(o).contains(pyatspi.STATE_SHOWING)]
+par_nom = {}
+for o in montres:
+    par_nom.setdefault(o.name, []).append(o.getRoleName())
+verifie('47 interactive controls are shown', len(montres) == 47, len(montres))
+sans_nom = [o.getRoleName() + ' ' + repr(texte(o) if o.getRole() == pyatspi.ROLE_TEXT else '')
+            for o in montres if not o.name]
+verifie('every shown interactive control has a name', not sans_nom, sans_nom)
+doubles = {n: r for n, r in par_nom.items() if len(r) > 1}
+verifie('no two shown controls share a name', not doubles, doubles)
+decrits = [o for o in montres if o.description]
+verifie('the hints are the descriptions (28 of them)', len(decrits) == 28, len(decrits))
+
+affichages = [o for o in montres if o.getRole() == pyatspi.ROLE_TEXT
+              and not etats(o).contains(pyatspi.STATE_SENSITIVE)]
+verifie('12 displays are shown', len(affichages) == 12, len(affichages))
+mal = [o.name for o in affichages if not etats(o).contains(pyatspi.STATE_READ_ONLY)
+       or etats(o).contains(pyatspi.STATE_EDITABLE) or etats(o).contains(pyatspi.STATE_FOCUSABLE)]
+verifie('displays are read-only, neither editable nor focusable', not mal, mal)
+par = {o.name: o for o in montres}
+verifie('a display reads its value', texte(par["Période d'un µpas (ms)"]) == '23.374',
+        texte(par["Période d'un µpas (ms)"]))
+logo = [o for o in parcours(app) if o.getRole() == pyatspi.ROLE_IMAGE]
+verifie('the logo is named', len(logo) == 1 and logo[0].name == 'Logo de configQ7',
+        [o.name for o in logo])
+
+# A display's new value is announced.
+annonces = []
+pyatspi.Registry.registerEventListener(lambda e: annonces.append(e), 'object:text-changed')
+pyatspi.Registry.registerEventListener(lambda e: annonces.append(e), 'object:state-changed:focused')
+facteur = par['Facteur, Autoguidage, AD']
+avant = texte(facteur)
+par["Vitesse Autoguidage, AD, nombre d'IT"].queryComponent().grabFocus()
+attends(lambda: etats(par["Vitesse Autoguidage, AD, nombre d'IT"]).contains(pyatspi.STATE_FOCUSED))
+touches('ctrl+a', '7')
+annonce = attends(lambda: [e for e in annonces if e.type.startswith('object:text-changed:insert')
+                           and e.source == facteur])
+verifie('a display whose value changes tells the screen reader', bool(annonce),
+        [(e.type, e.source.name) for e in annonces])
+verifie('the new value reads back (33 / 7)', texte(facteur) == '  4.71', (avant, texte(facteur)))
+
+# An edit made through the bus, as voice control makes it, is an edit like typing.
+par["Vitesse Maximale, AD, nombre d'IT"].queryEditableText().setTextContents('3')
+facteur7 = par['Facteur, Maximale, AD']
+verifie('an edit through the bus runs its handler (33 / 3)',
+        attends(lambda: texte(facteur7) == ' 11.00', 5), texte(facteur7))
+
+# The timer list from the keyboard, followed by what gets the focus.
+periode = par['Période IT (ns)']
+periode.queryComponent().grabFocus()
+attends(lambda: etats(periode).contains(pyatspi.STATE_FOCUSED))
+del annonces[:]
+touches('alt+Down')
+
+
+def focalise(role):
+    for e in annonces:
+        if e.type == 'object:state-changed:focused' and e.detail1 == 1 and e.source.getRole() == role:
+            return e.source
+    return None
+
+
+ligne = attends(lambda: focalise(pyatspi.ROLE_LIST_ITEM))
+verifie('Alt+Down puts the focus on the first line', ligne is not None and ligne.getIndexInParent() == 0,
+        ligne and ligne.name)
+liste = ligne.parent if ligne is not None else None
+verifie('the list is named', liste is not None and liste.name == 'Périodes IT possibles',
+        liste and liste.name)
+verifie('a line reads as its text', ligne is not None and ligne.name == '  449490 1.15e-06   1657 X  52  416X',
+        ligne and ligne.name)
+del annonces[:]
+touches('Down', 'Down', 'Down')
+quatrieme = attends(lambda: [e.source for e in annonces if e.type == 'object:state-changed:focused'
+                             and e.detail1 == 1 and e.source.getRole() == pyatspi.ROLE_LIST_ITEM
+                             and e.source.getIndexInParent() == 3])
+verifie('the arrows move the focus along the lines', bool(quatrieme))
+choisie = quatrieme[0].name.split() if quatrieme else ['?']
+del annonces[:]
+touches('Return')
+retour = attends(lambda: focalise(pyatspi.ROLE_TEXT))
+verifie('Enter applies the line and the focus returns to the period box',
+        retour is not None and retour.name == 'Période IT (ns)', retour and retour.name)
+verifie('the period box holds the chosen period', texte(periode) == choisie[0], (texte(periode), choisie))
+verifie('the error display reads the chosen error', texte(par['Erreur']) == choisie[1],
+        (texte(par['Erreur']), choisie))
+
+print(f'{reussis} passed, {echecs} failed')
+sys.exit(1 if echecs else 0)
