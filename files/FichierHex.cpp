@@ -42,11 +42,7 @@ Resultat EcritFichierHex(const std::string& nom, std::span<const std::uint8_t> d
         return Resultat::Echec(nom + " : adresse hors de la plage 16 bits");
     const auto enregistrements = EnregistrementsHex(donnees, longueur, adresse);
     Resultat r = EcritAtomique(nom, TexteHex(enregistrements));
-    if (!r) {
-        r.raison = nom + " : " + r.raison;
-        return r;
-    }
-    EchoEnregistrements(enregistrements, echo);
+    if (r) EchoEnregistrements(enregistrements, echo);
     return r;
 }
 

@@ -62,20 +62,23 @@ Resultat DecodeProjet(std::span<const std::uint8_t> octets, ProjetLu& projet) {
     return Resultat::Succes();
 }
 
-Resultat LitProjet(const std::string& chemin, ProjetLu& projet) {
+Resultat LitProjet(const Paire& paire, const std::string& chemin, ProjetLu& projet) {
     std::vector<std::uint8_t> octets;
-    Resultat r = LitDebut(chemin, TailleProjet, octets);
+    Resultat r = LitDebut(paire.dossier(), SepareChemin(chemin).second, TailleProjet, octets);
     if (r) r = DecodeProjet(octets, projet);
     if (!r) r.raison = chemin + " : " + r.raison;
     return r;
 }
 
+Resultat LitProjet(const std::string& chemin, ProjetLu& projet) {
+    return LitSousVerrou(chemin,
+                         [&](const Paire& paire) { return LitProjet(paire, chemin, projet); });
+}
+
 Resultat EcritProjet(const std::string& chemin, const BlocParametres& bloc,
                      const ReglagesMecaniques& reglages) {
     const auto o = EncodeProjet(bloc, reglages);
-    Resultat r = EcritAtomique(chemin, std::string(o.begin(), o.end()));
-    if (!r) r.raison = chemin + " : " + r.raison;
-    return r;
+    return EcritAtomique(chemin, std::string(o.begin(), o.end()));
 }
 
 } // namespace q7

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/Fichiers.h"
+#include "files/Paire.h"
 #include "model/BlocParametres.h"
 
 namespace q7 {
@@ -31,7 +32,10 @@ struct ProjetLu {
 // Fails for fewer than 49 bytes (no whole block); bytes from offset 61 on are ignored.
 Resultat DecodeProjet(std::span<const std::uint8_t> octets, ProjetLu& projet);
 
+// Under the pair's lock (shared).
 Resultat LitProjet(const std::string& chemin, ProjetLu& projet);
+// When the caller holds the lock already: `chemin` lies in the pair's folder.
+Resultat LitProjet(const Paire& paire, const std::string& chemin, ProjetLu& projet);
 Resultat EcritProjet(const std::string& chemin, const BlocParametres& bloc,
                      const ReglagesMecaniques& reglages);
 

@@ -19,17 +19,18 @@ const char* PasUnFichier(mode_t mode) {
 
 } // namespace
 
-Resultat LitDebut(const std::string& chemin, std::size_t maximum, std::vector<std::uint8_t>& lus) {
+Resultat LitDebut(int dossier, const std::string& chemin, std::size_t maximum,
+                  std::vector<std::uint8_t>& lus) {
     using namespace systeme;
     lus.clear();
     // Checked before opening: opening a FIFO would wait for a writer, a device might act.
     struct stat st {};
-    if (::stat(chemin.c_str(), &st) != 0)
+    if (::fstatat(dossier, chemin.c_str(), &st, 0) != 0)
         return Resultat::Echec(Raison("ouverture impossible", errno));
     if (!S_ISREG(st.st_mode))
         return Resultat::Echec(std::string("ouverture impossible : ") + PasUnFichier(st.st_mode));
     // Non-blocking, and checked again, in case the name changed in between.
-    const int fd = Ouvre(AT_FDCWD, chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = Ouvre(dossier, chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return Resultat::Echec(Raison("ouverture impossible", errno));
     if (::fstat(fd, &st) != 0) {
         const int e = errno;

@@ -17,9 +17,11 @@ struct Resultat {
     explicit operator bool() const { return ok; }
 };
 
-// Reads at most `maximum` bytes of a regular file. Anything else (a folder, a FIFO, a
-// device) is refused before it is read, so that nothing can block.
-Resultat LitDebut(const std::string& chemin, std::size_t maximum, std::vector<std::uint8_t>& lus);
+// Reads at most `maximum` bytes of a regular file, `chemin` taken from the folder `dossier`
+// (AT_FDCWD: the current one). Anything else (a folder, a FIFO, a device) is refused before
+// it is read, so that nothing can block.
+Resultat LitDebut(int dossier, const std::string& chemin, std::size_t maximum,
+                  std::vector<std::uint8_t>& lus);
 
 // The extension rule: the last dot after the last separator ("/", "\") and drive colon
 // starts the extension, which is replaced; a name without one gets `extension` appended.

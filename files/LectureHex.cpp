@@ -140,9 +140,15 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
 }
 
 Resultat LitFichierHex(const std::string& chemin, ImageLue& image) {
+    return LitSousVerrou(chemin,
+                         [&](const Paire& paire) { return LitFichierHex(paire, chemin, image); });
+}
+
+Resultat LitFichierHex(const Paire& paire, const std::string& chemin, ImageLue& image) {
     constexpr std::size_t Maximum = 65536;
     std::vector<std::uint8_t> octets;
-    if (Resultat r = LitDebut(chemin, Maximum + 1, octets); !r) {
+    if (Resultat r = LitDebut(paire.dossier(), SepareChemin(chemin).second, Maximum + 1, octets);
+        !r) {
         r.raison = chemin + " : " + r.raison;
         return r;
     }

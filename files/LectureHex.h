@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "files/Fichiers.h"
+#include "files/Paire.h"
 #include "model/BlocParametres.h"
 
 namespace q7 {
@@ -32,7 +33,9 @@ struct ErreurHex {
 // block, each once. Nothing may follow the end record; all lines end alike, in LF or CR LF.
 std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image);
 
-// The file: at most 64 KiB, read like a project (regular files only).
+// The file: at most 64 KiB, read like a project (regular files only), under the pair's lock.
 Resultat LitFichierHex(const std::string& chemin, ImageLue& image);
+// When the caller holds the lock already: `chemin` lies in the pair's folder.
+Resultat LitFichierHex(const Paire& paire, const std::string& chemin, ImageLue& image);
 
 } // namespace q7

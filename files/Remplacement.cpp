@@ -1,13 +1,16 @@
 // Set replacement: temporaries first, then renames only, with the first target's previous
-// file kept (exchanged, linked or copied) until the last one is in place.
+// file kept (exchanged, linked or copied) until the last one is in place; all of it from the
+// pair's folder, held open and locked by the caller.
 #include "files/Remplacement.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "files/Systeme.h"
+#include "model/Nombres.h"
 
 namespace q7 {
 
@@ -24,7 +28,8 @@ using namespace systeme;
 
 constexpr int MaxLiensSymboliques = 40;
 constexpr int EssaisNom = 100;
-constexpr int AttenteVerrouMs = 10000;
+constexpr std::size_t LongueurAlea = 10;
+constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 class Descripteur {
   public:
@@ -53,11 +58,9 @@ class Descripteur {
     int fd_ = -1;
 };
 
-// An unpredictable name, short enough for any folder: ".cq7-" and ten letters or digits.
-std::string NomAleatoire() {
-    static constexpr char Alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char alea[10];
+// An unpredictable name: the pair's prefix and ten letters or digits.
+std::string NomAleatoire(const std::string& prefixe) {
+    unsigned char alea[LongueurAlea];
     if (::getrandom(alea, sizeof alea, 0) != static_cast<ssize_t>(sizeof alea)) {
         // Exclusive creation keeps this safe; the clock only makes a collision unlikely.
         timespec t{};
@@ -69,10 +72,17 @@ std::string NomAleatoire() {
             a = static_cast<unsigned char>(x >> 56);
         }
     }
-    std::string nom = ".cq7-";
+    std::string nom = prefixe;
     for (unsigned char a : alea)
         nom += Alphabet[a % 62];
     return nom;
+}
+
+bool EstTemporaireDe(const std::string& nom, const std::string& prefixe) {
+    return nom.size() == prefixe.size() + LongueurAlea &&
+           nom.compare(0, prefixe.size(), prefixe) == 0 &&
+           std::all_of(nom.begin() + static_cast<std::ptrdiff_t>(prefixe.size()), nom.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // The mode a plain create would give: 0666 less the umask, read without changing it.
@@ -98,50 +108,24 @@ mode_t ModeNouveauFichier() {
     return 0666 & ~masque;
 }
 
-std::pair<std::string, std::string> Separe(const std::string& chemin) {
-    const std::size_t p = chemin.find_last_of('/');
-    if (p == std::string::npos) return {".", chemin};
-    return {p == 0 ? "/" : chemin.substr(0, p), chemin.substr(p + 1)};
-}
-
-// Follows symlinks to the file that really takes the bytes. As the kernel's
-// protected_symlinks does, a link in a shared sticky folder is followed only when it
-// belongs to us or to the folder's owner.
-Resultat Resout(const std::string& chemin, std::string& reel) {
-    std::string courant = chemin;
-    for (int n = 0;; ++n) {
-        struct stat st {};
-        if (::lstat(courant.c_str(), &st) != 0) {
-            if (errno != ENOENT) return Resultat::Echec(Raison("accès impossible", errno));
-            break;
-        }
-        if (!S_ISLNK(st.st_mode)) break;
-        if (n == MaxLiensSymboliques) return Resultat::Echec(EnMots(ELOOP));
-        const auto [dossier, nom] = Separe(courant);
-        struct stat sd {};
-        if (::stat(dossier.c_str(), &sd) == 0 && (sd.st_mode & S_ISVTX) && (sd.st_mode & S_IWOTH) &&
-            st.st_uid != sd.st_uid && st.st_uid != ::geteuid())
-            return Resultat::Echec(
-                "lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi");
-        std::vector<char> cible(PATH_MAX);
-        const ssize_t n2 = ::readlink(courant.c_str(), cible.data(), cible.size());
-        if (n2 < 0) return Resultat::Echec(Raison("lien symbolique illisible", errno));
-        if (static_cast<std::size_t>(n2) >= cible.size())
-            return Resultat::Echec(EnMots(ENAMETOOLONG));
-        const std::string texte(cible.data(), static_cast<std::size_t>(n2));
-        courant = texte.front() == '/' ? texte : dossier + "/" + texte;
-    }
-    reel = courant;
-    return Resultat::Succes();
+// Opens a folder named in a link, relative to the folder the link lies in.
+Descripteur OuvreDossierDans(int dossier, const std::string& chemin, bool& lisible) {
+    Descripteur fd(Ouvre(dossier, chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    lisible = static_cast<bool>(fd);
+    if (!fd && errno == EACCES) // searchable but not readable: no flush
+        fd = Descripteur(Ouvre(dossier, chemin.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd;
 }
 
 // One file of the set, from its path to its place.
 struct Cible {
     const FichierAEcrire* fichier = nullptr;
+    const std::string* prefixe = nullptr; // of the pair's temporaries
     std::string dossier, nom;
-    Descripteur dossierFd;
+    int dossierFd = -1;          // the pair's folder, or `autreDossier`
+    Descripteur autreDossier;    // where a symlink led
     Descripteur anonyme;         // the new content, written and flushed, not yet named
-    bool dossierLisible = false; // opened for reading: can be locked and flushed
+    bool dossierLisible = false; // opened for reading: can be flushed
     struct stat dossierSt {};
     bool existe = false;
     struct stat st {};
@@ -156,7 +140,7 @@ struct Cible {
     bool place = false;
     bool garderPrecedent = false; // could not be put back: never removed
 
-    int fd() const { return dossierFd.get(); }
+    int fd() const { return dossierFd; }
 
     Resultat echec(const std::string& raison) const {
         return Resultat::Echec(fichier->chemin + " : " + raison);
@@ -180,18 +164,48 @@ bool NonPrisEnCharge(int erreur) {
     return erreur == EINVAL || erreur == ENOSYS || erreur == EOPNOTSUPP;
 }
 
-Resultat OuvreDossier(Cible& c, const std::string& reel) {
-    auto [dossier, nom] = Separe(reel);
-    if (nom.empty() || nom == "." || nom == "..") return c.echec("nom de fichier vide");
-    c.dossier = std::move(dossier);
-    c.nom = std::move(nom);
-    c.dossierFd =
-        Descripteur(Ouvre(AT_FDCWD, c.dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    c.dossierLisible = static_cast<bool>(c.dossierFd);
-    if (!c.dossierFd && errno == EACCES) // searchable but not readable: no lock, no flush
-        c.dossierFd =
-            Descripteur(Ouvre(AT_FDCWD, c.dossier.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!c.dossierFd) return c.echecSysteme("dossier inaccessible", errno);
+// Follows symlinks from the pair's folder to the file that really takes the bytes, every
+// step relative to a folder already open. As the kernel's protected_symlinks does, a link in
+// a shared sticky folder is followed only when it belongs to us or to the folder's owner.
+Resultat Resout(Cible& c, const Paire& paire) {
+    c.dossier = paire.cheminDossier();
+    c.nom = SepareChemin(c.fichier->chemin).second;
+    c.dossierFd = paire.dossier();
+    c.dossierLisible = paire.dossierLisible();
+    for (int n = 0;; ++n) {
+        if (c.nom.empty() || c.nom == "." || c.nom == "..") return c.echec("nom de fichier vide");
+        struct stat st {};
+        if (::fstatat(c.fd(), c.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return c.echecSysteme("accès impossible", errno);
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (n == MaxLiensSymboliques) return c.echec(EnMots(ELOOP));
+        struct stat sd {};
+        if (::fstat(c.fd(), &sd) == 0 && (sd.st_mode & S_ISVTX) && (sd.st_mode & S_IWOTH) &&
+            st.st_uid != sd.st_uid && st.st_uid != ::geteuid())
+            return c.echec(
+                "lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi");
+        std::vector<char> cible(PATH_MAX);
+        const ssize_t n2 = ::readlinkat(c.fd(), c.nom.c_str(), cible.data(), cible.size());
+        if (n2 < 0) return c.echecSysteme("lien symbolique illisible", errno);
+        if (static_cast<std::size_t>(n2) >= cible.size()) return c.echec(EnMots(ENAMETOOLONG));
+        const std::string texte(cible.data(), static_cast<std::size_t>(n2));
+        const std::size_t barre = texte.find_last_of('/');
+        if (barre == std::string::npos) {
+            c.nom = texte;
+            continue;
+        }
+        const std::string dossier = barre == 0 ? "/" : texte.substr(0, barre);
+        bool lisible = false;
+        Descripteur autre = OuvreDossierDans(c.fd(), dossier, lisible);
+        if (!autre) return c.echecSysteme("dossier inaccessible", errno);
+        c.dossier = dossier.front() == '/' ? dossier : c.dossier + "/" + dossier;
+        c.autreDossier = std::move(autre);
+        c.dossierFd = c.autreDossier.get();
+        c.dossierLisible = lisible;
+        c.nom = texte.substr(barre + 1);
+    }
     if (::fstat(c.fd(), &c.dossierSt) != 0) return c.echecSysteme("dossier inaccessible", errno);
     return Resultat::Succes();
 }
@@ -227,7 +241,7 @@ Resultat Verifie(Cible& c) {
 // Exclusive creation under a fresh name: nothing already there is ever opened.
 Descripteur CreeNomme(const Cible& c, std::string& nom) {
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        nom = NomAleatoire();
+        nom = NomAleatoire(*c.prefixe);
         Descripteur fd(
             Ouvre(c.fd(), nom.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd || errno != EEXIST) return fd;
@@ -299,7 +313,7 @@ Resultat Nomme(Cible& c) {
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", c.anonyme.get());
     int e = 0;
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        std::string nom = NomAleatoire();
+        std::string nom = NomAleatoire(*c.prefixe);
         if (Lie(AT_FDCWD, proc, c.fd(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
             (errno == ENOENT &&
              Lie(c.anonyme.get(), "", c.fd(), nom.c_str(), AT_EMPTY_PATH) == 0)) {
@@ -318,7 +332,7 @@ Resultat Nomme(Cible& c) {
 // the file system has none.
 Resultat GardePrecedent(Cible& c) {
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        std::string nom = NomAleatoire();
+        std::string nom = NomAleatoire(*c.prefixe);
         if (Lie(c.fd(), c.nom.c_str(), c.fd(), nom.c_str(), 0) == 0) {
             c.sauvegarde = std::move(nom);
             return Resultat::Succes();
@@ -384,68 +398,92 @@ Resultat RemetPrecedent(Cible& c) {
     } else {
         // There was no file: remove ours, if it is still the one under that name.
         struct stat st {};
-        if (::fstatat(c.fd(), c.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            st.st_dev == c.devNouveau && st.st_ino == c.inoNouveau &&
-            Supprime(c.fd(), c.nom.c_str()) != 0)
+        if (Etat(c.fd(), c.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return Resultat::Echec(EnMots(errno));
+        } else if (st.st_dev == c.devNouveau && st.st_ino == c.inoNouveau &&
+                   Supprime(c.fd(), c.nom.c_str()) != 0) {
             return Resultat::Echec(EnMots(errno));
+        }
     }
     c.place = false;
     return Resultat::Succes();
-}
-
-// Waits for other saves in the same folder to end.
-Resultat AttendsVerrou(const Cible& c) {
-    if (!c.dossierLisible) return Resultat::Succes();
-    for (int attente = 0;; attente += 10) {
-        if (systeme::Verrouille(c.fd(), LOCK_EX | LOCK_NB) == 0) return Resultat::Succes();
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return Resultat::Succes(); // no locks here: go on unlocked
-        if (attente >= AttenteVerrouMs)
-            return c.echec("un autre enregistrement dans ce dossier ne se termine pas");
-        const timespec dixMs{0, 10'000'000};
-        ::nanosleep(&dixMs, nullptr);
-    }
 }
 
 bool MemeDossier(const Cible& a, const Cible& b) {
     return a.dossierSt.st_dev == b.dossierSt.st_dev && a.dossierSt.st_ino == b.dossierSt.st_ino;
 }
 
-std::string Liste(const std::vector<Cible>& cibles, bool places) {
-    std::string s;
-    for (const auto& c : cibles)
-        if (c.place == places) s += (s.empty() ? "" : ", ") + c.fichier->chemin;
-    return s;
+// What each file of the set holds after a failed undo.
+std::string Contenus(const std::vector<Cible>& cibles) {
+    std::string places, autres;
+    for (const auto& c : cibles) {
+        if (c.place)
+            places += (places.empty() ? "" : ", ") + c.fichier->chemin;
+        else
+            autres += ", " + c.fichier->chemin + (c.existe ? " l'ancien" : " n'existe pas");
+    }
+    return places + " contient déjà le nouveau contenu" + autres;
+}
+
+// The pair's stale temporaries, left by saves that were killed: never while another save
+// runs (the caller holds the lock), and only where the folder can be listed.
+int SupprimeRestes(const Paire& paire, const std::string& prefixe) {
+    if (!paire.dossierLisible()) return 0;
+    const int fd = ::openat(paire.dossier(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    DIR* d = ::fdopendir(fd);
+    if (d == nullptr) {
+        ::close(fd);
+        return 0;
+    }
+    std::vector<std::string> restes;
+    while (const dirent* e = ::readdir(d))
+        if (EstTemporaireDe(e->d_name, prefixe)) restes.emplace_back(e->d_name);
+    ::closedir(d);
+    int supprimes = 0;
+    for (const auto& nom : restes)
+        supprimes += Supprime(paire.dossier(), nom.c_str()) == 0;
+    return supprimes;
 }
 
 } // namespace
 
-Resultat RemplaceEnsemble(std::span<const FichierAEcrire> fichiers) {
+std::string PrefixeTemporaires(const std::string& nom) {
+    std::string base = ChangeExtension(nom, "");
+    // Within a name's 255 bytes: a long one is cut and told apart by its hash.
+    constexpr std::size_t Maximum = 255 - 6 - LongueurAlea;
+    if (base.size() > Maximum) {
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (unsigned char o : base)
+            h = (h ^ o) * 16777619u;
+        base = base.substr(0, Maximum - 9) + Imprime("~%08x", h);
+    }
+    return ".cq7-" + base + ".";
+}
+
+Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fichiers) {
+    if (fichiers.empty()) return Resultat::Succes();
+    const std::string prefixe = PrefixeTemporaires(SepareChemin(fichiers[0].chemin).second);
     std::vector<Cible> cibles(fichiers.size());
     for (std::size_t i = 0; i < fichiers.size(); ++i) {
         Cible& c = cibles[i];
         c.fichier = &fichiers[i];
-        std::string reel;
-        if (Resultat r = Resout(c.fichier->chemin, reel); !r) return c.echec(r.raison);
-        if (Resultat r = OuvreDossier(c, reel); !r) return r;
+        c.prefixe = &prefixe;
+        if (SepareChemin(c.fichier->chemin).first != paire.cheminDossier())
+            return c.echec("hors du dossier de la paire");
+        if (Resultat r = Resout(c, paire); !r) return r;
     }
     for (std::size_t i = 0; i < cibles.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (MemeDossier(cibles[i], cibles[j]) && cibles[i].nom == cibles[j].nom)
                 return cibles[i].echec("désigne le même fichier que " + cibles[j].fichier->chemin);
 
-    // One lock per folder, taken in a fixed order so that two savers cannot deadlock.
+    // The folders to flush at the end, each once.
     std::vector<const Cible*> ordre;
     for (const auto& c : cibles)
         if (std::none_of(ordre.begin(), ordre.end(),
                          [&](const Cible* o) { return MemeDossier(*o, c); }))
             ordre.push_back(&c);
-    std::sort(ordre.begin(), ordre.end(), [](const Cible* a, const Cible* b) {
-        return std::pair(a->dossierSt.st_dev, a->dossierSt.st_ino) <
-               std::pair(b->dossierSt.st_dev, b->dossierSt.st_ino);
-    });
-    for (const Cible* c : ordre)
-        if (Resultat r = AttendsVerrou(*c); !r) return r;
 
     for (auto& c : cibles)
         if (Resultat r = Verifie(c); !r) return r;
@@ -491,19 +529,27 @@ Resultat RemplaceEnsemble(std::span<const FichierAEcrire> fichiers) {
                 return Resultat::Echec(pose.raison + " (rien n'a changé sur le disque)");
             return pose;
         }
-        return Resultat::Echec(pose.raison + remise + " ; ATTENTION : " + Liste(cibles, true) +
-                               " contient déjà le nouveau contenu, " + Liste(cibles, false) +
-                               " l'ancien");
+        return Resultat::Echec(pose.raison + remise + " ; ATTENTION : " + Contenus(cibles));
     }
 
-    // Old contents go, then the folders are flushed so that the renames survive a crash.
+    // Old contents go, with what killed saves of this pair left; then the folders are
+    // flushed so that the renames survive a crash.
     for (auto& c : cibles)
         c.nettoie();
+    SupprimeRestes(paire, prefixe);
     for (const Cible* c : ordre)
         if (c->dossierLisible && Synchronise(c->fd()) != 0)
             return c->echecSysteme(
                 "tout est remplacé, mais l'écriture du dossier sur disque a échoué", errno);
     return Resultat::Succes();
+}
+
+Resultat EcritAtomique(const std::string& chemin, const std::string& contenu) {
+    Paire paire;
+    if (Resultat r = Paire::Ouvre(chemin, Acces::Ecriture, paire); !r)
+        return Resultat::Echec(chemin + " : " + r.raison);
+    const FichierAEcrire f{chemin, contenu};
+    return RemplaceEnsemble(paire, {&f, 1});
 }
 
 } // namespace q7

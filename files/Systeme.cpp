@@ -72,6 +72,11 @@ int Verrouille(int fd, int operation) {
     return ::flock(fd, operation);
 }
 
+int Etat(int dossier, const char* nom, struct stat* st, int options) {
+    if (EnPanne(Appel::Etat, nom)) return -1;
+    return ::fstatat(dossier, nom, st, options);
+}
+
 std::string EnMots(int erreur) {
     switch (erreur) {
     case ENOENT:

@@ -21,6 +21,7 @@ enum class Appel {
     Renommage,       // renameat
     Suppression,     // unlinkat
     Verrou,          // flock
+    Etat,            // fstatat
 };
 
 // A test's fault: returns 0 to let the call run, or the errno it fails with instead.
@@ -39,6 +40,7 @@ int Echange(int dossier1, const char* nom1, int dossier2, const char* nom2);
 int Renomme(int dossierSource, const char* source, int dossier, const char* nom);
 int Supprime(int dossier, const char* nom);
 int Verrouille(int fd, int operation);
+int Etat(int dossier, const char* nom, struct stat* st, int options);
 
 // "c'est un dossier", "accès refusé", ...: an errno in words.
 std::string EnMots(int erreur);
