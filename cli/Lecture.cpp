@@ -2,6 +2,7 @@
 #include "cli/Lecture.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "model/Nombres.h"
 
@@ -12,23 +13,48 @@ bool EstImage(const std::string& chemin) {
     return strcasecmp(extension.c_str(), ".hex") == 0;
 }
 
-Resultat LitSource(const std::string& chemin, Source& source) {
+namespace {
+
+Resultat LitDans(const Paire& paire, const std::string& chemin, Source& source) {
     Source s;
     s.chemin = chemin;
     s.image = EstImage(chemin);
     if (s.image) {
         ImageLue image;
-        if (Resultat r = LitFichierHex(chemin, image); !r) return r;
+        if (Resultat r = LitFichierHex(paire, chemin, image); !r) return r;
         s.bloc = image.bloc;
         s.lectureImage = image;
     } else {
         ProjetLu projet;
-        if (Resultat r = LitProjet(chemin, projet); !r) return r;
+        if (Resultat r = LitProjet(paire, chemin, projet); !r) return r;
         s.bloc = projet.bloc;
         s.projet = projet;
     }
+    s.partenaire = LitPartenaire(paire, chemin, s.image, s.bloc);
     source = s;
     return Resultat::Succes();
+}
+
+bool DansLeDossier(const Paire& paire, const std::string& chemin) {
+    struct stat st {};
+    return ::stat(SepareChemin(chemin).first.c_str(), &st) == 0 &&
+           st.st_dev == paire.etatDossier().st_dev && st.st_ino == paire.etatDossier().st_ino;
+}
+
+} // namespace
+
+Resultat LitSource(const std::string& chemin, Source& source) {
+    return LitSousVerrou(chemin,
+                         [&](const Paire& paire) { return LitDans(paire, chemin, source); });
+}
+
+Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b, Source& sourceB) {
+    return LitSousVerrou(a, [&](const Paire& paire) {
+        if (Resultat r = LitDans(paire, a, sourceA); !r) return r;
+        // The same folder's lock is not taken twice: without locks, its file is exclusive.
+        if (DansLeDossier(paire, b)) return LitDans(paire, b, sourceB);
+        return LitSource(b, sourceB);
+    });
 }
 
 namespace {

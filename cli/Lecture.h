@@ -8,6 +8,7 @@
 
 #include "files/FichierProjet.h"
 #include "files/LectureHex.h"
+#include "files/Sauvegarde.h"
 
 namespace q7 {
 
@@ -17,11 +18,15 @@ struct Source {
     BlocParametres bloc;
     std::optional<ProjetLu> projet;       // a project's three settings
     std::optional<ImageLue> lectureImage; // what the image's records said
+    Partenaire partenaire;                // the other file of the pair, read at the same time
 };
 
 // By extension: ".hex" (any case) is an image, anything else a project.
 bool EstImage(const std::string& chemin);
+// The file and its partner under the pair's lock.
 Resultat LitSource(const std::string& chemin, Source& source);
+// Two files, each with its partner, read while both locks are held (one, in one folder).
+Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b, Source& sourceB);
 
 struct Champ {
     std::string nom;              // "PeriodeTimer", "VitessesAD[7]"

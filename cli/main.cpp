@@ -38,7 +38,9 @@ constexpr const char* Aide =
     "                      the data records are echoed on standard output\n"
     "  show [--json] FILE  print every field of the block of a project (.tm2) or of an\n"
     "                      image (.hex), and a project's three settings; an image is read\n"
-    "                      strictly as Intel HEX, the block taken from 0x7C00\n"
+    "                      strictly as Intel HEX, the block taken from 0x7C00. The last\n"
+    "                      line says whether the other file of the pair holds the same\n"
+    "                      block\n"
     "  diff [--json] A B   print the fields that differ between two projects or images,\n"
     "                      one line each: name, value in A, value in B; the settings are\n"
     "                      compared when both are projects. Exit status 0 when the same,\n"
@@ -61,7 +63,9 @@ constexpr const char* Aide =
     "          \"TranchesPec\", \"Pwm\": [9], \"MarqueFin\"} (speed bytes raw: bit 7 is the\n"
     "          half step), \"reglages\": {\"FrequenceQuartz\", \"PasParTour\", \"DureeTour\"}\n"
     "          or null for an image (a setting absent from the file is null),\n"
-    "          \"image\": {\"premiereLigneFixe\", \"adresseDepart\", \"finsDeLigne\"} or null}\n"
+    "          \"image\": {\"premiereLigneFixe\", \"adresseDepart\", \"finsDeLigne\"} or null,\n"
+    "          \"partenaire\": {\"fichier\": the other file of the pair, \"etat\":\n"
+    "          \"identique\" | \"different\" | \"absent\" | \"illisible\"}}\n"
     "  diff    {\"a\", \"b\", \"identiques\", \"differences\": [{\"champ\", \"a\", \"b\"}]}, with\n"
     "          the field names of show (\"Pwm[3]\", \"DureeTour\") and the stored numbers\n"
     "  search  {\"lignes\": [{\"P\", \"E\", \"p\", \"l\"}]} in list order\n";
@@ -106,9 +110,7 @@ int CommandeExport(const std::string& fichier) {
     if (EstImage(fichier)) return Echec(fichier + " : c'est une image, pas un projet");
     if (MemeFichier(fichier, image))
         return Echec(image + " : désigne le même fichier que " + fichier);
-    ProjetLu projet;
-    if (Resultat r = LitProjet(fichier, projet); !r) return Echec(r.raison);
-    if (Resultat r = ExporteHex(fichier, projet.bloc, std::cout); !r) return Echec(r.raison);
+    if (Resultat r = ExporteProjet(fichier, std::cout); !r) return Echec(r.raison);
     fichiersEnregistres = true;
     return 0;
 }
@@ -145,6 +147,28 @@ Json JsonBloc(const BlocParametres& b) {
 
 Json Nombre(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
+// One line: the other file of the pair, and whether it holds the same block.
+std::string TextePartenaire(const Source& s) {
+    const Partenaire& p = s.partenaire;
+    std::string etat;
+    switch (p.etat) {
+    case EtatPartenaire::Identique:
+        etat = "identique (même bloc)";
+        break;
+    case EtatPartenaire::Different:
+        etat = s.image ? "différent : ce projet n'est pas celui de cette image"
+                       : "différent : cette image n'est pas celle de ce projet";
+        break;
+    case EtatPartenaire::Absent:
+        etat = "absent";
+        break;
+    case EtatPartenaire::Illisible:
+        etat = "illisible (" + p.raison + ")";
+        break;
+    }
+    return Imprime("%-17s", "Partenaire") + p.fichier + " : " + etat + '\n';
+}
+
 int CommandeShow(const std::string& fichier, bool json) {
     Source s;
     if (Resultat r = LitSource(fichier, s); !r) return Echec(r.raison);
@@ -161,18 +185,26 @@ int CommandeShow(const std::string& fichier, bool json) {
                      {"adresseDepart", i.adresseDepart ? Json(*i.adresseDepart) : Json(nullptr)},
                      {"finsDeLigne", i.finsDeLigneCrLf ? "CRLF" : "LF"}};
         }
-        std::cout << Json{{"fichier", fichier},    {"genre", s.image ? "image" : "projet"},
-                          {"octets", Hex(s.bloc)}, {"bloc", JsonBloc(s.bloc)},
-                          {"reglages", reglages},  {"image", image}}
+        std::cout << Json{{"fichier", fichier},
+                          {"genre", s.image ? "image" : "projet"},
+                          {"octets", Hex(s.bloc)},
+                          {"bloc", JsonBloc(s.bloc)},
+                          {"reglages", reglages},
+                          {"image", image},
+                          {"partenaire",
+                           {{"fichier", s.partenaire.fichier},
+                            {"etat", NomEtat(s.partenaire.etat)}}}}
                          .dump(2)
                   << '\n';
         return 0;
     }
+    const std::string partenaire = TextePartenaire(s);
     for (const Champ& c : ChampsBloc(s.bloc))
         std::cout << Imprime("%-17s", c.nom) << c.texte << '\n';
     if (s.projet) {
         for (const Champ& c : ChampsReglages(*s.projet))
             std::cout << Imprime("%-17s", c.nom) << c.texte << '\n';
+        std::cout << partenaire;
         return 0;
     }
     const ImageLue& i = *s.lectureImage;
@@ -184,6 +216,7 @@ int CommandeShow(const std::string& fichier, bool json) {
               << '\n';
     if (i.adresseDepart) std::cout << Imprime("%-17s0x%08X\n", "AdresseDepart", *i.adresseDepart);
     std::cout << Imprime("%-17s", "FinsDeLigne") << (i.finsDeLigneCrLf ? "CR LF" : "LF") << '\n';
+    std::cout << partenaire;
     return 0;
 }
 
@@ -192,11 +225,10 @@ constexpr int Pareils = 0, Differents = 1, Erreur = 2;
 
 int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool json) {
     Source a, b;
-    for (auto [chemin, source] : {std::pair{&fichierA, &a}, std::pair{&fichierB, &b}})
-        if (Resultat r = LitSource(*chemin, *source); !r) {
-            Echec(r.raison);
-            return Erreur;
-        }
+    if (Resultat r = LitSources(fichierA, a, fichierB, b); !r) {
+        Echec(r.raison);
+        return Erreur;
+    }
     std::vector<Champ> champsA = ChampsBloc(a.bloc), champsB = ChampsBloc(b.bloc);
     if (a.projet && b.projet) {
         for (Champ& c : ChampsReglages(*a.projet))

@@ -80,6 +80,9 @@ Plateforme Plateforme::Bureau() {
     p.erreur = [](QWidget* parent, const QString& titre, const QString& texte) {
         QMessageBox::critical(parent, titre, texte);
     };
+    p.avertissement = [](QWidget* parent, const QString& titre, const QString& texte) {
+        QMessageBox::warning(parent, titre, texte);
+    };
     p.ouvrir = [](QWidget* parent, const QString& propose, const QString& filtre) {
         return ChoisitFichier(parent, propose, filtre, QFileDialog::AcceptOpen);
     };
@@ -574,17 +577,51 @@ void TForm1::ButtonOuvrirClick(QObject*) {
 
 void TForm1::OuvreProjet(const QString& chemin) {
     NomFichierOuvert = chemin;
+    const std::string local = CheminLocal(NomFichierOuvert);
     ProjetLu projet;
-    // A file that cannot be read changes nothing: no refresh over what the user typed.
-    if (Resultat r = LitProjet(CheminLocal(NomFichierOuvert), projet); !r)
+    Partenaire image;
+    // The project and the image beside it, read under the same lock. A file that cannot be
+    // read changes nothing: no refresh over what the user typed.
+    if (Resultat r = LitSousVerrou(local,
+                                   [&](const Paire& paire) {
+                                       Resultat lu = LitProjet(paire, local, projet);
+                                       if (lu)
+                                           image = LitPartenaire(paire, local, false, projet.bloc);
+                                       return lu;
+                                   });
+        !r)
         throw std::runtime_error("Ouverture du projet impossible : " + r.raison);
     ParamAffiche = projet.bloc;
     const ReglagesMecaniques reglages = projet.Complete({FrequenceQuartz, PasParTour, DureeTour});
     FrequenceQuartz = reglages.FrequenceQuartz;
     PasParTour = reglages.PasParTour;
     DureeTour = reglages.DureeTour;
-    AfficheParametres();
+    // An image from another save is the one that would be flashed: said once, also when the
+    // refresh fails.
+    auto avertit = [this, &image] {
+        const QString fichier = QFile::decodeName(QByteArray::fromStdString(image.fichier));
+        QString texte;
+        if (image.etat == EtatPartenaire::Different)
+            texte =
+                QStringLiteral("L'image %1, à côté de ce projet, ne contient pas le même bloc : "
+                               "elle vient d'un autre enregistrement. Sauvegardez le projet "
+                               "pour la refaire avant de programmer le contrôleur.")
+                    .arg(fichier);
+        else if (image.etat == EtatPartenaire::Illisible)
+            texte = QStringLiteral("L'image à côté de ce projet est illisible (%1). Sauvegardez le "
+                                   "projet pour la refaire avant de programmer le contrôleur.")
+                        .arg(Texte(image.raison));
+        if (!texte.isEmpty() && plateforme_.avertissement)
+            plateforme_.avertissement(this, TitreApplication, texte);
+    };
+    try {
+        AfficheParametres();
+    } catch (...) {
+        avertit();
+        throw;
+    }
     repaint();
+    avertit();
 }
 
 void TForm1::ButtonSauvegarderClick(QObject*) {

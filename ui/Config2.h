@@ -30,7 +30,9 @@ inline const QString FiltreProjet = QStringLiteral("TALMIVO 2 (*.tm2)");
 struct Plateforme {
     using Dialogue = std::function<std::optional<QString>(QWidget* parent, const QString& propose,
                                                           const QString& filtre)>;
-    std::function<void(QWidget* parent, const QString& titre, const QString& texte)> erreur;
+    using Boite = std::function<void(QWidget* parent, const QString& titre, const QString& texte)>;
+    Boite erreur;
+    Boite avertissement; // something the user must know, not a failure
     Dialogue ouvrir;
     Dialogue sauver;
     std::ostream* echo = nullptr; // receives the data records of every saved image

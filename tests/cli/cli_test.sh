@@ -194,5 +194,34 @@ PY
 check "JSON of show, diff and search parsed back field by field" grep -qx 'json ok' json.out || cat json.out
 cd "$dir"
 
+# The pair's partner in show, and the lock that export and new share.
+mkdir "$dir/paire" && cd "$dir/paire"
+"$cli" new p > /dev/null; "$cli" new autre > /dev/null
+python3 - <<'PY'
+b = bytearray(open('autre.tm2', 'rb').read()); b[30:32] = (4321).to_bytes(2, 'little')
+open('autre.tm2', 'wb').write(b)
+PY
+"$cli" export autre.tm2 > /dev/null
+etat() { "$cli" show --json "$1" | python3 -c 'import json, sys; p = json.load(sys.stdin)["partenaire"]; print(p["fichier"], p["etat"])'; }
+check "show: the image beside is the project's" grep -q '^Partenaire *p.hex : identique' <("$cli" show p.tm2)
+check "show of an image: its project" test "$(etat p.hex)" = "p.tm2 identique"
+cp autre.hex p.hex
+check "show: an image from another save is said" grep -q '^Partenaire *p.hex : différent' <("$cli" show p.tm2)
+check "JSON: different" test "$(etat p.tm2)" = "p.hex different"
+printf ':00000001FF\r\n' > p.hex
+check "JSON: an unreadable partner" test "$(etat p.tm2)" = "p.hex illisible"
+rm p.hex
+check "JSON: no partner" test "$(etat p.tm2)" = "p.hex absent"
+check "no lock file or temporary left" test -z "$(ls -A | grep '^\.cq7')"
+# export and new started together: whichever runs first, the pair ends whole.
+melanges=0
+for _ in $(seq 100); do
+    cp autre.tm2 p.tm2
+    "$cli" export p.tm2 > /dev/null & "$cli" new p > /dev/null; wait
+    "$cli" show p.tm2 | grep -q '^Partenaire *p.hex : identique' || melanges=$((melanges + 1))
+done
+check "export racing new: 100 whole pairs" test "$melanges" -eq 0
+cd "$dir"
+
 echo "$passes passed, $fails failed"
 [ "$fails" -eq 0 ]

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -170,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(Situations, FautesInjectees,
                                            Situation{"noLinksNew", false, false, true, true}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
-// The image cannot be put in place, and then the project cannot be put back either.
+// The image's final rename fails, and then putting the project back fails too: its exchange
+// or rename back, or, where there was no project, the check of what stands under its name.
 int PanneDouble(Appel appel, const char* nom) {
     const bool image = nom != nullptr && std::strcmp(nom, "m.hex") == 0;
     const bool projet = nom != nullptr && std::strcmp(nom, "m.tm2") == 0;
@@ -179,36 +181,49 @@ int PanneDouble(Appel appel, const char* nom) {
         injection.declenchee = true;
         return EIO;
     }
-    if (injection.declenchee && (appel == Appel::Echange || (appel == Appel::Renommage && projet)))
+    if (injection.declenchee && (appel == Appel::Echange ||
+                                 ((appel == Appel::Renommage || appel == Appel::Etat) && projet)))
         return EIO;
     return 0;
 }
 
-// Then the message tells what is on disk, and the previous project is kept, not deleted.
-TEST_F(Remplacement, FailedUndoSaysWhatIsOnDiskAndKeepsTheOldProject) {
+// Then the message names both files and what each now holds, and a previous project is
+// kept, not deleted.
+TEST_F(Remplacement, FailedUndoSaysWhatIsOnDisk) {
     systeme::DefinitPanne(&PanneDouble);
-    for (const bool sansEchange : {false, true}) {
+    struct Cas {
+        const char* nom;
+        bool projetExiste, imageExiste, sansEchange;
+        const char* image; // what the message says of the image
+    } cas[] = {
+        {"both, exchanged", true, true, false, " l'ancien"},
+        {"both, linked", true, true, true, " l'ancien"},
+        {"image only", false, true, false, " l'ancien"},
+        {"empty folder", false, false, false, " n'existe pas"},
+    };
+    for (const auto& c : cas) {
         Vide();
-        Ecrit(chemin("m.tm2"), AncienProjet);
-        Ecrit(chemin("m.hex"), AncienneImage);
+        if (c.projetExiste) Ecrit(chemin("m.tm2"), AncienProjet);
+        if (c.imageExiste) Ecrit(chemin("m.hex"), AncienneImage);
         injection = {};
-        injection.sansEchange = sansEchange; // the previous project kept as a hard link
+        injection.sansEchange = c.sansEchange;
         std::ostringstream echo;
         const Resultat r = Sauve(echo);
-        ASSERT_FALSE(r) << sansEchange;
+        ASSERT_FALSE(r) << c.nom;
         EXPECT_NE(r.raison.find("ATTENTION : " + chemin("m.tm2") +
-                                " contient déjà le nouveau contenu, " + chemin("m.hex") +
-                                " l'ancien"),
+                                " contient déjà le nouveau contenu, " + chemin("m.hex") + c.image),
                   std::string::npos)
-            << r.raison;
-        EXPECT_EQ(Paire(), std::pair(ProjetNouveau(), AncienneImage)) << sansEchange;
+            << c.nom << ": " << r.raison;
+        EXPECT_EQ(Paire(), std::pair(ProjetNouveau(), c.imageExiste ? AncienneImage : "-"))
+            << c.nom;
+        EXPECT_EQ(echo.str(), "") << c.nom;
+        if (!c.projetExiste) continue;
         const std::string cle = "gardé sous ";
         const auto debut = r.raison.find(cle) + cle.size();
         ASSERT_GT(debut, cle.size()) << r.raison;
         const std::string cheminGarde = r.raison.substr(debut, r.raison.find(" ;", debut) - debut);
         EXPECT_EQ(Contenu(cheminGarde), AncienProjet) << r.raison;
-        EXPECT_EQ(Noms(dossier_).size(), 3u) << sansEchange;
-        EXPECT_EQ(echo.str(), "");
+        EXPECT_EQ(Noms(dossier_).size(), 3u) << c.nom;
     }
 }
 
@@ -387,8 +402,8 @@ TEST_F(Remplacement, OtherUsers) {
     EXPECT_EQ(Contenu(victime), "précieux");
 }
 
-// Savers racing on one name, and a reader that takes the same folder lock: it only ever
-// sees a matching pair, even with the time between the two renames stretched.
+// Savers racing on one name, and a reader that takes the pair's lock as every reader does: it
+// only ever sees a matching pair, even with the time between the two renames stretched.
 TEST_F(Remplacement, ConcurrentSaversLeaveAMatchingPair) {
     systeme::DefinitPanne([](Appel appel, const char* nom) {
         if (appel == Appel::Renommage && nom != nullptr && std::strcmp(nom, "m.hex") == 0)
@@ -406,20 +421,25 @@ TEST_F(Remplacement, ConcurrentSaversLeaveAMatchingPair) {
                 std::ostringstream echo;
                 if (!SauvegardeProjet(chemin("m.tm2"), b, ReglagesMecaniques::ParDefaut(), echo))
                     ++echecs;
+                // A breath between saves, as people leave: the lock is polled, and savers
+                // that follow each other at once would keep the reader out.
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
             }
             --enCours;
         });
     int lectures = 0, melanges = 0;
     while (enCours > 0) {
-        const int fd = ::open(dossier_.c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        ProjetLu lu;
-        if (LitProjet(chemin("m.tm2"), lu)) {
+        Partenaire image;
+        const Resultat r = LitSousVerrou(chemin("m.tm2"), [&](const q7::Paire& paire) {
+            ProjetLu lu;
+            Resultat lecture = LitProjet(paire, chemin("m.tm2"), lu);
+            if (lecture) image = LitPartenaire(paire, chemin("m.tm2"), false, lu.bloc);
+            return lecture;
+        });
+        if (r) {
             ++lectures;
-            EXPECT_EQ(Contenu(chemin("m.tm2")).size(), 61u);
-            if (Contenu(chemin("m.hex")) != TexteHex(EnregistrementsBloc(lu.bloc))) ++melanges;
+            melanges += image.etat != EtatPartenaire::Identique;
         }
-        ::close(fd); // releases the lock
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     for (auto& f : fils)
@@ -533,4 +553,319 @@ TEST_F(Remplacement, RandomArrangementsGiveTheNewPairOrNoChange) {
     }
     EXPECT_GT(reussites, 40);
     EXPECT_GT(refus, 40);
+}
+
+// ---- The pair's lock under races and crashes ----
+
+namespace {
+
+// A pause placed by the call it targets, in the process that sets it: it tells the test on
+// a pipe, then sleeps. `sansVerrous` makes every flock fail as on a mount without locks.
+struct Arret {
+    Appel appel{};
+    const char* nom = nullptr; // null: any name
+    int signal = -1;
+    int ms = 0;
+    bool tuer = false; // SIGKILL instead of the pause
+    bool fait = false;
+    bool sansVerrous = false;
+} arret;
+
+int PanneArret(Appel appel, const char* nom) {
+    if (appel == Appel::Verrou && arret.sansVerrous) return ENOLCK;
+    const bool memeNom =
+        arret.nom == nullptr || (nom != nullptr && std::strcmp(nom, arret.nom) == 0);
+    if (!arret.fait && appel == arret.appel && memeNom && (arret.ms > 0 || arret.tuer)) {
+        arret.fait = true;
+        if (arret.tuer) ::raise(SIGKILL);
+        [[maybe_unused]] const ssize_t n = ::write(arret.signal, "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(arret.ms));
+    }
+    return 0;
+}
+
+BlocParametres BlocAvecJeu(std::uint16_t jeu) {
+    BlocParametres b = BlocParametres::ParDefaut();
+    b.SetJeuAD(jeu);
+    return b;
+}
+
+// The pair as the companion's show sees it: the project's block and how its image agrees.
+struct Vue {
+    Resultat r;
+    BlocParametres bloc;
+    EtatPartenaire image = EtatPartenaire::Absent;
+};
+Vue Lit(const std::string& projet) {
+    Vue v;
+    v.r = LitSousVerrou(projet, [&](const q7::Paire& paire) {
+        ProjetLu lu;
+        Resultat r = LitProjet(paire, projet, lu);
+        v.bloc = lu.bloc;
+        if (r) v.image = LitPartenaire(paire, projet, false, lu.bloc).etat;
+        return r;
+    });
+    return v;
+}
+
+constexpr uid_t Personne = 65534;
+
+} // namespace
+
+struct Verrouillage {
+    const char* nom;
+    bool sansVerrous; // flock fails with ENOLCK
+    bool autreCompte; // the savers are an ordinary user, in a folder they may not list
+};
+void PrintTo(const Verrouillage& v, std::ostream* os) { *os << v.nom; }
+
+class Courses : public Remplacement, public ::testing::WithParamInterface<Verrouillage> {
+  protected:
+    void SetUp() override {
+        Remplacement::SetUp();
+        if (GetParam().autreCompte) {
+            if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+            ::chmod(dossier_.c_str(), 0777);
+            std::filesystem::create_directory(chemin("d"));
+            ASSERT_EQ(::chown(chemin("d").c_str(), Personne, Personne), 0);
+            ::chmod(chemin("d").c_str(), 0333); // write and search, no listing
+            projet_ = chemin("d/m.tm2");
+        } else {
+            projet_ = chemin("m.tm2");
+        }
+        ASSERT_EQ(::pipe(signal_), 0);
+    }
+    void TearDown() override {
+        ::close(signal_[0]);
+        ::close(signal_[1]);
+        Remplacement::TearDown();
+    }
+
+    // Runs `action` in a child process, as the situation's user, with its pause; returns its
+    // pid. The child exits 0 when `action` says so.
+    pid_t Lance(Arret a, const std::function<bool()>& action) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (GetParam().autreCompte && (::setgid(Personne) != 0 || ::setuid(Personne) != 0))
+                ::_exit(100);
+            arret = a;
+            arret.signal = signal_[1];
+            arret.sansVerrous = GetParam().sansVerrous;
+            systeme::DefinitPanne(&PanneArret);
+            ::_exit(action() ? 0 : 1);
+        }
+        return pid;
+    }
+    // Waits until the child stands at its pause.
+    void AttendsLaPause() {
+        char c;
+        ASSERT_EQ(::read(signal_[0], &c, 1), 1);
+    }
+    static int Fin(pid_t pid) {
+        int statut = 0;
+        ::waitpid(pid, &statut, 0);
+        return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    }
+    bool Sauve(std::uint16_t jeu) const {
+        std::ostringstream echo;
+        return static_cast<bool>(
+            SauvegardeProjet(projet_, BlocAvecJeu(jeu), ReglagesMecaniques::ParDefaut(), echo));
+    }
+    std::string image() const { return ChangeExtension(projet_, ".hex"); }
+
+    std::string projet_;
+    int signal_[2] = {-1, -1};
+};
+
+// A save stopped between its two renames (at the image's final one), and a second save
+// started then: it waits, and the pair is the second save's, whole.
+TEST_P(Courses, TwoSavesNeverInterleave) {
+    ASSERT_EQ(Fin(Lance({}, [this] { return Sauve(1); })), 0);
+    const pid_t premier =
+        Lance({Appel::Renommage, "m.hex", -1, 300}, [this] { return Sauve(111); });
+    AttendsLaPause();
+    const pid_t second = Lance({}, [this] { return Sauve(222); });
+    EXPECT_EQ(Fin(premier), 0);
+    EXPECT_EQ(Fin(second), 0);
+    EXPECT_EQ(Contenu(image()), TexteHex(EnregistrementsBloc(BlocAvecJeu(222))));
+    const Vue v = Lit(projet_);
+    EXPECT_TRUE(v.r) << v.r.raison;
+    EXPECT_EQ(v.bloc.JeuAD(), 222);
+    EXPECT_EQ(v.image, EtatPartenaire::Identique);
+}
+
+// An export that has read its project holds the lock until its image is written: a save
+// started meanwhile comes after it, and its image is not overwritten with the old one.
+TEST_P(Courses, ExportHoldsTheLockFromItsRead) {
+    ASSERT_EQ(Fin(Lance({}, [this] { return Sauve(1); })), 0);
+    const pid_t exporte = Lance({Appel::Lecture, nullptr, -1, 300}, [this] {
+        std::ostringstream echo;
+        return static_cast<bool>(ExporteProjet(projet_, echo));
+    });
+    AttendsLaPause();
+    const pid_t sauve = Lance({}, [this] { return Sauve(222); });
+    EXPECT_EQ(Fin(exporte), 0);
+    EXPECT_EQ(Fin(sauve), 0);
+    const Vue v = Lit(projet_);
+    EXPECT_EQ(v.bloc.JeuAD(), 222);
+    EXPECT_EQ(v.image, EtatPartenaire::Identique);
+}
+
+// A reader started while a save stands between its renames waits for the save's end.
+TEST_P(Courses, AReaderNeverSeesHalfASave) {
+    ASSERT_EQ(Fin(Lance({}, [this] { return Sauve(1); })), 0);
+    const pid_t sauve = Lance({Appel::Renommage, "m.hex", -1, 300}, [this] { return Sauve(222); });
+    AttendsLaPause();
+    const pid_t lit = Lance({}, [this] {
+        const Vue v = Lit(projet_);
+        return v.r && v.image == EtatPartenaire::Identique && v.bloc.JeuAD() == 222;
+    });
+    EXPECT_EQ(Fin(sauve), 0);
+    EXPECT_EQ(Fin(lit), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Verrous, Courses,
+                         ::testing::Values(Verrouillage{"flock", false, false},
+                                           Verrouillage{"noLocks", true, false},
+                                           Verrouillage{"unlistableFolder", false, true}),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+// A reader who may not write in the folder cannot take the lock where nobody holds it: its
+// reads are checked instead, and a save that ran meanwhile makes it read again.
+TEST_F(Remplacement, AReaderWithoutTheLockReadsAgainAfterASave) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    ::chmod(dossier_.c_str(), 0755);
+    std::ostringstream echo;
+    ASSERT_TRUE(
+        SauvegardeProjet(chemin("m.tm2"), BlocAvecJeu(1), ReglagesMecaniques::ParDefaut(), echo));
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+    const std::string projet = chemin("m.tm2");
+    const pid_t lecteur = ::fork();
+    if (lecteur == 0) {
+        if (::setgid(Personne) != 0 || ::setuid(Personne) != 0) ::_exit(100);
+        arret = {Appel::Lecture, nullptr, signal[1], 300};
+        systeme::DefinitPanne(&PanneArret);
+        const Vue v = Lit(projet);
+        ::_exit(v.r && v.image == EtatPartenaire::Identique && v.bloc.JeuAD() == 222 ? 0 : 1);
+    }
+    char c;
+    ASSERT_EQ(::read(signal[0], &c, 1), 1);
+    ASSERT_TRUE(SauvegardeProjet(projet, BlocAvecJeu(222), ReglagesMecaniques::ParDefaut(), echo));
+    int statut = 0;
+    ::waitpid(lecteur, &statut, 0);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << statut;
+    ::close(signal[0]);
+    ::close(signal[1]);
+}
+
+// Killed between its two renames: the new project beside the old image, which the pair's
+// reader reports; the old project survives in a hidden temporary named after the pair, and
+// the next save removes it, leaving nothing behind.
+TEST_F(Remplacement, AKilledSaveIsReportedAndCleanedUpByTheNext) {
+    const std::string projet = chemin("m.tm2");
+    std::ostringstream echo;
+    ASSERT_TRUE(SauvegardeProjet(projet, BlocAvecJeu(1), ReglagesMecaniques::ParDefaut(), echo));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        arret = {Appel::Renommage, "m.hex", -1, 0, true};
+        systeme::DefinitPanne(&PanneArret);
+        SauvegardeProjet(projet, BlocAvecJeu(222), ReglagesMecaniques::ParDefaut(), echo);
+        ::_exit(0);
+    }
+    int statut = 0;
+    ::waitpid(pid, &statut, 0);
+    ASSERT_TRUE(WIFSIGNALED(statut));
+    const Vue v = Lit(projet);
+    EXPECT_EQ(v.bloc.JeuAD(), 222);
+    EXPECT_EQ(v.image, EtatPartenaire::Different);
+    std::set<std::string> restes;
+    for (const auto& nom : Noms(dossier_))
+        if (nom.rfind(".cq7-m.", 0) == 0) restes.insert(nom);
+    EXPECT_FALSE(restes.empty());
+    const auto ancien = EncodeProjet(BlocAvecJeu(1), ReglagesMecaniques::ParDefaut());
+    EXPECT_TRUE(std::any_of(restes.begin(), restes.end(), [&](const std::string& nom) {
+        return Contenu(chemin(nom)) == std::string(ancien.begin(), ancien.end());
+    })) << "the previous project is kept in a temporary";
+
+    ASSERT_TRUE(SauvegardeProjet(projet, BlocAvecJeu(333), ReglagesMecaniques::ParDefaut(), echo));
+    EXPECT_EQ(Noms(dossier_), (std::set<std::string>{"m.hex", "m.tm2"}));
+    EXPECT_EQ(Lit(projet).image, EtatPartenaire::Identique);
+}
+
+// Stale temporaries go only with their own pair's next save, and not while another save
+// holds the lock.
+TEST_F(Remplacement, StaleTemporariesWaitForTheLockAndGoWithTheirPair) {
+    const std::set<std::string> autres = {".cq7-n.ABCDEFGHIJ", ".cq7-mm.ABCDEFGHIJ",
+                                          ".cq7-m.tropcourt", ".cq7-ABCDEFGHIJ", "m.ABCDEFGHIJ"};
+    for (const auto& n : autres)
+        Ecrit(chemin(n), "autre");
+    Ecrit(chemin(".cq7-m.0123456789"), "reste");
+    Ecrit(chemin(".cq7-m.abcdefXYZ9"), "reste");
+    EXPECT_EQ(PrefixeTemporaires("m.tm2"), ".cq7-m.");
+    q7::Paire tenue;
+    ASSERT_TRUE(q7::Paire::Ouvre(chemin("m.tm2"), Acces::Ecriture, tenue));
+    std::atomic<bool> fini{false};
+    std::thread sauve([&] {
+        std::ostringstream echo;
+        EXPECT_TRUE(SauvegardeProjet(chemin("m.tm2"), BlocAvecJeu(5),
+                                     ReglagesMecaniques::ParDefaut(), echo));
+        fini = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fini);
+    EXPECT_TRUE(std::filesystem::exists(chemin(".cq7-m.0123456789")));
+    tenue = q7::Paire();
+    sauve.join();
+    std::set<std::string> attendus = autres;
+    attendus.insert({"m.hex", "m.tm2"});
+    EXPECT_EQ(Noms(dossier_), attendus);
+}
+
+// A very long pair name still gives temporaries that fit in a name, told apart by a hash.
+TEST(Temporaires, LongNamesAreCutAndHashed) {
+    const std::string a(251, 'a'), b = std::string(250, 'a') + "b";
+    const std::string pa = PrefixeTemporaires(a + ".tm2"), pb = PrefixeTemporaires(b + ".tm2");
+    EXPECT_LE(pa.size() + 10, 255u);
+    EXPECT_NE(pa, pb);
+    EXPECT_EQ(PrefixeTemporaires(a + ".hex"), pa);
+}
+
+// The folder is renamed and another made in its place while a save starts: both files
+// still go into the folder the save opened.
+TEST_F(Remplacement, AFolderRenamedDuringASaveDoesNotSplitThePair) {
+    struct Cas {
+        const char* nom;
+        Appel appel;
+        const char* cible;
+    } cas[] = {
+        {"at the lock file", Appel::Ouverture, NomVerrou},
+        {"at the project's temporary", Appel::Ouverture, "."},
+        {"at the image's final rename", Appel::Renommage, "m.hex"},
+    };
+    static std::string dossierD;
+    dossierD = chemin("D");
+    for (const auto& c : cas) {
+        Vide();
+        std::filesystem::create_directory(dossierD);
+        arret = {c.appel, c.cible, -1, 0};
+        systeme::DefinitPanne([](Appel appel, const char* nom) {
+            if (!arret.fait && appel == arret.appel && nom != nullptr &&
+                std::strcmp(nom, arret.nom) == 0) {
+                arret.fait = true;
+                std::filesystem::rename(dossierD, dossierD + ".2");
+                std::filesystem::create_directory(dossierD);
+            }
+            return 0;
+        });
+        std::ostringstream echo;
+        const Resultat r = SauvegardeProjet(dossierD + "/m.tm2", BlocAvecJeu(7),
+                                            ReglagesMecaniques::ParDefaut(), echo);
+        systeme::DefinitPanne(nullptr);
+        ASSERT_TRUE(arret.fait) << c.nom;
+        EXPECT_TRUE(r) << c.nom << ": " << r.raison;
+        EXPECT_TRUE(std::filesystem::is_empty(dossierD)) << c.nom;
+        EXPECT_EQ(Noms(dossierD + ".2"), (std::set<std::string>{"m.hex", "m.tm2"})) << c.nom;
+        EXPECT_EQ(Lit(dossierD + ".2/m.tm2").image, EtatPartenaire::Identique) << c.nom;
+    }
 }

@@ -27,6 +27,10 @@ class Fenetre : public ::testing::Test {
             EXPECT_EQ(titre, "configQ7");
             erreurs.push_back(texte);
         };
+        p.avertissement = [this](QWidget*, const QString& titre, const QString& texte) {
+            EXPECT_EQ(titre, "configQ7");
+            avertissements.push_back(texte);
+        };
         auto repond = [](std::deque<std::optional<QString>>& reponses, QStringList& proposes) {
             return [&reponses, &proposes](QWidget*, const QString& propose, const QString& filtre) {
                 EXPECT_EQ(filtre, "TALMIVO 2 (*.tm2)");
@@ -76,7 +80,7 @@ class Fenetre : public ::testing::Test {
     void Clique(const char* nom) { QTest::mouseClick(Case(nom), Qt::LeftButton); }
 
     std::unique_ptr<TForm1> form;
-    QStringList erreurs;
+    QStringList erreurs, avertissements;
     std::deque<std::optional<QString>> reponsesOuvrir, reponsesSauver;
     QStringList proposesOuvrir, proposesSauver;
     std::ostringstream echo;

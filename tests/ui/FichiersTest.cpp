@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "model/BlocParametres.h"
 
@@ -251,4 +252,38 @@ TEST_F(Fenetre, ProjectGivenAtStartOpensAfterTheDefaults) {
     reponsesOuvrir.push_back(std::nullopt);
     QTest::mouseClick(form->findChild<QPushButton*>("ButtonOuvrir"), Qt::LeftButton);
     EXPECT_EQ(proposesOuvrir.last(), dossier.filePath("absent.tm2"));
+}
+
+// The image beside an opened project: one box when it is not the project's, none otherwise.
+TEST_F(Fichiers, OpeningSaysOnceWhenTheImageBesideIsFromAnotherSave) {
+    Sauve("monture");
+    BlocParametres autre = BlocParametres::ParDefaut();
+    autre.SetJeuAD(4321);
+    const std::string imageAutre = q7::TexteHex(q7::EnregistrementsBloc(autre));
+    const std::string imagePropre = Contenu(Chemin("monture.hex"));
+    struct Cas {
+        const char* nom;
+        std::optional<std::string> image; // none: removed
+        const char* avertissement;        // a part of the box's text, or none
+    } cas[] = {
+        {"its own image", imagePropre, nullptr},
+        {"no image", std::nullopt, nullptr},
+        {"another save's image", imageAutre, "ne contient pas le même bloc"},
+        {"a damaged image", std::string(":00000001FF\r\n"), "est illisible"},
+    };
+    for (const auto& c : cas) {
+        std::filesystem::remove(Chemin("monture.hex").toStdString());
+        if (c.image) Ecrit(Chemin("monture.hex"), *c.image);
+        avertissements.clear();
+        Ouvre("monture.tm2");
+        EXPECT_TRUE(erreurs.isEmpty()) << c.nom;
+        if (!c.avertissement) {
+            EXPECT_TRUE(avertissements.isEmpty()) << c.nom;
+            continue;
+        }
+        ASSERT_EQ(avertissements.size(), 1) << c.nom;
+        EXPECT_TRUE(avertissements[0].contains(QString::fromUtf8(c.avertissement)))
+            << c.nom << ": " << avertissements[0].toStdString();
+        EXPECT_EQ(form->ParamCourant, BlocParametres::ParDefaut()) << c.nom; // opened all the same
+    }
 }
