@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "cli/Champs.h"
 #include "model/Nombres.h"
 
 namespace q7 {
@@ -70,8 +71,8 @@ std::string Marque(std::uint16_t v, std::uint16_t attendue) {
 
 std::vector<Champ> ChampsBloc(const BlocParametres& b) {
     std::vector<Champ> c;
-    auto ajoute = [&c](std::string nom, double valeur, std::string texte) {
-        c.push_back({std::move(nom), valeur, std::move(texte)});
+    auto ajoute = [&c](std::string nom, std::uint32_t valeur, std::string texte) {
+        c.push_back({std::move(nom), valeur, false, std::move(texte)});
     };
     ajoute("MarqueDebut", b.MarqueDebut(),
            Marque(b.MarqueDebut(), BlocParametres::MarqueDebutAttendue));
@@ -100,13 +101,15 @@ std::vector<Champ> ChampsBloc(const BlocParametres& b) {
 }
 
 std::vector<Champ> ChampsReglages(const ProjetLu& projet) {
-    auto champ = [](const char* nom, auto v, const char* format) {
-        return v ? Champ{nom, static_cast<double>(*v), Imprime(format, *v)}
-                 : Champ{nom, std::nullopt, "absent du fichier"};
+    auto entier = [](const char* nom, std::optional<std::uint32_t> v, const char* format) {
+        return v ? Champ{nom, *v, false, Imprime(format, *v)}
+                 : Champ{nom, std::nullopt, false, "absent du fichier"};
     };
-    auto duree = projet.DureeTour ? std::optional<double>(*projet.DureeTour) : std::nullopt;
-    return {champ("FrequenceQuartz", projet.FrequenceQuartz, "%u Hz"),
-            champ("PasParTour", projet.PasParTour, "%u µpas"), champ("DureeTour", duree, "%f s")};
+    const std::optional<float> d = projet.DureeTour;
+    return {entier("FrequenceQuartz", projet.FrequenceQuartz, "%u Hz"),
+            entier("PasParTour", projet.PasParTour, "%u µpas"),
+            d ? Champ{"DureeTour", BitsDeFloat(*d), true, Imprime("%f s", static_cast<double>(*d))}
+              : Champ{"DureeTour", std::nullopt, true, "absent du fichier"}};
 }
 
 } // namespace q7

@@ -29,9 +29,11 @@ Resultat LitSource(const std::string& chemin, Source& source);
 Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b, Source& sourceB);
 
 struct Champ {
-    std::string nom;              // "PeriodeTimer", "VitessesAD[7]"
-    std::optional<double> valeur; // the stored number; none when absent from the file
-    std::string texte;            // with its unit, half steps decoded
+    std::string nom; // "PeriodeTimer", "VitessesAD[7]"
+    std::optional<std::uint32_t>
+        brut;              // what is stored (a float's bits); none: absent from the file
+    bool flottant = false; // brut holds a 32-bit float
+    std::string texte;     // with its unit, half steps decoded
 };
 
 // The block's fields in block order.

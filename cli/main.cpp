@@ -1,9 +1,11 @@
 // configq7-cli: the project file and parameter image without a window, for scripts and
-// headless machines.
+// headless machines. It speaks French, as the window and the reasons it shares with it do.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -11,14 +13,17 @@
 #include <algorithm>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
+#include "cli/Champs.h"
+#include "cli/Json.h"
 #include "cli/Lecture.h"
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
 #include "files/Systeme.h"
 #include "model/BlocParametres.h"
+#include "model/Conversions.h"
 #include "model/Nombres.h"
 #include "model/VirguleFlottante.h"
 #include "timing/RechercheTimer.h"
@@ -28,49 +33,80 @@ using namespace q7;
 namespace {
 
 constexpr const char* Aide =
-    "Usage: configq7-cli COMMAND ...\n"
-    "Prepares the TALMIVO Q7 parameter block without the window.\n"
+    "Usage: configq7-cli COMMANDE ...\n"
+    "Prépare le bloc de paramètres du contrôleur TALMIVO Q7 sans la fenêtre.\n"
     "\n"
-    "Commands:\n"
-    "  new FILE            write the default project (FILE with extension .tm2) and its\n"
-    "                      .hex image beside it, as a save right after start-up does\n"
-    "  export FILE.tm2     write the .hex image of the block stored in FILE.tm2 beside it;\n"
-    "                      the data records are echoed on standard output\n"
-    "  show [--json] FILE  print every field of the block of a project (.tm2) or of an\n"
-    "                      image (.hex), and a project's three settings; an image is read\n"
-    "                      strictly as Intel HEX, the block taken from 0x7C00. The last\n"
-    "                      line says whether the other file of the pair holds the same\n"
-    "                      block\n"
-    "  diff [--json] A B   print the fields that differ between two projects or images,\n"
-    "                      one line each: name, value in A, value in B; the settings are\n"
-    "                      compared when both are projects. Exit status 0 when the same,\n"
-    "                      1 when different, 2 on error\n"
-    "  search [--json] --quartz HZ --worm SECONDS --steps N\n"
-    "                      print the timer period candidates, best first, as the list\n"
-    "                      of the window shows them\n"
-    "  --help              this text\n"
-    "  --version           the version\n"
+    "Commandes :\n"
+    "  new FICHIER         écrit le projet par défaut (FICHIER, extension .tm2) et son\n"
+    "                      image .hex à côté, comme une sauvegarde juste après le démarrage\n"
+    "  new FICHIER --from JSON [--quartz HZ] [--worm SECONDES] [--steps N]\n"
+    "                      écrit le projet que décrit le JSON de show (JSON : un fichier, ou\n"
+    "                      - pour l'entrée standard) et son image ; les options donnent les\n"
+    "                      réglages, obligatoires pour le JSON d'une image\n"
+    "  set FICHIER.tm2 NOM=VALEUR... [--timer-line N]\n"
+    "                      change des champs d'un projet, puis l'enregistre avec son image.\n"
+    "                      NOM : un nom de show (JeuAD, Pwm[3], VitessesAD[2], PeriodeTimer,\n"
+    "                      FrequenceQuartz, PasParTour, DureeTour, DureeTourBits...).\n"
+    "                      VALEUR : un entier décimal ou 0x hexadécimal dans la plage du\n"
+    "                      champ ; pour une vitesse AD ou De, N/2 met le demi-pas (compte N\n"
+    "                      jusqu'à 127) ; pour DureeTour, un décimal, nan, inf ou -inf.\n"
+    "                      --timer-line N applique la ligne N (la première est 1) de la\n"
+    "                      recherche pour les réglages du projet, comme un double clic dans\n"
+    "                      la liste : PeriodeTimer, et le compte de V1 des deux axes\n"
+    "  export FICHIER.tm2  récrit l'image .hex du projet à côté de lui ; les\n"
+    "                      enregistrements de données sont aussi écrits sur la sortie\n"
+    "  show [--json] FICHIER\n"
+    "                      montre chaque champ du bloc d'un projet (.tm2) ou d'une image\n"
+    "                      (.hex), et les trois réglages d'un projet ; une image est lue\n"
+    "                      strictement en Intel HEX, le bloc pris à 0x7C00. La dernière\n"
+    "                      ligne dit si l'autre fichier de la paire a le même bloc\n"
+    "  diff [--json] A B   montre les champs qui diffèrent entre deux projets ou images,\n"
+    "                      une ligne chacun : nom, valeur dans A, valeur dans B ; les\n"
+    "                      réglages sont comparés quand les deux sont des projets. Deux\n"
+    "                      champs sont égaux quand leurs bits le sont. Code de sortie : 0\n"
+    "                      pareils, 1 différents, 2 erreur\n"
+    "  search [--json] --quartz HZ --worm SECONDES --steps N\n"
+    "                      liste les périodes de timer possibles, la meilleure d'abord,\n"
+    "                      comme la liste de la fenêtre\n"
+    "  --help              ce texte\n"
+    "  --version           la version\n"
     "\n"
-    "Errors go to standard error, one line naming the file and the reason (and for an\n"
-    "image the line, as FILE:LINE: reason), and the exit status is 1 (2 for diff). The\n"
-    "project and its image are replaced together or not at all.\n"
+    "Une erreur est écrite sur la sortie d'erreur, en une ligne qui nomme le fichier (ou la\n"
+    "clé) et la raison (pour une image FICHIER:LIGNE: raison), et le code de sortie est 1 (2\n"
+    "pour diff). Un projet et son image sont remplacés ensemble ou pas du tout ; une entrée\n"
+    "refusée ne change rien sur le disque.\n"
     "\n"
-    "JSON (--json), one object on standard output:\n"
-    "  show    {\"fichier\", \"genre\": \"projet\"|\"image\", \"octets\": the 49 bytes as hex,\n"
-    "          \"bloc\": {\"MarqueDebut\", \"PeriodeTimer\", \"VitessesDe\": [8], \"VitessesAD\": "
-    "[8],\n"
-    "          \"VitessesFoc\": [8], \"JeuAD\", \"JeuDe\", \"MaintienFoc\", \"PasParTranche\",\n"
-    "          \"TranchesPec\", \"Pwm\": [9], \"MarqueFin\"} (speed bytes raw: bit 7 is the\n"
-    "          half step), \"reglages\": {\"FrequenceQuartz\", \"PasParTour\", \"DureeTour\"}\n"
-    "          or null for an image (a setting absent from the file is null),\n"
-    "          \"image\": {\"premiereLigneFixe\", \"adresseDepart\", \"finsDeLigne\"} or null,\n"
-    "          \"partenaire\": {\"fichier\": the other file of the pair, \"etat\":\n"
-    "          \"identique\" | \"different\" | \"absent\" | \"illisible\"}}\n"
-    "  diff    {\"a\", \"b\", \"identiques\", \"differences\": [{\"champ\", \"a\", \"b\"}]}, with\n"
-    "          the field names of show (\"Pwm[3]\", \"DureeTour\") and the stored numbers\n"
-    "  search  {\"lignes\": [{\"P\", \"E\", \"p\", \"l\"}]} in list order\n";
+    "JSON (--json) : un objet sur la sortie standard.\n"
+    "  show      \"fichier\" ; \"genre\" : \"projet\" ou \"image\" ; \"octets\" : les 49\n"
+    "            octets du bloc en hexadécimal ; \"bloc\" : \"MarqueDebut\",\n"
+    "            \"PeriodeTimer\" (ns), \"VitessesDe\", \"VitessesAD\", \"VitessesFoc\" (8\n"
+    "            octets chacune, bruts : le bit 7 d'une vitesse AD ou De est le\n"
+    "            demi-pas ; VitessesDe[3] est la durée d'accélération en secondes),\n"
+    "            \"JeuAD\", \"JeuDe\" (µpas), \"MaintienFoc\" (IT), \"PasParTranche\",\n"
+    "            \"TranchesPec\", \"Pwm\" (9 octets), \"MarqueFin\", tous entiers ;\n"
+    "            \"reglages\" (null pour une image) : \"FrequenceQuartz\" (Hz) et\n"
+    "            \"PasParTour\", entiers, \"DureeTour\" (s), un nombre ou \"nan\",\n"
+    "            \"inf\", \"-inf\", et \"DureeTourBits\", ses 32 bits en texte\n"
+    "            \"0x44159728\" ; un réglage absent du fichier est null ; \"image\"\n"
+    "            (null pour un projet) : \"premiereLigneFixe\" (vrai quand la\n"
+    "            première ligne est :0400000078EF3FF066), \"adresseDepart\" : null,\n"
+    "            {\"type\": \"03\", \"cs\", \"ip\"} ou {\"type\": \"05\", \"adresse\"},\n"
+    "            \"finsDeLigne\" : \"CRLF\" ou \"LF\" ; \"partenaire\" : {\"fichier\" :\n"
+    "            l'autre fichier de la paire, \"etat\" : \"identique\" (même bloc),\n"
+    "            \"different\", \"absent\" ou \"illisible\"}\n"
+    "  diff      \"a\", \"b\" (les fichiers), \"identiques\" (vrai ou faux),\n"
+    "            \"differences\" : [{\"champ\" : un nom de show, \"a\", \"b\" : les\n"
+    "            valeurs comme dans show}], avec \"aBits\" et \"bBits\" pour DureeTour\n"
+    "  search    \"lignes\" : [{\"P\" : la période d'interruption (ns), \"E\" : l'erreur\n"
+    "            relative, \"p\" : la période en comptes de timer (4 périodes du\n"
+    "            quartz), \"l\" : le nombre d'interruptions par µpas}], dans l'ordre de\n"
+    "            la liste\n"
+    "  --from    new lit ce JSON de show : \"bloc\" y fait foi, \"octets\" doit\n"
+    "            s'accorder avec lui s'il est là, \"DureeTourBits\" prime sur\n"
+    "            \"DureeTour\" (un nombre JSON est arrondi au float le plus proche) ;\n"
+    "            les autres clés sont ignorées\n";
 
-// Set once `new` or `export` has put its files in place, for the standard output check.
+// Set once `new`, `set` or `export` has put its files in place, for the standard output check.
 bool fichiersEnregistres = false;
 
 int Echec(const std::string& message) {
@@ -86,12 +122,78 @@ bool SansNom(const std::string& fichier) {
     return ChangeExtension(dernier, "").empty();
 }
 
-int CommandeNew(const std::string& fichier) {
-    if (SansNom(fichier)) return Echec("new: nom de fichier vide");
-    const std::string projet = ChangeExtension(fichier, ".tm2");
-    if (Resultat r = SauvegardeProjet(projet, BlocParametres::ParDefaut(),
-                                      ReglagesMecaniques::ParDefaut(), std::cout);
-        !r)
+// A setting given as an option, read strictly like `set` reads it.
+Resultat LitOption(const std::string& option, const char* champ, const std::string& texte,
+                   std::optional<std::uint32_t>& sortie) {
+    const ValeurLue v = LitTexteValeur(*TrouveEmplacement(champ), texte);
+    if (!v.valeur) return Resultat::Echec(option + " " + texte + " : " + v.raison);
+    sortie = v.valeur;
+    return Resultat::Succes();
+}
+
+// The whole of a file, or of standard input for "-", up to 1 MiB.
+Resultat LitTout(const std::string& chemin, std::string& texte) {
+    constexpr std::size_t Maximum = 1 << 20;
+    if (chemin == "-") {
+        texte.assign(std::istreambuf_iterator<char>(std::cin), {});
+        if (texte.size() > Maximum) return Resultat::Echec("entrée standard : trop grande");
+        return Resultat::Succes();
+    }
+    std::vector<std::uint8_t> octets;
+    if (Resultat r = LitDebut(AT_FDCWD, chemin, Maximum + 1, octets); !r)
+        return Resultat::Echec(chemin + " : " + r.raison);
+    if (octets.size() > Maximum) return Resultat::Echec(chemin + " : trop grand");
+    texte.assign(octets.begin(), octets.end());
+    return Resultat::Succes();
+}
+
+int CommandeNew(const std::vector<std::string>& arguments) {
+    std::optional<std::string> fichier, source;
+    ReglagesDonnes donnes;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a != "--from" && a != "--quartz" && a != "--worm" && a != "--steps") {
+            if (fichier) return Echec("new : un seul FICHIER (voir --help)");
+            fichier = a;
+            continue;
+        }
+        if (i + 1 >= arguments.size()) return Echec("new : " + a + " attend une valeur");
+        const std::string& v = arguments[++i];
+        Resultat r;
+        if (a == "--from")
+            source = v;
+        else if (a == "--quartz")
+            r = LitOption(a, "FrequenceQuartz", v, donnes.FrequenceQuartz);
+        else if (a == "--worm")
+            r = LitOption(a, "DureeTour", v, donnes.DureeTourBits);
+        else
+            r = LitOption(a, "PasParTour", v, donnes.PasParTour);
+        if (!r) return Echec("new : " + r.raison);
+    }
+    if (!fichier) return Echec("new : il faut un FICHIER (voir --help)");
+    if (SansNom(*fichier)) return Echec("new : nom de fichier vide");
+    if (!source && (donnes.FrequenceQuartz || donnes.PasParTour || donnes.DureeTourBits))
+        return Echec("new : --quartz, --worm et --steps vont avec --from");
+    BlocParametres bloc = BlocParametres::ParDefaut();
+    ReglagesMecaniques reglages = ReglagesMecaniques::ParDefaut();
+    if (source) {
+        std::string texte;
+        if (Resultat r = LitTout(*source, texte); !r) return Echec(r.raison);
+        const Json json = Json::parse(texte, nullptr, false);
+        if (json.is_discarded())
+            return Echec((*source == "-" ? std::string("entrée standard") : *source) +
+                         " : JSON malformé");
+        OctetsProjet octets{};
+        if (Resultat r = ProjetDepuisJson(json, donnes, octets); !r)
+            return Echec((*source == "-" ? std::string("entrée standard") : *source) + " : " +
+                         r.raison);
+        ProjetLu lu;
+        DecodeProjet(octets, lu);
+        bloc = lu.bloc;
+        reglages = lu.Complete({});
+    }
+    const std::string projet = ChangeExtension(*fichier, ".tm2");
+    if (Resultat r = SauvegardeProjet(projet, bloc, reglages, std::cout); !r)
         return Echec(r.raison);
     fichiersEnregistres = true;
     return 0;
@@ -115,37 +217,101 @@ int CommandeExport(const std::string& fichier) {
     return 0;
 }
 
-using Json = nlohmann::ordered_json;
-
-std::string Hex(const BlocParametres& b) {
-    std::string s;
-    for (std::uint8_t o : b.octets)
-        s += Imprime("%02X", o);
-    return s;
+// The search's list for these settings, best first; a floating-point fault is a failure.
+Resultat Recherche(std::uint32_t quartz, float duree, std::uint32_t pas,
+                   std::vector<Candidat>& liste) {
+    try {
+        ParcourtCandidats(
+            PrepareRecherche(quartz, duree, pas), [&](std::size_t position, const Candidat& c) {
+                liste.insert(liste.begin() + static_cast<std::ptrdiff_t>(position), c);
+            });
+    } catch (const ErreurVirgule& e) {
+        return Resultat::Echec(std::string(e.what()) + ".");
+    }
+    return Resultat::Succes();
 }
 
-Json JsonBloc(const BlocParametres& b) {
-    auto table = [](auto lit, int n) {
-        Json t = Json::array();
-        for (int i = 0; i < n; ++i)
-            t.push_back(lit(i));
-        return t;
-    };
-    return Json{{"MarqueDebut", b.MarqueDebut()},
-                {"PeriodeTimer", b.PeriodeTimer()},
-                {"VitessesDe", table([&](int i) { return b.VitessesDe(i); }, 8)},
-                {"VitessesAD", table([&](int i) { return b.VitessesAD(i); }, 8)},
-                {"VitessesFoc", table([&](int i) { return b.VitessesFoc(i); }, 8)},
-                {"JeuAD", b.JeuAD()},
-                {"JeuDe", b.JeuDe()},
-                {"MaintienFoc", b.MaintienFoc()},
-                {"PasParTranche", b.PasParTranche()},
-                {"TranchesPec", b.TranchesPec()},
-                {"Pwm", table([&](int i) { return b.Pwm(i); }, 9)},
-                {"MarqueFin", b.MarqueFin()}};
-}
+int CommandeSet(const std::vector<std::string>& arguments) {
+    std::optional<std::string> fichier;
+    std::vector<std::pair<const Emplacement*, std::uint32_t>> affectations;
+    std::optional<std::size_t> ligne;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--timer-line") {
+            if (i + 1 >= arguments.size())
+                return Echec("set : --timer-line attend un numéro de ligne");
+            const auto n =
+                LitTexteValeur(*TrouveEmplacement("PeriodeTimer"), arguments[++i]).valeur;
+            if (!n || *n == 0)
+                return Echec("set : --timer-line " + arguments[i] +
+                             " : numéro de ligne attendu (1, 2...)");
+            ligne = *n;
+            continue;
+        }
+        const std::size_t egal = a.find('=');
+        if (egal == std::string::npos) {
+            if (fichier) return Echec("set : " + a + " : NOM=VALEUR attendu");
+            fichier = a;
+            continue;
+        }
+        const std::string nom = a.substr(0, egal);
+        const Emplacement* e = TrouveEmplacement(nom);
+        if (!e) return Echec("set : " + nom + " : champ inconnu (les noms de show)");
+        const ValeurLue v = LitTexteValeur(*e, std::string_view(a).substr(egal + 1));
+        if (!v.valeur) return Echec("set : " + a + " : " + v.raison);
+        affectations.emplace_back(e, *v.valeur);
+    }
+    if (!fichier) return Echec("set : il faut un FICHIER.tm2 (voir --help)");
+    if (EstImage(*fichier)) return Echec(*fichier + " : c'est une image, pas un projet");
+    if (affectations.empty() && !ligne)
+        return Echec("set : rien à changer (NOM=VALEUR ou --timer-line)");
 
-Json Nombre(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
+    const Resultat r = ModifieProjet(
+        *fichier,
+        [&](ProjetLu& projet) {
+            bool present[3] = {projet.FrequenceQuartz.has_value(), projet.PasParTour.has_value(),
+                               projet.DureeTour.has_value()};
+            OctetsProjet o = EncodeProjet(projet.bloc, projet.Complete({}));
+            for (const auto& [e, valeur] : affectations) {
+                EcritValeur(o, *e, valeur);
+                if (e->reglage) present[(e->position - 49) / 4] = true;
+            }
+            const char* noms[3] = {"FrequenceQuartz", "PasParTour", "DureeTour"};
+            for (int k = 0; k < 3; ++k)
+                if (!present[k])
+                    return Resultat::Echec(*fichier + " : " + noms[k] +
+                                           " absent du fichier : donnez-le (" + noms[k] + "=...)");
+            ProjetLu change;
+            DecodeProjet(o, change);
+            if (ligne) {
+                std::vector<Candidat> liste;
+                if (Resultat r = Recherche(*change.FrequenceQuartz, *change.DureeTour,
+                                           *change.PasParTour, liste);
+                    !r)
+                    return Resultat::Echec(*fichier +
+                                           " : --timer-line : recherche impossible : " + r.raison);
+                if (*ligne > liste.size())
+                    return Resultat::Echec(*fichier +
+                                           Imprime(" : --timer-line %zu : la liste a %zu lignes",
+                                                   *ligne, liste.size()));
+                // As a double click: the period, and V1's count on both axes, each keeping
+                // the half step its box shows.
+                const Candidat& c = liste[*ligne - 1];
+                BlocParametres& b = change.bloc;
+                b.SetPeriodeTimer(static_cast<std::uint32_t>(c.P));
+                b.SetVitessesAD(1,
+                                static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesAD(1) & DemiPas)));
+                b.SetVitessesDe(1,
+                                static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesDe(1) & DemiPas)));
+            }
+            projet = change;
+            return Resultat::Succes();
+        },
+        std::cout);
+    if (!r) return Echec(r.raison);
+    fichiersEnregistres = true;
+    return 0;
+}
 
 // One line: the other file of the pair, and whether it holds the same block.
 std::string TextePartenaire(const Source& s) {
@@ -173,38 +339,15 @@ int CommandeShow(const std::string& fichier, bool json) {
     Source s;
     if (Resultat r = LitSource(fichier, s); !r) return Echec(r.raison);
     if (json) {
-        Json reglages = nullptr, image = nullptr;
-        if (s.projet) {
-            reglages = Json::object();
-            for (const Champ& c : ChampsReglages(*s.projet))
-                reglages[c.nom] = Nombre(c.valeur);
-        }
-        if (s.lectureImage) {
-            const ImageLue& i = *s.lectureImage;
-            image = {{"premiereLigneFixe", i.premiereLigneFixe},
-                     {"adresseDepart", i.adresseDepart ? Json(*i.adresseDepart) : Json(nullptr)},
-                     {"finsDeLigne", i.finsDeLigneCrLf ? "CRLF" : "LF"}};
-        }
-        std::cout << Json{{"fichier", fichier},
-                          {"genre", s.image ? "image" : "projet"},
-                          {"octets", Hex(s.bloc)},
-                          {"bloc", JsonBloc(s.bloc)},
-                          {"reglages", reglages},
-                          {"image", image},
-                          {"partenaire",
-                           {{"fichier", s.partenaire.fichier},
-                            {"etat", NomEtat(s.partenaire.etat)}}}}
-                         .dump(2)
-                  << '\n';
+        std::cout << JsonSource(s).dump(2) << '\n';
         return 0;
     }
-    const std::string partenaire = TextePartenaire(s);
     for (const Champ& c : ChampsBloc(s.bloc))
         std::cout << Imprime("%-17s", c.nom) << c.texte << '\n';
     if (s.projet) {
         for (const Champ& c : ChampsReglages(*s.projet))
             std::cout << Imprime("%-17s", c.nom) << c.texte << '\n';
-        std::cout << partenaire;
+        std::cout << TextePartenaire(s);
         return 0;
     }
     const ImageLue& i = *s.lectureImage;
@@ -214,9 +357,14 @@ int CommandeShow(const std::string& fichier, bool json) {
               << (i.premiereLigneFixe ? ":0400000078EF3FF066 (saut vers 0x7EF0)"
                                       : "autre que la ligne fixe")
               << '\n';
-    if (i.adresseDepart) std::cout << Imprime("%-17s0x%08X\n", "AdresseDepart", *i.adresseDepart);
+    if (i.depart)
+        std::cout << Imprime("%-17s", "AdresseDepart")
+                  << (i.depart->type == 3 ? Imprime("%04X:%04X (CS:IP, enregistrement 03)",
+                                                    i.depart->cs(), i.depart->ip())
+                                          : Imprime("0x%08X (enregistrement 05)", i.depart->valeur))
+                  << '\n';
     std::cout << Imprime("%-17s", "FinsDeLigne") << (i.finsDeLigneCrLf ? "CR LF" : "LF") << '\n';
-    std::cout << partenaire;
+    std::cout << TextePartenaire(s);
     return 0;
 }
 
@@ -240,14 +388,24 @@ int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool 
     int nombre = 0;
     for (std::size_t i = 0; i < champsA.size(); ++i) {
         const Champ &ca = champsA[i], &cb = champsB[i];
-        // NaN against NaN is no difference: compare the texts as well as the numbers.
-        if (ca.valeur == cb.valeur || ca.texte == cb.texte) continue;
+        // Equal only when the same bits are stored (two NaNs alike included).
+        if (ca.brut == cb.brut) continue;
         ++nombre;
-        if (json)
-            differences.push_back(
-                {{"champ", ca.nom}, {"a", Nombre(ca.valeur)}, {"b", Nombre(cb.valeur)}});
-        else
-            std::cout << Imprime("%-17s", ca.nom) << ca.texte << "  |  " << cb.texte << '\n';
+        if (json) {
+            Json d = {{"champ", ca.nom}, {"a", ValeurJson(ca)}, {"b", ValeurJson(cb)}};
+            if (ca.flottant) {
+                d["aBits"] = ca.brut ? Json(Imprime("0x%08X", *ca.brut)) : Json(nullptr);
+                d["bBits"] = cb.brut ? Json(Imprime("0x%08X", *cb.brut)) : Json(nullptr);
+            }
+            differences.push_back(d);
+            continue;
+        }
+        // Texts that print alike are told apart by the shortest exact form and the bits.
+        auto texte = [&](const Champ& c) {
+            if (ca.texte != cb.texte || !c.brut || !c.flottant) return c.texte;
+            return c.texte + fmt::format(" [{}, 0x{:08X}]", FloatDeBits(*c.brut), *c.brut);
+        };
+        std::cout << Imprime("%-17s", ca.nom) << texte(ca) << "  |  " << texte(cb) << '\n';
     }
     if (json)
         std::cout << Json{{"a", fichierA},
@@ -260,33 +418,27 @@ int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool 
 }
 
 int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
-    std::optional<std::int32_t> quartz, pas;
-    std::optional<float> duree;
+    std::optional<std::uint32_t> quartz, pas, duree;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        if (i + 1 >= arguments.size()) return Echec("search: " + option + " needs a value");
+        if (i + 1 >= arguments.size()) return Echec("search : " + option + " attend une valeur");
         const std::string& valeur = arguments[++i];
-        if (option == "--quartz")
-            quartz = LitEntier(valeur);
-        else if (option == "--worm")
-            duree = LitReel(valeur);
-        else if (option == "--steps")
-            pas = LitEntier(valeur);
-        else
-            return Echec("search: unknown option " + option);
+        // Read as the window reads its boxes: what scanf would take from the text.
+        if (option == "--quartz") {
+            if (const auto v = LitEntier(valeur)) quartz = static_cast<std::uint32_t>(*v);
+        } else if (option == "--worm") {
+            if (const auto v = LitReel(valeur)) duree = BitsDeFloat(*v);
+        } else if (option == "--steps") {
+            if (const auto v = LitEntier(valeur)) pas = static_cast<std::uint32_t>(*v);
+        } else {
+            return Echec("search : option inconnue " + option);
+        }
     }
     if (!quartz || !duree || !pas)
-        return Echec("search: --quartz, --worm and --steps each need a number");
+        return Echec("search : --quartz, --worm et --steps attendent chacun un nombre");
     std::vector<Candidat> liste;
-    try {
-        ParcourtCandidats(PrepareRecherche(static_cast<std::uint32_t>(*quartz), *duree,
-                                           static_cast<std::uint32_t>(*pas)),
-                          [&](std::size_t position, const Candidat& c) {
-                              liste.insert(liste.begin() + static_cast<std::ptrdiff_t>(position),
-                                           c);
-                          });
-    } catch (const ErreurVirgule& e) {
-        std::cerr << e.what() << ".\n";
+    if (Resultat r = Recherche(*quartz, FloatDeBits(*duree), *pas, liste); !r) {
+        std::cerr << r.raison << '\n';
         return 1;
     }
     if (json) {
@@ -316,24 +468,25 @@ int Commande(int argc, char** argv) {
     const bool enJson = json != arguments.end();
     if (enJson) {
         if (commande != "show" && commande != "diff" && commande != "search")
-            return Echec(std::string(commande) + ": no --json (see --help)");
+            return Echec(std::string(commande) + " : pas de --json (voir --help)");
         arguments.erase(json);
     }
     if (commande == "search") return CommandeSearch(arguments, enJson);
+    if (commande == "new") return CommandeNew(arguments);
+    if (commande == "set") return CommandeSet(arguments);
     if (commande == "diff") {
         if (arguments.size() != 2) {
-            Echec("diff: needs two files, A and B (see --help)");
+            Echec("diff : il faut deux fichiers, A et B (voir --help)");
             return Erreur;
         }
         return CommandeDiff(arguments[0], arguments[1], enJson);
     }
+    if (commande != "export" && commande != "show")
+        return Echec("commande inconnue " + std::string(commande) + " (voir --help)");
     if (arguments.size() != 1)
-        return Echec(std::string(commande) + ": needs exactly one FILE (see --help)");
-    const std::string& fichier = arguments[0];
-    if (commande == "new") return CommandeNew(fichier);
-    if (commande == "export") return CommandeExport(fichier);
-    if (commande == "show") return CommandeShow(fichier, enJson);
-    return Echec("unknown command " + std::string(commande) + " (see --help)");
+        return Echec(std::string(commande) + " : il faut un seul FICHIER (voir --help)");
+    if (commande == "export") return CommandeExport(arguments[0]);
+    return CommandeShow(arguments[0], enJson);
 }
 
 } // namespace

@@ -14,6 +14,25 @@ namespace {
 constexpr std::uint32_t FinFenetre = AdresseBloc + 0x40; // the four records the writer emits
 constexpr std::uint8_t PremierEnregistrement[] = {0x78, 0xEF, 0x3F, 0xF0};
 
+// A byte as text that any terminal shows as it is: "\r", "\x00", "\xE9".
+std::string Echappe(char c) {
+    const auto o = static_cast<unsigned char>(c);
+    switch (c) {
+    case '\r':
+        return "\\r";
+    case '\n':
+        return "\\n";
+    case '\t':
+        return "\\t";
+    case '\\':
+        return "\\\\";
+    default:
+        break;
+    }
+    if (o < 0x20 || o >= 0x7F) return Imprime("\\x%02X", o);
+    return std::string(1, c);
+}
+
 int Chiffre(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -29,7 +48,10 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
     std::array<std::uint8_t, 0x40> fenetre{};
     std::array<bool, 4> vusDebut{};
     std::array<std::uint8_t, 4> debut{};
-    std::uint32_t base = 0;
+    // Readers disagree on base records of both kinds: objcopy adds the segment base (02) to
+    // the linear one (04), others keep the last one given. Data are refused where the two
+    // readings differ, placed where both agree.
+    std::uint32_t segment = 0, lineaire = 0, derniere = 0;
     bool fin = false;
     std::optional<bool> crlf;
     int numero = 0;
@@ -54,8 +76,7 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
         if (ligne.front() != ':') return erreur("la ligne ne commence pas par « : »");
         const std::string_view chiffres = ligne.substr(1);
         for (char c : chiffres)
-            if (Chiffre(c) < 0)
-                return erreur("caractère non hexadécimal « " + std::string(1, c) + " »");
+            if (Chiffre(c) < 0) return erreur("caractère non hexadécimal « " + Echappe(c) + " »");
         if (chiffres.size() % 2 != 0) return erreur("nombre impair de chiffres hexadécimaux");
         if (chiffres.size() < 10) return erreur("enregistrement trop court");
         std::vector<std::uint8_t> o(chiffres.size() / 2);
@@ -88,8 +109,12 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
         };
         switch (type) {
         case 0x00:
+            if (derniere != segment + lineaire)
+                return erreur(Imprime("adresses de base des deux sortes (02 et 04) : ces données "
+                                      "vont en 0x%04X pour un lecteur, en 0x%04X pour un autre",
+                                      derniere + adresse16, segment + lineaire + adresse16));
             for (std::size_t i = 0; i < longueur; ++i) {
-                const std::uint32_t a = base + adresse16 + static_cast<std::uint32_t>(i);
+                const std::uint32_t a = derniere + adresse16 + static_cast<std::uint32_t>(i);
                 if (a < 4) {
                     if (vusDebut[a]) return erreur(Imprime("octet 0x%04X donné deux fois", a));
                     vusDebut[a] = true;
@@ -114,12 +139,13 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
         case 0x02:
         case 0x04:
             if (longueur != 2) return mauvaiseLongueur(2);
-            base = type == 0x02 ? valeur() << 4 : valeur() << 16;
+            derniere = type == 0x02 ? valeur() << 4 : valeur() << 16;
+            (type == 0x02 ? segment : lineaire) = derniere;
             break;
         case 0x03:
         case 0x05:
             if (longueur != 4) return mauvaiseLongueur(4);
-            lue.adresseDepart = valeur();
+            lue.depart = ImageLue::Depart{type, valeur()};
             break;
         default:
             return erreur(Imprime("type d'enregistrement %02X inconnu", type));

@@ -12,11 +12,10 @@
 
 namespace q7 {
 
-Resultat SauvegardeProjet(const std::string& nom, const BlocParametres& bloc,
-                          const ReglagesMecaniques& reglages, std::ostream& echo) {
-    Paire paire;
-    if (Resultat r = Paire::Ouvre(nom, Acces::Ecriture, paire); !r)
-        return Resultat::Echec(nom + " : " + r.raison);
+namespace {
+
+Resultat EcritPaire(const Paire& paire, const std::string& nom, const BlocParametres& bloc,
+                    const ReglagesMecaniques& reglages, std::ostream& echo) {
     const auto octets = EncodeProjet(bloc, reglages);
     const auto enregistrements = EnregistrementsBloc(bloc);
     const FichierAEcrire fichiers[] = {
@@ -26,6 +25,30 @@ Resultat SauvegardeProjet(const std::string& nom, const BlocParametres& bloc,
     Resultat r = RemplaceEnsemble(paire, fichiers);
     if (r) EchoEnregistrements(enregistrements, echo);
     return r;
+}
+
+} // namespace
+
+Resultat SauvegardeProjet(const std::string& nom, const BlocParametres& bloc,
+                          const ReglagesMecaniques& reglages, std::ostream& echo) {
+    Paire paire;
+    if (Resultat r = Paire::Ouvre(nom, Acces::Ecriture, paire); !r)
+        return Resultat::Echec(nom + " : " + r.raison);
+    return EcritPaire(paire, nom, bloc, reglages, echo);
+}
+
+Resultat ModifieProjet(const std::string& projet,
+                       const std::function<Resultat(ProjetLu& projet)>& modifie,
+                       std::ostream& echo) {
+    Paire paire;
+    if (Resultat r = Paire::Ouvre(projet, Acces::Ecriture, paire); !r)
+        return Resultat::Echec(projet + " : " + r.raison);
+    ProjetLu lu;
+    if (Resultat r = LitProjet(paire, projet, lu); !r) return r;
+    if (Resultat r = modifie(lu); !r) return r;
+    if (!lu.FrequenceQuartz || !lu.PasParTour || !lu.DureeTour)
+        return Resultat::Echec(projet + " : réglages incomplets");
+    return EcritPaire(paire, projet, lu.bloc, lu.Complete({}), echo);
 }
 
 Resultat ExporteProjet(const std::string& projet, std::ostream& echo) {

@@ -2,9 +2,11 @@
 // file of a pair agrees with the other one.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
+#include "files/FichierProjet.h"
 #include "files/Fichiers.h"
 #include "files/Paire.h"
 #include "model/BlocParametres.h"
@@ -21,6 +23,13 @@ Resultat SauvegardeProjet(const std::string& nom, const BlocParametres& bloc,
 // Rewrites the image of the project `projet` beside it, the project read under the same lock
 // as the image is written. The data records are echoed on `echo`.
 Resultat ExporteProjet(const std::string& projet, std::ostream& echo);
+
+// Reads the project `projet`, lets `modifie` change it (every setting must then be there),
+// and saves it with its image, all under one exclusive lock. Nothing is written when
+// `modifie` fails.
+Resultat ModifieProjet(const std::string& projet,
+                       const std::function<Resultat(ProjetLu& projet)>& modifie,
+                       std::ostream& echo);
 
 // The other file of a pair: the image beside a project, or the project beside an image.
 enum class EtatPartenaire { Identique, Different, Absent, Illisible };

@@ -127,7 +127,7 @@ objcopy -I binary -O ihex --change-addresses 0x7C00 bloc.bin objcopy.hex
 check "objcopy's image is read" test $? -eq 0
 check "objcopy's image gives the same fields" cmp -s show-projet <(head -n 41 show-objcopy)
 check "objcopy's image: no fixed first record" grep -q '^PremiereLigne *autre que la ligne fixe$' show-objcopy
-check "objcopy's start address (type 05) reported" grep -q '^AdresseDepart *0x00007C00$' show-objcopy
+check "objcopy's start address (a type 03 CS:IP) reported" grep -q '^AdresseDepart *0000:7C00 (CS:IP, enregistrement 03)$' show-objcopy
 # Damaged images through the companion: one line, file:line: reason, non-zero exit.
 cp p.hex somme.hex
 python3 - <<'PY'
@@ -177,7 +177,9 @@ assert b['VitessesDe'] == list(octets[6:14]) and b['VitessesAD'] == list(octets[
 assert b['VitessesFoc'] == list(octets[22:30]) and b['Pwm'] == list(octets[38:47]), b
 assert b['JeuAD'] == 1234 and b['JeuDe'] == le(32, 2) and b['MaintienFoc'] == octets[34], b
 assert b['PasParTranche'] == le(35, 2) and b['TranchesPec'] == octets[37] and b['MarqueFin'] == le(47, 2), b
-assert s['reglages'] == {'FrequenceQuartz': 20000000, 'PasParTour': 25600, 'DureeTour': 598.36181640625}, s
+assert s['reglages'] == {'FrequenceQuartz': 20000000, 'PasParTour': 25600, 'DureeTour': 598.36181640625,
+                         'DureeTourBits': '0x44159728'}, s
+assert all(type(v) is int for v in (s['reglages']['FrequenceQuartz'], s['reglages']['PasParTour'])), s
 i = json.loads(subprocess.run([sys.argv[1], 'show', '--json', 'p.hex'], capture_output=True).stdout)
 assert i['genre'] == 'image' and i['reglages'] is None and i['image']['premiereLigneFixe'] is True, i
 d = json.load(open('diff.json'))
@@ -221,6 +223,112 @@ for _ in $(seq 100); do
     "$cli" show p.tm2 | grep -q '^Partenaire *p.hex : identique' || melanges=$((melanges + 1))
 done
 check "export racing new: 100 whole pairs" test "$melanges" -eq 0
+cd "$dir"
+
+# What goes out before flashing: diff misses nothing, messages stay on one line, JSON that
+# scripts can rely on.
+mkdir "$dir/confiance" && cd "$dir/confiance"
+"$cli" new a > /dev/null; cp a.tm2 b.tm2
+printf '\x95\xbf\xd6\x33' | dd of=a.tm2 bs=1 seek=57 conv=notrunc 2> /dev/null  # DureeTour 1e-7
+printf '\x95\xbf\x56\x34' | dd of=b.tm2 bs=1 seek=57 conv=notrunc 2> /dev/null  # 2e-7
+"$cli" diff a.tm2 b.tm2 > out; rc=$?
+check "diff: 1e-7 and 2e-7 differ although both print 0.000000" test $rc -eq 1
+check "diff: the texts then tell them apart" \
+    grep -q '^DureeTour *0.000000 s \[1e-07, 0x33D6BF95\]  |  0.000000 s \[2e-07, 0x3456BF95\]$' out
+cp a.tm2 c.tm2; printf '\x00\x00\xc0\x7f' | dd of=a.tm2 bs=1 seek=57 conv=notrunc 2> /dev/null
+printf '\x01\x00\xc0\x7f' | dd of=c.tm2 bs=1 seek=57 conv=notrunc 2> /dev/null
+"$cli" diff a.tm2 a.tm2 > /dev/null; check "diff: a NaN equals its own bits" test $? -eq 0
+"$cli" diff --json a.tm2 c.tm2 > d.json; rc=$?
+check "diff: two NaNs with other bits differ" test $rc -eq 1
+check "diff JSON: non-finite as text, bits beside" python3 -c '
+import json; d = json.load(open("d.json"))["differences"][0]
+assert d == {"champ": "DureeTour", "a": "nan", "b": "nan", "aBits": "0x7FC00000", "bBits": "0x7FC00001"}, d'
+"$cli" show --json a.tm2 > nan.json
+check "show JSON: nan as text, with its bits" python3 -c '
+import json; r = json.load(open("nan.json"))["reglages"]
+assert r["DureeTour"] == "nan" and r["DureeTourBits"] == "0x7FC00000", r'
+# Base records of both kinds: refused, not read as one reader or another would.
+"$cli" new h > /dev/null
+{ sed -n 1p h.hex; printf ':020000020700F5\r\n:020000040000FA\r\n'; sed -n '2,$p' h.hex; } > deux.hex
+"$cli" show deux.hex > /dev/null 2> err
+check "an image with both kinds of base record is refused" grep -q '^configq7-cli: deux.hex:4: adresses de base des deux sortes (02 et 04) : ces données vont en 0x7C00 pour un lecteur, en 0xEC00 pour un autre$' err
+# Bytes that would act on the terminal are escaped.
+printf ':0400000078EF3FF066\r:00000001FF\r\n' > cr.hex
+"$cli" show cr.hex > /dev/null 2> err
+check "a CR in a record is printed as \\r" test "$(cat err)" = "configq7-cli: cr.hex:1: caractère non hexadécimal « \\r »"
+printf ':0400000078EF3FF066\r\n:10\351\r\n' > e9.hex
+"$cli" show e9.hex > /dev/null 2> err
+check "a lone 0xE9 is printed as \\xE9, the message is UTF-8" \
+    sh -c 'grep -q "« \\\\xE9 »" err && iconv -f UTF-8 -t UTF-8 err > /dev/null'
+# A type 03 start keeps its CS and IP.
+{ sed -n '1,5p' h.hex; printf ':0400000312345678E5\r\n:00000001FF\r\n'; } > cs.hex
+"$cli" show --json cs.hex > cs.json
+check "a CS:IP start keeps its two parts" python3 -c '
+import json; d = json.load(open("cs.json"))["image"]["adresseDepart"]
+assert d == {"type": "03", "cs": 0x1234, "ip": 0x5678}, d'
+check "a CS:IP start in the text" grep -q '^AdresseDepart *1234:5678 (CS:IP, enregistrement 03)$' <("$cli" show cs.hex)
+
+# Projects written back from text: set, and new --from show's JSON.
+"$cli" new s > /dev/null
+"$cli" set s.tm2 JeuAD=120 'Pwm[3]=200' 'VitessesAD[2]=16/2' FrequenceQuartz=16000000 DureeTour=598.359985 > /dev/null
+check "set changes the named fields" python3 -c '
+import json, struct, subprocess, sys
+o = open("s.tm2", "rb").read()
+assert struct.unpack_from("<H", o, 30)[0] == 120 and o[41] == 200 and o[15 + 1] == 16 | 0x80, o
+assert struct.unpack_from("<I", o, 49)[0] == 16000000 and struct.unpack_from("<f", o, 57)[0] == struct.unpack("<f", struct.pack("<f", 598.359985))[0]'
+check "set saves the image with the project" grep -q '^Partenaire *s.hex : identique' <("$cli" show s.tm2)
+"$cli" set s.tm2 FrequenceQuartz=14745600 --timer-line 8 > /dev/null
+"$cli" search --quartz 14745600 --worm 598.359985 --steps 25600 | sed -n 8p > ligne8
+check "--timer-line 8 applies the eighth line" python3 -c '
+import struct
+o = open("s.tm2", "rb").read(); P, E, p, _, l, _ = open("ligne8").read().split()
+assert struct.unpack_from("<I", o, 2)[0] == int(P) and o[7] == int(l) and o[15] == int(l), (o[:16], P, l)'
+cp s.tm2 s.avant; cp s.hex s.hexavant
+for mauvais in "JeuAD=65536" "JeuAD=-1" "Pwm[9]=1" "Foo=1" "VitessesAD[2]=128/2" "VitessesFoc[1]=1/2" \
+               "DureeTour=1e39" "DureeTour=x" "JeuAD=12abc" "PeriodeTimer=4294967296" "JeuAD"; do
+    "$cli" set s.tm2 "$mauvais" > /dev/null 2> err; rc=$?
+    check "set refuses $mauvais in one line, files untouched" \
+        sh -c "[ $rc -ne 0 ] && [ \$(wc -l < err) -eq 1 ] && cmp -s s.tm2 s.avant && cmp -s s.hex s.hexavant"
+done
+"$cli" set s.tm2 --timer-line 9999 > /dev/null 2> err
+check "a line past the list is refused, files untouched" sh -c "grep -q 'la liste a' err && cmp -s s.tm2 s.avant"
+"$cli" show --json s.tm2 | "$cli" new r --from - > /dev/null
+check "show --json | new --from -: the same project" cmp s.tm2 r.tm2
+check "show --json | new --from -: the same image" cmp s.hex r.hex
+"$cli" show --json s.hex | "$cli" new i --from - --quartz 14745600 --worm 598.359985 --steps 25600 > /dev/null
+check "from an image's JSON with the settings as options" cmp s.tm2 i.tm2
+"$cli" show --json s.tm2 > base.json
+for cas in 'j["bloc"]["Pwm"][2] = 256|bloc.Pwm[2] : hors de la plage' \
+           'j["bloc"]["JeuAD"] = "12"|bloc.JeuAD : nombre entier attendu' \
+           'j["bloc"]["JeuAD"] = 1.5|bloc.JeuAD : nombre entier attendu' \
+           'j["bloc"]["Foo"] = 1|bloc.Foo : clé inconnue' \
+           'j["bloc"]["JeuAD"] = 7|octets : ne s'"'"'accorde pas' \
+           'j["reglages"]["DureeTour"] = 1.0|reglages.DureeTour : ne s'"'"'accorde pas' \
+           'del j["bloc"]["Pwm"]|bloc.Pwm : absente' \
+           'j["genre"] = "autre"|genre :'; do
+    code=${cas%%|*}; attendu=${cas#*|}
+    python3 -c "import json; j = json.load(open('base.json')); $code; json.dump(j, open('mauvais.json', 'w'))"
+    "$cli" new s --from mauvais.json > /dev/null 2> err; rc=$?
+    check "new --from refuses: $attendu" sh -c "[ $rc -ne 0 ] && grep -qF \"mauvais.json : $attendu\" err && cmp -s s.tm2 s.avant && cmp -s s.hex s.hexavant"
+done
+printf '{"genre": "projet", "bloc": ' > coupe.json
+"$cli" new s --from coupe.json > /dev/null 2> err
+check "malformed JSON refused, files untouched" sh -c "grep -q 'coupe.json : JSON malformé' err && cmp -s s.tm2 s.avant"
+# A few hundred random projects, NaN and infinite settings included, through JSON and back.
+python3 - <<'PY'
+import os, random, struct
+random.seed(20261216)
+speciaux = [0x7FC00000, 0xFFC00000, 0x7F800000, 0xFF800000, 0x7F800001, 0x7FFFFFFF, 0x00000001, 0x80000000]
+for i in range(300):
+    bloc = bytes(random.randrange(256) for _ in range(49))
+    bits = random.choice(speciaux) if i % 4 == 0 else random.getrandbits(32)
+    open('rt%03d.tm2' % i, 'wb').write(bloc + struct.pack('<II', random.getrandbits(32), random.getrandbits(32)) + struct.pack('<I', bits))
+PY
+echecs_rt=0
+for f in rt*.tm2; do
+    "$cli" show --json "$f" | "$cli" new "x$f" --from - > /dev/null 2>&1 && cmp -s "$f" "x$f" || echecs_rt=$((echecs_rt + 1))
+done
+check "300 random projects: show --json, new --from, the same bytes" test "$echecs_rt" -eq 0
 cd "$dir"
 
 echo "$passes passed, $fails failed"

@@ -55,12 +55,14 @@ TEST(LectureHex, OwnImagesReadBack) {
     EXPECT_EQ(lue.bloc, Bloc());
     EXPECT_TRUE(lue.premiereLigneFixe);
     EXPECT_TRUE(lue.finsDeLigneCrLf);
-    EXPECT_FALSE(lue.adresseDepart);
+    EXPECT_FALSE(lue.depart);
 
-    // LF line ends, no fixed first record, the base address set by 04 and 02 records, a
-    // start address, lower-case digits, one record per byte: all the same block.
+    // LF line ends, no fixed first record, zero bases of both kinds and then the base set by
+    // a 02 record, a start address, lower-case digits, one record per byte: all the same
+    // block.
     auto lignes = Lignes(Image(Bloc()));
     std::vector<std::string> autre = {Enregistrement(4, 0, {0x00, 0x00}),
+                                      Enregistrement(2, 0, {0x00, 0x00}),
                                       Enregistrement(2, 0, {0x07, 0xC0})};
     for (std::size_t i = 0; i < BlocParametres::Taille; ++i)
         autre.push_back(Enregistrement(0, static_cast<unsigned>(i), {Bloc().octets[i]}));
@@ -70,7 +72,16 @@ TEST(LectureHex, OwnImagesReadBack) {
     EXPECT_EQ(lue.bloc, Bloc());
     EXPECT_FALSE(lue.premiereLigneFixe);
     EXPECT_FALSE(lue.finsDeLigneCrLf);
-    EXPECT_EQ(lue.adresseDepart, 0x7EF0u);
+    ASSERT_TRUE(lue.depart);
+    EXPECT_EQ(lue.depart->type, 5);
+    EXPECT_EQ(lue.depart->valeur, 0x7EF0u);
+
+    // A type 03 start keeps its CS and IP apart.
+    autre[autre.size() - 2] = Enregistrement(3, 0, {0x12, 0x34, 0x7E, 0xF0});
+    ASSERT_EQ(LitImageHex(Texte(autre, "\n"), lue), std::nullopt);
+    EXPECT_EQ(lue.depart->type, 3);
+    EXPECT_EQ(lue.depart->cs(), 0x1234);
+    EXPECT_EQ(lue.depart->ip(), 0x7EF0);
 }
 
 // Each damaged image: refused with the line and the reason.
@@ -86,6 +97,7 @@ TEST(LectureHex, DamagedImages) {
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(i));
         return Texte(l);
     };
+    const auto debutBloc = Bloc().octets;
     std::string checksum = bonnes[2];
     checksum.back() = checksum.back() == '0' ? '1' : '0';
     struct Cas {
@@ -119,6 +131,21 @@ TEST(LectureHex, DamagedImages) {
         {"bad start address", avec(4, Enregistrement(5, 0, {0x00, 0x00})), 5,
          "de type 05 de longueur 2, attendu 4"},
         {"empty file", "", 1, "enregistrement de fin absent"},
+        // A segment base and a linear one: the last one (0x7C00) or their sum (0xEC00)?
+        {"base records of both kinds",
+         Texte({bonnes[0], ":020000020700F5", ":020000040000FA", bonnes[1], bonnes[2], bonnes[3],
+                bonnes[4], bonnes[5]}),
+         4, "ces données vont en 0x7C00 pour un lecteur, en 0xEC00 pour un autre"},
+        {"a zero linear base after a segment one",
+         Texte({bonnes[0], ":0200000207C035", ":020000040000FA",
+                Enregistrement(0, 0, {debutBloc.begin(), debutBloc.begin() + 16})}),
+         4, "vont en 0x0000 pour un lecteur, en 0x7C00"},
+        // Control and non-ASCII bytes are named escaped, never sent to the terminal.
+        {"a CR inside a record", ":0400000078EF3FF066\r:00000001FF\r\n", 1,
+         "caractère non hexadécimal « \\r »"},
+        {"a NUL", bonnes[0] + "\r\n:10" + std::string(1, '\0') + "\r\n", 2,
+         "caractère non hexadécimal « \\x00 »"},
+        {"a lone Latin-1 byte", bonnes[0] + "\r\n:10\xE9\r\n", 2, "« \\xE9 »"},
     };
     for (const auto& c : cas) {
         ImageLue lue;

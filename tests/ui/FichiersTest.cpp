@@ -4,6 +4,7 @@
 #include "Attendus.h"
 #include "Dossier.h"
 
+#include <QProcess>
 #include <QPushButton>
 
 #include <filesystem>
@@ -286,4 +287,38 @@ TEST_F(Fichiers, OpeningSaysOnceWhenTheImageBesideIsFromAnotherSave) {
             << c.nom << ": " << avertissements[0].toStdString();
         EXPECT_EQ(form->ParamCourant, BlocParametres::ParDefaut()) << c.nom; // opened all the same
     }
+}
+
+// The companion's set gives the bytes the window saves after the same edits and the same
+// line of the list.
+TEST_F(Fichiers, CompanionSetEqualsTheWindow) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Tape("EditJeuAD", "120");
+    Tape("EditPwm3", "200");
+    Tape("EditV2AD", "16");
+    Clique("CheckBoxAD2");
+    Tape("EditFrequenceQuartz", "16000000");
+    Tape("EditDureeTour", "598.359985");
+    QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton);
+    const QRect ligne = Liste()->visualItemRect(Liste()->item(3));
+    QTest::mouseClick(Liste()->viewport(), Qt::LeftButton, {}, ligne.center());
+    QTest::mouseDClick(Liste()->viewport(), Qt::LeftButton, {}, ligne.center());
+    Sauve("fenetre");
+    ASSERT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+
+    auto companion = [this](const QStringList& arguments) {
+        QProcess p;
+        p.setWorkingDirectory(dossier_.path());
+        p.start(QStringLiteral(CONFIGQ7_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    companion({"new", "compagnon"});
+    companion({"set", "compagnon.tm2", "JeuAD=120", "Pwm[3]=200", "VitessesAD[2]=16/2",
+               "FrequenceQuartz=16000000", "DureeTour=598.359985", "--timer-line", "4"});
+    EXPECT_EQ(Contenu(Chemin("compagnon.tm2")), Contenu(Chemin("fenetre.tm2")));
+    EXPECT_EQ(Contenu(Chemin("compagnon.hex")), Contenu(Chemin("fenetre.hex")));
+    // The line was applied: not the default period 708279 any more.
+    EXPECT_NE(Contenu(Chemin("fenetre.tm2")).substr(2, 4), std::string("\xb7\xce\x0a\x00", 4));
 }

@@ -1,0 +1,155 @@
+// The field table and strict value reading.
+#include "cli/Champs.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "model/BlocParametres.h"
+#include "model/Nombres.h"
+
+namespace q7 {
+
+namespace {
+
+std::vector<Emplacement> Table() {
+    using B = BlocParametres;
+    std::vector<Emplacement> t;
+    auto ajoute = [&t](std::string nom, std::size_t position, std::size_t taille, Sorte sorte,
+                       bool reglage = false) {
+        t.push_back({std::move(nom), position, taille, sorte, reglage});
+    };
+    ajoute("MarqueDebut", B::OffMarqueDebut, 2, Sorte::Entier);
+    ajoute("PeriodeTimer", B::OffPeriodeTimer, 4, Sorte::Entier);
+    // Entry 0 of each table is the controller's own; VitessesDe[3] is the acceleration time.
+    for (int i = 0; i < 8; ++i)
+        ajoute(Imprime("VitessesDe[%d]", i), B::OffVitessesDe + i, 1,
+               i == 0 || i == 3 ? Sorte::Entier : Sorte::Vitesse);
+    for (int i = 0; i < 8; ++i)
+        ajoute(Imprime("VitessesAD[%d]", i), B::OffVitessesAD + i, 1,
+               i == 0 ? Sorte::Entier : Sorte::Vitesse);
+    for (int i = 0; i < 8; ++i)
+        ajoute(Imprime("VitessesFoc[%d]", i), B::OffVitessesFoc + i, 1, Sorte::Entier);
+    ajoute("JeuAD", B::OffJeuAD, 2, Sorte::Entier);
+    ajoute("JeuDe", B::OffJeuDe, 2, Sorte::Entier);
+    ajoute("MaintienFoc", B::OffMaintienFoc, 1, Sorte::Entier);
+    ajoute("PasParTranche", B::OffPasParTranche, 2, Sorte::Entier);
+    ajoute("TranchesPec", B::OffTranchesPec, 1, Sorte::Entier);
+    for (int i = 0; i < 9; ++i)
+        ajoute(Imprime("Pwm[%d]", i), B::OffPwm + i, 1, Sorte::Entier);
+    ajoute("MarqueFin", B::OffMarqueFin, 2, Sorte::Entier);
+    ajoute("FrequenceQuartz", 49, 4, Sorte::Entier, true);
+    ajoute("PasParTour", 53, 4, Sorte::Entier, true);
+    ajoute("DureeTour", 57, 4, Sorte::Reel, true);
+    ajoute("DureeTourBits", 57, 4, Sorte::Bits, true);
+    return t;
+}
+
+std::uint32_t Maximum(const Emplacement& e) {
+    return e.taille == 4 ? 0xFFFFFFFFu : (1u << (8 * e.taille)) - 1;
+}
+
+// Decimal digits, or "0x" and hexadecimal ones, nothing else.
+std::optional<std::uint64_t> LitNaturel(std::string_view t) {
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        t.remove_prefix(2);
+    }
+    if (t.empty() || t.size() > 20) return std::nullopt;
+    std::uint64_t v = 0;
+    const auto [fin, erreur] = std::from_chars(t.data(), t.data() + t.size(), v, base);
+    if (erreur != std::errc() || fin != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::span<const Emplacement> Emplacements() {
+    static const std::vector<Emplacement> table = Table();
+    return table;
+}
+
+const Emplacement* TrouveEmplacement(std::string_view nom) {
+    for (const auto& e : Emplacements())
+        if (e.nom == nom) return &e;
+    return nullptr;
+}
+
+std::uint32_t LitValeur(const OctetsProjet& octets, const Emplacement& e) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < e.taille; ++k)
+        v |= std::uint32_t{octets[e.position + k]} << (8 * k);
+    return v;
+}
+
+void EcritValeur(OctetsProjet& octets, const Emplacement& e, std::uint32_t valeur) {
+    for (std::size_t k = 0; k < e.taille; ++k)
+        octets[e.position + k] = static_cast<std::uint8_t>(valeur >> (8 * k));
+}
+
+ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte) {
+    auto refus = [](std::string raison) { return ValeurLue{std::nullopt, std::move(raison)}; };
+    if (e.sorte == Sorte::Reel) {
+        // from_chars gives the float nearest the decimal text, in any locale.
+        const std::string_view sans = !texte.empty() && texte[0] == '+' ? texte.substr(1) : texte;
+        float f = 0;
+        const auto [fin, erreur] = std::from_chars(sans.data(), sans.data() + sans.size(), f);
+        if (sans.empty() || fin != sans.data() + sans.size() ||
+            (erreur != std::errc() && erreur != std::errc::result_out_of_range))
+            return refus("pas un nombre décimal (ni nan, inf, -inf)");
+        if (erreur == std::errc::result_out_of_range) {
+            // Which side: the text in extended precision, whose range holds nearly any; past
+            // that, the exponent's sign.
+            long double d = 0;
+            const auto lu = std::from_chars(sans.data(), sans.data() + sans.size(), d);
+            const std::size_t e = sans.find_first_of("eE");
+            const bool petit = lu.ec == std::errc() ? std::fabs(d) < 1
+                                                    : e != std::string_view::npos &&
+                                                          e + 1 < sans.size() && sans[e + 1] == '-';
+            return refus(petit ? "trop petit pour un float 32 bits (il deviendrait 0)"
+                               : "au-delà de la plage d'un float 32 bits");
+        }
+        // "nan" is the quiet NaN the window shows as nan; its sign follows the text's.
+        if (std::isnan(f)) f = texte.starts_with('-') ? -std::nanf("") : std::nanf("");
+        return {BitsDeFloat(f), {}};
+    }
+    std::string_view compte = texte;
+    bool demiPas = false;
+    if (e.sorte == Sorte::Vitesse && compte.ends_with("/2")) {
+        compte.remove_suffix(2);
+        demiPas = true;
+    }
+    const auto v = LitNaturel(compte);
+    if (!v)
+        return refus(e.sorte == Sorte::Vitesse
+                         ? "pas un nombre entier positif (N, ou N/2 pour le demi-pas)"
+                         : "pas un nombre entier positif");
+    if (demiPas) {
+        if (*v > 127) return refus("compte hors de la plage 0 à 127 (le bit 7 est le demi-pas)");
+        return {static_cast<std::uint32_t>(*v | 0x80), {}};
+    }
+    if (*v > Maximum(e)) return refus(Imprime("hors de la plage 0 à %u", Maximum(e)));
+    return {static_cast<std::uint32_t>(*v), {}};
+}
+
+std::optional<std::string> TexteNonFini(float f) {
+    if (std::isnan(f)) return std::string("nan");
+    if (std::isinf(f)) return std::string(f > 0 ? "inf" : "-inf");
+    return std::nullopt;
+}
+
+float FloatDeBits(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+std::uint32_t BitsDeFloat(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+} // namespace q7

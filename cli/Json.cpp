@@ -1,0 +1,265 @@
+// show's JSON, both ways.
+#include "cli/Json.h"
+
+#include <cmath>
+
+#include "model/Nombres.h"
+
+namespace q7 {
+
+namespace {
+
+// The block's keys in order: a number, or an array of `nombre` entries, each `taille` bytes.
+struct CleBloc {
+    const char* cle;
+    std::size_t position, nombre, taille;
+};
+constexpr CleBloc ClesBloc[] = {
+    {"MarqueDebut", BlocParametres::OffMarqueDebut, 1, 2},
+    {"PeriodeTimer", BlocParametres::OffPeriodeTimer, 1, 4},
+    {"VitessesDe", BlocParametres::OffVitessesDe, 8, 1},
+    {"VitessesAD", BlocParametres::OffVitessesAD, 8, 1},
+    {"VitessesFoc", BlocParametres::OffVitessesFoc, 8, 1},
+    {"JeuAD", BlocParametres::OffJeuAD, 1, 2},
+    {"JeuDe", BlocParametres::OffJeuDe, 1, 2},
+    {"MaintienFoc", BlocParametres::OffMaintienFoc, 1, 1},
+    {"PasParTranche", BlocParametres::OffPasParTranche, 1, 2},
+    {"TranchesPec", BlocParametres::OffTranchesPec, 1, 1},
+    {"Pwm", BlocParametres::OffPwm, 9, 1},
+    {"MarqueFin", BlocParametres::OffMarqueFin, 1, 2},
+};
+
+std::uint32_t Lit(const std::uint8_t* o, std::size_t taille) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < taille; ++k)
+        v |= std::uint32_t{o[k]} << (8 * k);
+    return v;
+}
+
+std::string Hex(const BlocParametres& b) {
+    std::string s;
+    for (std::uint8_t o : b.octets)
+        s += Imprime("%02X", o);
+    return s;
+}
+
+Json JsonBloc(const BlocParametres& b) {
+    Json j = Json::object();
+    for (const auto& c : ClesBloc) {
+        if (c.nombre == 1) {
+            j[c.cle] = Lit(b.octets.data() + c.position, c.taille);
+            continue;
+        }
+        Json t = Json::array();
+        for (std::size_t i = 0; i < c.nombre; ++i)
+            t.push_back(Lit(b.octets.data() + c.position + i * c.taille, c.taille));
+        j[c.cle] = t;
+    }
+    return j;
+}
+
+Json JsonDepart(const ImageLue::Depart& d) {
+    if (d.type == 3) return Json{{"type", "03"}, {"cs", d.cs()}, {"ip", d.ip()}};
+    return Json{{"type", "05"}, {"adresse", d.valeur}};
+}
+
+Resultat Refus(const std::string& cle, const std::string& raison) {
+    return Resultat::Echec(cle + " : " + raison);
+}
+
+// A JSON integer within 0 .. maximum.
+Resultat Entier(const Json& v, const std::string& cle, std::uint32_t maximum,
+                std::uint32_t& sortie) {
+    if (!v.is_number_integer()) return Refus(cle, "nombre entier attendu, trouvé " + v.dump());
+    const bool dedans = v.is_number_unsigned()
+                            ? v.get<std::uint64_t>() <= maximum
+                            : v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= maximum;
+    if (!dedans) return Refus(cle, Imprime("hors de la plage 0 à %u", maximum));
+    sortie = v.get<std::uint32_t>();
+    return Resultat::Succes();
+}
+
+Resultat ClesConnues(const Json& objet, const std::string& ou,
+                     std::initializer_list<const char*> connues) {
+    for (const auto& [cle, valeur] : objet.items()) {
+        bool trouvee = false;
+        for (const char* c : connues)
+            trouvee |= cle == c;
+        if (!trouvee) return Refus(ou + cle, "clé inconnue");
+    }
+    return Resultat::Succes();
+}
+
+Resultat LitBloc(const Json& bloc, BlocParametres& b) {
+    if (!bloc.is_object()) return Refus("bloc", "objet attendu");
+    for (const auto& [cle, valeur] : bloc.items()) {
+        bool connue = false;
+        for (const auto& c : ClesBloc)
+            connue |= cle == c.cle;
+        if (!connue) return Refus("bloc." + cle, "clé inconnue");
+    }
+    for (const auto& c : ClesBloc) {
+        const std::string cle = std::string("bloc.") + c.cle;
+        if (!bloc.contains(c.cle)) return Refus(cle, "absente");
+        const std::uint32_t maximum = c.taille == 4 ? 0xFFFFFFFFu : (1u << (8 * c.taille)) - 1;
+        auto ecrit = [&](std::size_t i, std::uint32_t v) {
+            for (std::size_t k = 0; k < c.taille; ++k)
+                b.octets[c.position + i * c.taille + k] = static_cast<std::uint8_t>(v >> (8 * k));
+        };
+        const Json& v = bloc[c.cle];
+        std::uint32_t lu = 0;
+        if (c.nombre == 1) {
+            if (Resultat r = Entier(v, cle, maximum, lu); !r) return r;
+            ecrit(0, lu);
+            continue;
+        }
+        if (!v.is_array() || v.size() != c.nombre)
+            return Refus(cle, Imprime("tableau de %d entiers attendu", static_cast<int>(c.nombre)));
+        for (std::size_t i = 0; i < c.nombre; ++i) {
+            if (Resultat r =
+                    Entier(v[i], Imprime("%s[%d]", cle.c_str(), static_cast<int>(i)), maximum, lu);
+                !r)
+                return r;
+            ecrit(i, lu);
+        }
+    }
+    return Resultat::Succes();
+}
+
+// DureeTour from its bits when given (exact), else from its number or "nan", "inf", "-inf".
+Resultat LitDuree(const Json& reglages, std::optional<std::uint32_t>& bits) {
+    const Json* nombre = reglages.contains("DureeTour") ? &reglages["DureeTour"] : nullptr;
+    const Json* brut = reglages.contains("DureeTourBits") ? &reglages["DureeTourBits"] : nullptr;
+    std::optional<std::uint32_t> deBits, deNombre;
+    if (brut && !brut->is_null()) {
+        const Emplacement* e = TrouveEmplacement("DureeTourBits");
+        if (!brut->is_string())
+            return Refus("reglages.DureeTourBits", "texte attendu, comme \"0x44159728\"");
+        const ValeurLue v = LitTexteValeur(*e, brut->get<std::string>());
+        if (!v.valeur) return Refus("reglages.DureeTourBits", v.raison);
+        deBits = v.valeur;
+    }
+    if (nombre && !nombre->is_null()) {
+        if (nombre->is_string()) {
+            const std::string t = nombre->get<std::string>();
+            if (t != "nan" && t != "inf" && t != "-inf")
+                return Refus("reglages.DureeTour", "nombre, ou \"nan\", \"inf\", \"-inf\" attendu");
+            deNombre = LitTexteValeur(*TrouveEmplacement("DureeTour"), t).valeur;
+        } else if (nombre->is_number()) {
+            // A JSON number is a double: the nearest float to it (DureeTourBits is exact).
+            const double d = nombre->get<double>();
+            const float f = static_cast<float>(d);
+            if (std::isinf(f))
+                return Refus("reglages.DureeTour", "au-delà de la plage d'un float 32 bits");
+            deNombre = BitsDeFloat(f);
+        } else {
+            return Refus("reglages.DureeTour", "nombre attendu, trouvé " + nombre->dump());
+        }
+    }
+    if (deBits && deNombre) {
+        const float a = FloatDeBits(*deBits), b = FloatDeBits(*deNombre);
+        const bool accord = *deBits == *deNombre || (std::isnan(a) && std::isnan(b));
+        if (!accord)
+            return Refus("reglages.DureeTour",
+                         "ne s'accorde pas avec DureeTourBits (changez l'un et retirez l'autre)");
+    }
+    bits = deBits ? deBits : deNombre;
+    return Resultat::Succes();
+}
+
+} // namespace
+
+Json ValeurJson(const Champ& c) {
+    if (!c.brut) return nullptr;
+    if (!c.flottant) return *c.brut;
+    const float f = FloatDeBits(*c.brut);
+    if (const auto texte = TexteNonFini(f)) return *texte;
+    return static_cast<double>(f);
+}
+
+Json JsonSource(const Source& s) {
+    Json reglages = nullptr, image = nullptr;
+    if (s.projet) {
+        reglages = Json::object();
+        for (const Champ& c : ChampsReglages(*s.projet)) {
+            reglages[c.nom] = ValeurJson(c);
+            if (c.flottant)
+                reglages[c.nom + "Bits"] =
+                    c.brut ? Json(Imprime("0x%08X", *c.brut)) : Json(nullptr);
+        }
+    }
+    if (s.lectureImage) {
+        const ImageLue& i = *s.lectureImage;
+        image = {{"premiereLigneFixe", i.premiereLigneFixe},
+                 {"adresseDepart", i.depart ? JsonDepart(*i.depart) : Json(nullptr)},
+                 {"finsDeLigne", i.finsDeLigneCrLf ? "CRLF" : "LF"}};
+    }
+    return Json{
+        {"fichier", s.chemin},
+        {"genre", s.image ? "image" : "projet"},
+        {"octets", Hex(s.bloc)},
+        {"bloc", JsonBloc(s.bloc)},
+        {"reglages", reglages},
+        {"image", image},
+        {"partenaire", {{"fichier", s.partenaire.fichier}, {"etat", NomEtat(s.partenaire.etat)}}}};
+}
+
+Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsProjet& octets) {
+    if (!j.is_object()) return Refus("(racine)", "objet attendu");
+    if (Resultat r = ClesConnues(
+            j, "", {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire"});
+        !r)
+        return r;
+    if (!j.contains("genre") || !j["genre"].is_string() ||
+        (j["genre"] != "projet" && j["genre"] != "image"))
+        return Refus("genre", "\"projet\" ou \"image\" attendu");
+    const bool image = j["genre"] == "image";
+    if (!j.contains("bloc")) return Refus("bloc", "absente");
+    BlocParametres b;
+    if (Resultat r = LitBloc(j["bloc"], b); !r) return r;
+    if (j.contains("octets")) {
+        if (!j["octets"].is_string()) return Refus("octets", "texte hexadécimal attendu");
+        if (j["octets"].get<std::string>() != Hex(b))
+            return Refus("octets",
+                         "ne s'accorde pas avec bloc (retirez-la si vous avez changé bloc)");
+    }
+
+    std::optional<std::uint32_t> frequence, pas, duree;
+    const Json reglages = j.contains("reglages") ? j["reglages"] : Json(nullptr);
+    if (image && !reglages.is_null()) return Refus("reglages", "null attendu pour une image");
+    if (!image) {
+        if (!reglages.is_object()) return Refus("reglages", "objet attendu");
+        if (Resultat r =
+                ClesConnues(reglages, "reglages.",
+                            {"FrequenceQuartz", "PasParTour", "DureeTour", "DureeTourBits"});
+            !r)
+            return r;
+        for (auto [cle, sortie] :
+             {std::pair{"FrequenceQuartz", &frequence}, std::pair{"PasParTour", &pas}}) {
+            if (!reglages.contains(cle) || reglages[cle].is_null()) continue;
+            std::uint32_t v = 0;
+            if (Resultat r = Entier(reglages[cle], std::string("reglages.") + cle, 0xFFFFFFFFu, v);
+                !r)
+                return r;
+            *sortie = v;
+        }
+        if (Resultat r = LitDuree(reglages, duree); !r) return r;
+    }
+    if (donnes.FrequenceQuartz) frequence = donnes.FrequenceQuartz;
+    if (donnes.PasParTour) pas = donnes.PasParTour;
+    if (donnes.DureeTourBits) duree = donnes.DureeTourBits;
+    const char* manque = !frequence ? "FrequenceQuartz"
+                         : !pas     ? "PasParTour"
+                         : !duree   ? "DureeTour"
+                                    : nullptr;
+    if (manque)
+        return Refus(std::string("reglages.") + manque,
+                     image ? "une image n'en a pas : donnez --quartz, --worm et --steps"
+                           : "absent du fichier d'origine : donnez-le (--quartz, --worm, --steps)");
+    octets = EncodeProjet(b, {*frequence, *pas, 0.0f});
+    // The bits themselves: a NaN's payload must not pass through float arithmetic.
+    EcritValeur(octets, *TrouveEmplacement("DureeTourBits"), *duree);
+    return Resultat::Succes();
+}
+
+} // namespace q7
