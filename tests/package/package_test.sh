@@ -40,6 +40,12 @@ if [ -n "$deb" ]; then
         verifie "manual page of $page renders without warnings" test -s "$travail/$page.txt" -a ! -s "$travail/$page.err"
     done
     verifie "companion's page follows its --help" grep -q 'diff \[--json\] A B' "$travail/configq7-cli.txt"
+    entieres=0
+    for cle in MarqueDebut PeriodeTimer MaintienFoc PasParTranche TranchesPec FrequenceQuartz \
+               DureeTourBits premiereLigneFixe adresseDepart finsDeLigne partenaire identiques; do
+        grep -q "\"$cle\"" "$travail/configq7-cli.txt" && entieres=$((entieres + 1))
+    done
+    verifie "the page keeps every JSON key whole (no hyphenation)" test "$entieres" -eq 12
     verifie "window's page names the project argument" grep -q 'FICHIER.tm2' "$travail/configQ7.txt"
     # The desktop learns the project type from the package's MIME file.
     mkdir -p "$travail/mime/packages"
