@@ -33,7 +33,7 @@ using namespace q7;
 namespace {
 
 constexpr const char* Aide =
-    "Usage: configq7-cli COMMANDE ...\n"
+    "Utilisation : configq7-cli COMMANDE ...\n"
     "Prépare le bloc de paramètres du contrôleur TALMIVO Q7 sans la fenêtre.\n"
     "\n"
     "Commandes :\n"

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -13,18 +15,21 @@
 
 namespace {
 
-// In English, as configq7-cli speaks: the French translations are not installed yet.
+// In French, as the window and configq7-cli speak; Qt's own option texts too.
 void DecritLigneDeCommande(QCommandLineParser& ligne) {
     QCoreApplication::setApplicationVersion(QStringLiteral(CONFIGQ7_VERSION));
-    ligne.setApplicationDescription(
-        QStringLiteral("Prepares the 49-byte parameter block of the TALMIVO Q7 telescope mount "
-                       "controller: saves FICHIER.tm2 projects and exports, beside each, the "
-                       "Intel HEX image flashed into the controller. The window is in French."));
-    ligne.addHelpOption();
+    ligne.setApplicationDescription(QStringLiteral(
+        "Prépare le bloc de paramètres de 49 octets du contrôleur de monture de télescope "
+        "TALMIVO Q7 : enregistre des projets FICHIER.tm2 et, à côté de chacun, l'image Intel "
+        "HEX à programmer dans le contrôleur. Sans fenêtre : configq7-cli."));
+    // Qt's own help option is not translated: this one says the same in French.
+    ligne.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help"),
+                                        QStringLiteral("help-all"), QStringLiteral("?")},
+                                       QStringLiteral("Affiche cette aide.")));
     ligne.addVersionOption();
     ligne.addPositionalArgument(QStringLiteral("FICHIER.tm2"),
-                                QStringLiteral("A project to open once the window is shown, as "
-                                               "the Ouvrir button would."),
+                                QStringLiteral("Un projet à ouvrir une fois la fenêtre montrée, "
+                                               "comme le ferait le bouton Ouvrir."),
                                 QStringLiteral("[FICHIER.tm2]"));
 }
 
@@ -41,23 +46,27 @@ int main(int argc, char** argv) {
     // --help and --version answer in a terminal, with no display needed.
     if (DemandeAide(argc, argv)) {
         QCoreApplication terminal(argc, argv);
+        auto* traduction = new QTranslator(&terminal);
+        if (traduction->load(QStringLiteral("qtbase_fr"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(traduction);
         QCommandLineParser ligne;
         DecritLigneDeCommande(ligne);
-        ligne.process(terminal); // prints and exits
-        return 0;
+        ligne.process(terminal); // --version prints and exits
+        ligne.showHelp(0);
     }
     q7::CommencePolices();
     QApplication application(argc, argv); // takes Qt's own options (-platform, -style...)
+    q7::PrepareApplication(application);  // Qt's French texts, the parser's messages too
     QCommandLineParser ligne;
     DecritLigneDeCommande(ligne);
     ligne.process(application); // an unknown option: one line on standard error, exit 1
     const QStringList fichiers = ligne.positionalArguments();
     if (fichiers.size() > 1) {
-        std::fputs("configQ7: one project at most (see --help)\n", stderr);
+        std::fputs("configQ7: un seul projet au plus (voir --help)\n", stderr);
         return 1;
     }
     try {
-        q7::PrepareApplication(application);
         TForm1 Form1;
         if (!fichiers.isEmpty())
             Form1.OuvreAuDemarrage(QFileInfo(fichiers.constFirst()).absoluteFilePath());

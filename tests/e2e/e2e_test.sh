@@ -6,6 +6,8 @@
 set -u
 app=$1
 artefacts=${2:-$PWD/e2e-artifacts}
+cli=${3:-$(dirname "$app")/../configq7-cli}
+source=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$artefacts"
 travail=$(mktemp -d)
 pids=()
@@ -194,6 +196,11 @@ sauve "$travail/souris"
 verifie "the keyboard's project equals the mouse's" cmp "$travail/clavier.tm2" "$travail/souris.tm2"
 verifie "the keyboard's image equals the mouse's" cmp "$travail/clavier.hex" "$travail/souris.hex"
 # The fourth line with the defaults: "5843370 1.15e-06  21541 X   4  32X".
+# The README's picture comes from this build: made again, it must match, pixel for pixel.
+kill "${pids[-1]}" 2>/dev/null
+"$source/scripts/image-readme.sh" "$app" "$cli" "$artefacts/configq7.png"
+verifie "the README's picture is current (else: scripts/image-readme.sh)" \
+    test "$(compare -metric AE "$artefacts/configq7.png" "$source/docs/configq7.png" null: 2>&1)" = 0
 verifie "the fourth line's period and count were applied" \
     test "$(od -An -tu4 -j2 -N4 "$travail/clavier.tm2" | tr -d ' ')/$(od -An -tu1 -j15 -N1 "$travail/clavier.tm2" | tr -d ' ')" = 5843370/4
 fin

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package: built by CPack with its shared-library dependencies computed, a valid
-# menu entry and icon, installable (dependencies resolved by apt), and the program starts
-# the way the menu entry starts it.
+# The Debian package as the README's "Installing it" section makes it: from a clean copy of
+# the tree (tracked and new files, no build products), `scripts/package.sh --install`. Then
+# the package itself: its metadata, shared-library dependencies, menu entry, icons, manual
+# pages, project type and lintian; the installed programs; and a purge that leaves nothing.
 set -u
-build=$1
+source=$1
 travail=$(mktemp -d)
 app=""
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; rm -rf "$travail"' EXIT
@@ -14,69 +15,96 @@ verifie() {
     if "$@"; then echo "ok   $nom"; reussis=$((reussis + 1)); else echo "FAIL $nom"; echecs=$((echecs + 1)); fi
 }
 
-(cd "$build" && cpack -G DEB -B "$travail/cpack" > "$travail/cpack.log" 2>&1)
-verifie "cpack builds the package" test $? -eq 0
-deb=$(ls "$travail"/cpack/configq7_*.deb 2>/dev/null | head -n1)
-verifie "package file" test -n "$deb"
-if [ -n "$deb" ]; then
-    info=$(dpkg-deb -I "$deb")
-    verifie "depends on the Qt widgets library" grep -q 'Depends:.*libqt6widgets6' <<< "$info"
-    verifie "section science" grep -q 'Section: science' <<< "$info"
-    dpkg-deb -x "$deb" "$travail/racine"
-    bureau=$travail/racine/usr/share/applications/configq7.desktop
-    verifie "menu entry installed" test -f "$bureau"
-    verifie "menu entry valid" desktop-file-validate "$bureau"
-    verifie "menu entry in Science and Astronomy" grep -q '^Categories=.*Science;.*Astronomy;' "$bureau"
-    verifie "icon in the hicolor theme" test -s "$travail/racine/usr/share/icons/hicolor/32x32/apps/configq7.png"
-    verifie "command-line companion installed" silencieux "$travail/racine/usr/bin/configq7-cli" --help
-    # lintian: not one error or warning.
-    lintian --allow-root "$deb" > "$travail/lintian" 2>&1
-    verifie "lintian: no error, no warning" test -z "$(grep -E '^[EW]: ' "$travail/lintian")"
-    grep -E '^[EW]: ' "$travail/lintian"
-    verifie "licence and changelog" test -s "$travail/racine/usr/share/doc/configq7/copyright" -a \
-        -s "$travail/racine/usr/share/doc/configq7/changelog.gz"
-    for page in configQ7 configq7-cli; do
-        MANWIDTH=80 man -l "$travail/racine/usr/share/man/man1/$page.1.gz" > "$travail/$page.txt" 2> "$travail/$page.err"
-        verifie "manual page of $page renders without warnings" test -s "$travail/$page.txt" -a ! -s "$travail/$page.err"
-    done
-    verifie "companion's page follows its --help" grep -q 'diff \[--json\] A B' "$travail/configq7-cli.txt"
-    entieres=0
-    for cle in MarqueDebut PeriodeTimer MaintienFoc PasParTranche TranchesPec FrequenceQuartz \
-               DureeTourBits premiereLigneFixe adresseDepart finsDeLigne partenaire identiques; do
-        grep -q "\"$cle\"" "$travail/configq7-cli.txt" && entieres=$((entieres + 1))
-    done
-    verifie "the page keeps every JSON key whole (no hyphenation)" test "$entieres" -eq 12
-    verifie "window's page names the project argument" grep -q 'FICHIER.tm2' "$travail/configQ7.txt"
-    # The desktop learns the project type from the package's MIME file.
-    mkdir -p "$travail/mime/packages"
-    cp "$travail/racine/usr/share/mime/packages/configq7.xml" "$travail/mime/packages/"
-    update-mime-database "$travail/mime" > /dev/null 2>&1
-    verifie "*.tm2 maps to the project type" grep -q '^50:application/x-configq7-project:\*\.tm2$' "$travail/mime/globs2"
-    verifie "project type has its comment and icon" grep -q 'application-x-configq7-project' "$travail/mime/icons"
-    # By content too: a project without its extension, but not a text that starts alike.
-    cp /usr/share/mime/packages/freedesktop.org.xml "$travail/mime/packages/"
-    update-mime-database "$travail/mime" > /dev/null 2>&1
-    mkdir -p "$travail/f"
-    "$travail/racine/usr/bin/configq7-cli" new "$travail/f/p" > /dev/null
-    cp "$travail/f/p.tm2" "$travail/f/sans-extension"
-    printf 'E#, une ligne de texte qui commence comme un projet' > "$travail/f/texte"
-    type_de() { XDG_DATA_HOME=/nonexistent XDG_DATA_DIRS=$travail gio info -a standard::content-type "$1" 2> /dev/null | sed -n 's/.*content-type: //p'; }
-    verifie "a project without extension is recognised" test "$(type_de "$travail/f/sans-extension")" = application/x-configq7-project
-    verifie "a text starting with E# is not a project" test "$(type_de "$travail/f/texte")" != application/x-configq7-project
-    verifie "project type icon installed" \
-        test -s "$travail/racine/usr/share/icons/hicolor/48x48/mimetypes/application-x-configq7-project.png"
-    verifie "menu entry lists the project type" grep -q '^MimeType=application/x-configq7-project;$' "$bureau"
-    verifie "menu entry passes the file" grep -q '^Exec=configQ7 %f$' "$bureau"
-    metainfo=$(ls "$travail"/racine/usr/share/metainfo/*.metainfo.xml)
-    verifie "AppStream file validates" silencieux appstreamcli validate --no-net "$metainfo"
-    verifie "AppStream file: no pedantic error" silencieux appstreamcli validate --no-net --pedantic "$metainfo"
-    verifie "dependencies resolve with apt" silencieux apt-get install -s -qq "$deb"
-    # Start it as the menu entry does, on a display of its own.
+# The README's command, as root or with sudo; without either it only builds.
+installe=--install
+[ "$(id -u)" -eq 0 ] || sudo -n true 2> /dev/null || installe=""
+sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
+mkdir "$travail/arbre"
+(cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$travail/arbre")
+(cd "$travail/arbre" && scripts/package.sh $installe) > "$travail/paquet.log" 2>&1
+verifie "scripts/package.sh ${installe:-(build only)} on a clean tree" test $? -eq 0 || tail -n 30 "$travail/paquet.log"
+deb=$(ls "$travail"/arbre/build-paquet/configq7_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n1)
+verifie "package file named by version and architecture" test -n "$deb"
+[ -n "$deb" ] || { echo "$reussis passed, $echecs failed"; exit 1; }
+
+info=$(dpkg-deb -I "$deb")
+verifie "depends on the Qt widgets library" grep -q 'Depends:.*libqt6widgets6' <<< "$info"
+verifie "section science" grep -q 'Section: science' <<< "$info"
+verifie "English synopsis" grep -q '^ Description: parameter block editor for the TALMIVO Q7 mount controller$' <<< "$info"
+verifie "English description under it" grep -q '^  configQ7 prepares the 49-byte parameter block' <<< "$info"
+verifie "home page from CONFIGQ7_URL" grep -q "^ Homepage: $(sed -n 's/^set(CONFIGQ7_URL "\([^"]*\)".*/\1/p' "$source/packaging/CMakeLists.txt")$" <<< "$info"
+dpkg-deb -x "$deb" "$travail/racine"
+bureau=$travail/racine/usr/share/applications/configq7.desktop
+verifie "menu entry installed" test -f "$bureau"
+verifie "menu entry valid" desktop-file-validate "$bureau"
+verifie "menu entry in Science and Astronomy" grep -q '^Categories=.*Science;.*Astronomy;' "$bureau"
+verifie "icon in the hicolor theme" test -s "$travail/racine/usr/share/icons/hicolor/32x32/apps/configq7.png"
+verifie "command-line companion in the package" silencieux "$travail/racine/usr/bin/configq7-cli" --help
+# lintian: not one error or warning.
+lintian --allow-root "$deb" > "$travail/lintian" 2>&1
+verifie "lintian: no error, no warning" test -z "$(grep -E '^[EW]: ' "$travail/lintian")"
+grep -E '^[EW]: ' "$travail/lintian"
+verifie "licence and changelog" test -s "$travail/racine/usr/share/doc/configq7/copyright" -a \
+    -s "$travail/racine/usr/share/doc/configq7/changelog.gz"
+for page in configQ7 configq7-cli; do
+    MANWIDTH=80 man --warnings -l "$travail/racine/usr/share/man/man1/$page.1.gz" > "$travail/$page.txt" 2> "$travail/$page.err"
+    verifie "manual page of $page renders without warnings" test -s "$travail/$page.txt" -a ! -s "$travail/$page.err"
+done
+verifie "companion's page follows its --help" grep -q 'diff \[--json\] A B' "$travail/configq7-cli.txt"
+entieres=0
+for cle in MarqueDebut PeriodeTimer MaintienFoc PasParTranche TranchesPec FrequenceQuartz \
+           DureeTourBits premiereLigneFixe adresseDepart finsDeLigne partenaire identiques; do
+    grep -q "\"$cle\"" "$travail/configq7-cli.txt" && entieres=$((entieres + 1))
+done
+verifie "the page keeps every JSON key whole (no hyphenation)" test "$entieres" -eq 12
+verifie "window's page names the project argument" grep -q 'FICHIER.tm2' "$travail/configQ7.txt"
+# The desktop learns the project type from the package's MIME file.
+mkdir -p "$travail/mime/packages"
+cp "$travail/racine/usr/share/mime/packages/configq7.xml" "$travail/mime/packages/"
+update-mime-database "$travail/mime" > /dev/null 2>&1
+verifie "*.tm2 maps to the project type" grep -q '^50:application/x-configq7-project:\*\.tm2$' "$travail/mime/globs2"
+verifie "project type has its comment and icon" grep -q 'application-x-configq7-project' "$travail/mime/icons"
+# By content too: a project without its extension, but not a text that starts alike.
+cp /usr/share/mime/packages/freedesktop.org.xml "$travail/mime/packages/"
+update-mime-database "$travail/mime" > /dev/null 2>&1
+mkdir -p "$travail/f"
+"$travail/racine/usr/bin/configq7-cli" new "$travail/f/p" > /dev/null
+cp "$travail/f/p.tm2" "$travail/f/sans-extension"
+printf 'E#, une ligne de texte qui commence comme un projet' > "$travail/f/texte"
+type_de() { XDG_DATA_HOME=/nonexistent XDG_DATA_DIRS=$travail gio info -a standard::content-type "$1" 2> /dev/null | sed -n 's/.*content-type: //p'; }
+verifie "a project without extension is recognised" test "$(type_de "$travail/f/sans-extension")" = application/x-configq7-project
+verifie "a text starting with E# is not a project" test "$(type_de "$travail/f/texte")" != application/x-configq7-project
+verifie "project type icon installed" \
+    test -s "$travail/racine/usr/share/icons/hicolor/48x48/mimetypes/application-x-configq7-project.png"
+verifie "menu entry lists the project type" grep -q '^MimeType=application/x-configq7-project;$' "$bureau"
+verifie "menu entry passes the file" grep -q '^Exec=configQ7 %f$' "$bureau"
+metainfo=$(ls "$travail"/racine/usr/share/metainfo/*.metainfo.xml)
+verifie "AppStream file validates" silencieux appstreamcli validate --no-net "$metainfo"
+verifie "AppStream file: no pedantic error" silencieux appstreamcli validate --no-net --pedantic "$metainfo"
+
+if [ -n "$installe" ]; then
+    # Installed by the README's command: as apt shows it, and as its programs run.
+    montre=$(apt-cache show configq7 2> /dev/null)
+    verifie "installed: apt shows the English synopsis" grep -q '^Description: parameter block editor for the TALMIVO Q7 mount controller$' <<< "$montre"
+    verifie "installed: apt shows the home page" grep -q '^Homepage: https://' <<< "$montre"
+    verifie "installed: configq7-cli on the PATH" test "$(configq7-cli --version)" = "configq7-cli $(sed -n 's/^  *\(Version\): //p' <<< "$info")"
+    verifie "installed: configQ7 --help without a display" sh -c 'env -u DISPLAY configQ7 --help | grep -q FICHIER.tm2'
+    verifie "installed: the manual page" silencieux man -w configq7-cli
     commande=$(sed -n 's/^Exec=//p' "$bureau" | sed 's/ %f//')
-    PATH=$travail/racine/usr/bin:$PATH QT_QPA_PLATFORM=offscreen HOME=$travail $commande > /dev/null 2>&1 &
+    QT_QPA_PLATFORM=offscreen HOME=$travail $commande > /dev/null 2>&1 &
     app=$!
     sleep 2
-    verifie "program started from the menu entry keeps running" kill -0 "$app"
+    verifie "the program started as the menu entry starts it keeps running" kill -0 "$app"
+    kill "$app" 2> /dev/null; wait "$app" 2> /dev/null; app=""
+    dpkg -L configq7 | while read -r f; do [ -f "$f" ] && echo "$f"; done > "$travail/fichiers"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq configq7 > "$travail/purge.log" 2>&1
+    verifie "purged" sh -c '! dpkg -s configq7 > /dev/null 2>&1'
+    restes=0
+    while read -r f; do [ -e "$f" ] && { echo "left: $f"; restes=$((restes + 1)); }; done < "$travail/fichiers"
+    verifie "the purge leaves none of its $(wc -l < "$travail/fichiers") files" test "$restes" -eq 0
+else
+    echo "skip installing: neither root nor sudo here"
+    verifie "dependencies resolve with apt" silencieux apt-get install -s -qq "$deb"
 fi
 echo "$reussis passed, $echecs failed"
 [ "$echecs" -eq 0 ]

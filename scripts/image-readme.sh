@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The README's picture, from the current build: a mount with a 180-tooth worm wheel, a 400-step
+# motor at 64 microsteps and a 48:16 belt, opened in the window in a display of its own, the
+# candidate list opened from the keyboard. Run it after any change to the window.
+# Usage: scripts/image-readme.sh [CONFIGQ7 CONFIGQ7-CLI OUTPUT.png]; without arguments it
+# builds the tool and writes docs/configq7.png.
+set -euo pipefail
+racine=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -eq 0 ]; then
+    cd "$racine"
+    scripts/setup.sh
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+    cmake --build build --target configQ7 configq7-cli
+    set -- "$racine/build/ui/configQ7" "$racine/build/configq7-cli" "$racine/docs/configq7.png"
+fi
+app=$1 cli=$2 sortie=$3
+travail=$(mktemp -d)
+pids=()
+nettoie() {
+    for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
+    wait 2> /dev/null
+    rm -rf "$travail"
+}
+trap nettoie EXIT
+
+exec 3> "$travail/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$travail/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$travail/display")
+export HOME=$travail XDG_CONFIG_HOME=$travail/.config XDG_RUNTIME_DIR=$travail/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+"$cli" new "$travail/monture" > /dev/null
+"$cli" set "$travail/monture.tm2" FrequenceQuartz=16000000 DureeTour=478.689392 PasParTour=76800 \
+    JeuAD=120 JeuDe=150 'VitessesAD[2]=12' 'VitessesDe[2]=36' 'VitessesAD[7]=2/2' 'VitessesDe[7]=2/2' \
+    --timer-line 7 > /dev/null
+QT_QPA_PLATFORM=xcb "$app" "$travail/monture.tm2" > /dev/null 2>&1 &
+pids+=($!)
+fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programme de configuration de TALMIVO Q7$' | head -n1)
+[ -n "$fenetre" ] || { echo "image-readme: the window did not show" >&2; exit 1; }
+sleep 0.5
+# From the first focus back to the timer period box, then the combo-box keys: the list
+# opens with the focus on its first line, and no text cursor blinks anywhere.
+xdotool key --delay 60 shift+Tab shift+Tab shift+Tab alt+Down
+sleep 0.5
+import -window "$fenetre" "$sortie"
