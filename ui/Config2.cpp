@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
 #include "ui/Application.h"
+#include "ui/DialogueMecanique.h"
 #include "ui/Disposition.h"
 #include "ui/Logo.h"
 
@@ -88,6 +90,11 @@ Plateforme Plateforme::Bureau() {
     };
     p.sauver = [](QWidget* parent, const QString& propose, const QString& filtre) {
         return ChoisitFichier(parent, propose, filtre, QFileDialog::AcceptSave);
+    };
+    p.mecanique = [](QWidget* parent) -> std::optional<MecaniqueCalculee> {
+        DialogueMecanique dialogue(parent);
+        dialogue.exec();
+        return dialogue.Resultat();
     };
     p.echo = &std::cout;
     return p;
@@ -280,6 +287,14 @@ void TForm1::LieEvenements() {
     bouton(ButtonOuvrir_, &F::ButtonOuvrirClick);
     bouton(ButtonSauvegarder_, &F::ButtonSauvegarderClick);
     bouton(ButtonValider_, &F::ButtonValiderClick);
+    // The two mechanical values also come from the mount's mechanics, through the boxes'
+    // context menus (mouse, Menu key or Shift+F10).
+    for (QLineEdit* e : {EditDureeTour_, EditPasParTour_}) {
+        e->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(e, &QWidget::customContextMenuRequested, this,
+                [this, e](const QPoint& position) { MenuMecanique(e, position); });
+        e->installEventFilter(this);
+    }
     // Ctrl+O and Ctrl+S: the buttons' own clicks.
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, ButtonOuvrir_,
             &QPushButton::click);
@@ -325,7 +340,26 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
     else if (e->type() == QEvent::KeyPress &&
              (objet == EditPeriodeTimer_ || objet == ListBoxValeurTimer_))
         return ToucheListe(objet, static_cast<QKeyEvent*>(e));
+    else if (e->type() == QEvent::KeyPress &&
+             (objet == EditDureeTour_ || objet == EditPasParTour_)) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier) {
+            auto* edit = static_cast<QLineEdit*>(objet);
+            MenuMecanique(edit, edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+            return true;
+        }
+    }
     return QWidget::eventFilter(objet, e);
+}
+
+void TForm1::MenuMecanique(QLineEdit* edit, const QPoint& position) {
+    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("MenuMecanique"));
+    menu->addSeparator();
+    QAction* mecanique = menu->addAction(QStringLiteral("Calculer depuis la mécanique…"));
+    mecanique->setObjectName(QStringLiteral("ActionMecanique"));
+    if (menu->exec(edit->mapToGlobal(position)) == mecanique)
+        couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); });
 }
 
 // The keyboard's way through the candidate list; true when the key was used.
@@ -432,6 +466,13 @@ void TForm1::EditPasParTourChange(QObject*) {
 void TForm1::EditPeriodeTimerChange(QObject*) {
     if (const auto v = LitEntier(Lu(EditPeriodeTimer_)))
         ParamCourant.SetPeriodeTimer(static_cast<std::uint32_t>(*v));
+}
+
+void TForm1::CalculeMecaniqueClick(QObject*) {
+    const auto valeurs = plateforme_.mecanique ? plateforme_.mecanique(this) : std::nullopt;
+    if (!valeurs) return;
+    couplage_.notifie(EditDureeTour_, Texte(TexteDureeTour(valeurs->DureeTour)));
+    couplage_.notifie(EditPasParTour_, Texte(Imprime("%u", valeurs->PasParTour)));
 }
 
 void TForm1::ModifPerPasChange(QObject*) { Affiche(EditPerPas_, Texte(TextePerPas(PeriodePas))); }

@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "model/BlocParametres.h"
+#include "timing/Mecanique.h"
 #include "ui/Couplage.h"
 
 class QCheckBox;
@@ -35,6 +36,8 @@ struct Plateforme {
     Boite avertissement; // something the user must know, not a failure
     Dialogue ouvrir;
     Dialogue sauver;
+    // The mechanics dialog: the values on OK, none on Cancel.
+    std::function<std::optional<q7::MecaniqueCalculee>(QWidget* parent)> mecanique;
     std::ostream* echo = nullptr; // receives the data records of every saved image
 
     // Qt's own dialogs and message box, standard output for the echo.
@@ -72,6 +75,9 @@ class TForm1 : public QWidget {
     void EditPasParTourChange(QObject* Sender = nullptr);
     void EditPeriodeTimerChange(QObject* Sender = nullptr);
     void ModifPerPasChange(QObject* Sender = nullptr);
+    // "Calculer depuis la mécanique…" in the context menu of EditDureeTour and EditPasParTour:
+    // the two values typed in as a user would.
+    void CalculeMecaniqueClick(QObject* Sender = nullptr);
 
     // Timer period search.
     void EditPeriodeClick(QObject* Sender = nullptr);
@@ -159,6 +165,7 @@ class TForm1 : public QWidget {
 
     void TrouveControles(const QHash<QString, QWidget*>& controles);
     bool ToucheListe(QObject* objet, const QKeyEvent* k);
+    void MenuMecanique(QLineEdit* edit, const QPoint& position);
     void LieEvenements();
 
     std::uint8_t Vitesse(Axe axe, int n) const;

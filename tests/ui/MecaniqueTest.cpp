@@ -1,0 +1,128 @@
+// The mechanics dialog, and the window's way to it from the worm period and microsteps boxes.
+#include "Fenetre.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "timing/Mecanique.h"
+#include "ui/DialogueMecanique.h"
+
+namespace {
+
+QLineEdit* Entree(q7::DialogueMecanique& d, const char* nom) {
+    return d.findChild<QLineEdit*>(QString::fromLatin1(nom));
+}
+QPushButton* Ok(q7::DialogueMecanique& d) {
+    return d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+QString Resultat(q7::DialogueMecanique& d) { return d.findChild<QLabel*>("LabelResultat")->text(); }
+
+} // namespace
+
+TEST(DialogueMecanique, ValuesLiveAndOnlyWholeOnesAccepted) {
+    q7::DialogueMecanique d;
+    d.show();
+    EXPECT_FALSE(Ok(d)->isEnabled());
+    QTest::keyClicks(Entree(d, "EditDents"), "180");
+    QTest::keyClicks(Entree(d, "EditPasMoteur"), "400");
+    QTest::keyClicks(Entree(d, "EditMicroPas"), "64");
+    QTest::keyClicks(Entree(d, "EditTransfert"), "48:17");
+    EXPECT_FALSE(Ok(d)->isEnabled());
+    EXPECT_TRUE(Resultat(d).contains("n'est pas entier")) << Resultat(d).toStdString();
+    Entree(d, "EditTransfert")->clear();
+    QTest::keyClicks(Entree(d, "EditTransfert"), "48:16");
+    ASSERT_TRUE(Ok(d)->isEnabled());
+    EXPECT_EQ(Resultat(d), "Durée d'un tour de vis : 478.689392 s ; µpas par tour : 76800");
+    QTest::mouseClick(Ok(d), Qt::LeftButton);
+    const auto r = d.Resultat();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->PasParTour, 76800u);
+    EXPECT_EQ(r->DureeTour, 478.68939208984375f);
+    // Every entry is named for screen readers.
+    for (const char* nom :
+         {"EditDents", "EditPasMoteur", "EditMicroPas", "EditTransfert", "EditJour"})
+        EXPECT_FALSE(Entree(d, nom)->accessibleName().isEmpty()) << nom;
+}
+
+TEST(DialogueMecanique, CancelGivesNothing) {
+    q7::DialogueMecanique d;
+    d.show();
+    QTest::keyClicks(Entree(d, "EditDents"), "144");
+    QTest::keyClicks(Entree(d, "EditPasMoteur"), "200");
+    QTest::keyClicks(Entree(d, "EditMicroPas"), "128");
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FALSE(d.Resultat());
+}
+
+// The window with the dialog answered by the test.
+class MecaniqueFenetre : public Fenetre {
+  protected:
+    void SetUp() override {
+        auto plateforme = Plateforme();
+        plateforme.mecanique = [this](QWidget*) {
+            ++demandes;
+            return reponse;
+        };
+        form = std::make_unique<TForm1>(plateforme);
+        Active();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Opens the box's context menu the way `ouvre` does, and picks the mechanics entry from
+    // the keyboard once the menu is up.
+    void ChoisitDansLeMenu(const std::function<void()>& ouvre) {
+        bool vu = false;
+        QTimer::singleShot(0, [&vu] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            auto* action = menu->findChild<QAction*>("ActionMecanique");
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->text(), "Calculer depuis la mécanique…");
+            EXPECT_GE(menu->actions().size(), 4) << "the box's own entries stay";
+            vu = true;
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        ouvre();
+        EXPECT_TRUE(vu);
+    }
+    int demandes = 0;
+    std::optional<q7::MecaniqueCalculee> reponse;
+};
+
+// OK: both texts typed in as a user would, every handler following; Cancel: nothing.
+TEST_F(MecaniqueFenetre, OkWritesBothValuesAndCancelNothing) {
+    // Cancel, from Shift+F10 in the worm period box.
+    const q7::BlocParametres avant = form->ParamCourant;
+    Edit("EditDureeTour")->setFocus();
+    ChoisitDansLeMenu(
+        [this] { QTest::keyClick(Edit("EditDureeTour"), Qt::Key_F10, Qt::ShiftModifier); });
+    EXPECT_EQ(demandes, 1);
+    EXPECT_EQ(Texte("EditDureeTour"), "598.361816");
+    EXPECT_EQ(Texte("EditPasParTour"), "25600");
+    EXPECT_EQ(Texte("EditPerPas"), "23.374");
+    EXPECT_EQ(form->ParamCourant, avant);
+
+    // OK, from a right click in the microsteps box.
+    reponse = q7::MecaniqueCalculee{true, 478.68939208984375f, 76800, std::nullopt, {}};
+    ChoisitDansLeMenu([this] {
+        QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QCoreApplication::sendEvent(Edit("EditPasParTour"), &clic);
+    });
+    EXPECT_EQ(demandes, 2);
+    EXPECT_EQ(Texte("EditDureeTour"), "478.689392");
+    EXPECT_EQ(Texte("EditPasParTour"), "76800");
+    EXPECT_EQ(form->DureeTour, 478.68939208984375f);
+    EXPECT_EQ(form->PasParTour, 76800u);
+    EXPECT_EQ(form->PeriodePas, q7::CalculePeriodePas(478.68939208984375f, 76800));
+    EXPECT_EQ(Texte("EditPerPas"), QString::fromStdString(q7::TextePerPas(form->PeriodePas)));
+    EXPECT_TRUE(erreurs.isEmpty());
+}
