@@ -26,6 +26,7 @@
 #include "model/Conversions.h"
 #include "model/Nombres.h"
 #include "model/VirguleFlottante.h"
+#include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
 
 using namespace q7;
@@ -66,8 +67,22 @@ constexpr const char* Aide =
     "                      champs sont égaux quand leurs bits le sont. Code de sortie : 0\n"
     "                      pareils, 1 différents, 2 erreur\n"
     "  search [--json] --quartz HZ --worm SECONDES --steps N\n"
+    "  search [--json] --quartz HZ MÉCANIQUE\n"
     "                      liste les périodes de timer possibles, la meilleure d'abord,\n"
-    "                      comme la liste de la fenêtre\n"
+    "                      comme la liste de la fenêtre ; avec la MÉCANIQUE au lieu de\n"
+    "                      --worm et --steps, exactement la liste qu'elles donneraient avec\n"
+    "                      les valeurs que mechanics écrit\n"
+    "  mechanics [--json] MÉCANIQUE\n"
+    "                      calcule DureeTour (la durée d'un tour de vis, le jour divisé par\n"
+    "                      les dents, arrondi une fois au float le plus proche) et PasParTour\n"
+    "                      (pas du moteur x micropas x rapport, qui doit être entier).\n"
+    "                      MÉCANIQUE : --teeth N (dents de la roue de vis, 1 à 100000)\n"
+    "                      --motor-steps S (pas du moteur par tour, 1 à 100000)\n"
+    "                      --microsteps M (micropas du driver, 1 à 1024) [--transfer R ou\n"
+    "                      --transfer A:B (tours du moteur par tour de vis : un nombre, ou\n"
+    "                      les dents A côté vis et B côté moteur ; 1 par défaut)]\n"
+    "                      [--day SECONDES (le jour suivi ; par défaut le jour sidéral\n"
+    "                      moyen, 86164.0905 ; 86400 pour le Soleil)]\n"
     "  --help              ce texte\n"
     "  --version           la version\n"
     "\n"
@@ -97,6 +112,8 @@ constexpr const char* Aide =
     "  diff      \"a\", \"b\" (les fichiers), \"identiques\" (vrai ou faux),\n"
     "            \"differences\" : [{\"champ\" : un nom de show, \"a\", \"b\" : les\n"
     "            valeurs comme dans show}], avec \"aBits\" et \"bBits\" pour DureeTour\n"
+    "  mechanics \"DureeTour\" (s), \"DureeTourBits\" (ses 32 bits, \"0x43EF583E\"),\n"
+    "            \"PasParTour\"\n"
     "  search    \"lignes\" : [{\"P\" : la période d'interruption (ns), \"E\" : l'erreur\n"
     "            relative, \"p\" : la période en comptes de timer (4 périodes du\n"
     "            quartz), \"l\" : le nombre d'interruptions par µpas}], dans l'ordre de\n"
@@ -417,12 +434,78 @@ int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool 
     return nombre == 0 ? Pareils : Differents;
 }
 
+// The mechanics' options: true when `option` is one of them (its value then kept).
+bool OptionMecanique(const std::string& option, const std::string& valeur, EntreesMecanique& e) {
+    for (auto [nom, champ] :
+         {std::pair{"--teeth", &e.dents}, std::pair{"--motor-steps", &e.pasMoteur},
+          std::pair{"--microsteps", &e.microPas}, std::pair{"--transfer", &e.transfert},
+          std::pair{"--day", &e.jour}})
+        if (option == nom) {
+            *champ = valeur;
+            return true;
+        }
+    return false;
+}
+
+// The option that gives each entry, for messages.
+const char* OptionDe(EntreeMecanique entree) {
+    switch (entree) {
+    case EntreeMecanique::Dents:
+        return "--teeth";
+    case EntreeMecanique::PasMoteur:
+        return "--motor-steps";
+    case EntreeMecanique::MicroPas:
+        return "--microsteps";
+    case EntreeMecanique::Transfert:
+        return "--transfer";
+    case EntreeMecanique::Jour:
+        break;
+    }
+    return "--day";
+}
+
+Resultat Mecanique(const EntreesMecanique& e, MecaniqueCalculee& m) {
+    m = CalculeMecanique(e);
+    if (m.ok) return Resultat::Succes();
+    return Resultat::Echec(m.entree ? std::string(OptionDe(*m.entree)) + " : " + m.raison
+                                    : m.raison);
+}
+
+int CommandeMechanics(const std::vector<std::string>& arguments, bool json) {
+    EntreesMecanique e;
+    for (std::size_t i = 0; i < arguments.size(); i += 2) {
+        if (i + 1 >= arguments.size())
+            return Echec("mechanics : " + arguments[i] + " attend une valeur");
+        if (!OptionMecanique(arguments[i], arguments[i + 1], e))
+            return Echec("mechanics : option inconnue " + arguments[i]);
+    }
+    MecaniqueCalculee m;
+    if (Resultat r = Mecanique(e, m); !r) return Echec("mechanics : " + r.raison);
+    if (json) {
+        std::cout << Json{{"DureeTour", static_cast<double>(m.DureeTour)},
+                          {"DureeTourBits", Imprime("0x%08X", BitsDeFloat(m.DureeTour))},
+                          {"PasParTour", m.PasParTour}}
+                         .dump(2)
+                  << '\n';
+        return 0;
+    }
+    std::cout << Imprime("%-17s", "DureeTour") << TexteDureeTour(m.DureeTour) << " s\n"
+              << Imprime("%-17s", "PasParTour") << m.PasParTour << " µpas\n";
+    return 0;
+}
+
 int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
     std::optional<std::uint32_t> quartz, pas, duree;
+    EntreesMecanique mecanique;
+    bool parMecanique = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (i + 1 >= arguments.size()) return Echec("search : " + option + " attend une valeur");
         const std::string& valeur = arguments[++i];
+        if (OptionMecanique(option, valeur, mecanique)) {
+            parMecanique = true;
+            continue;
+        }
         // Read as the window reads its boxes: what scanf would take from the text.
         if (option == "--quartz") {
             if (const auto v = LitEntier(valeur)) quartz = static_cast<std::uint32_t>(*v);
@@ -434,8 +517,16 @@ int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
             return Echec("search : option inconnue " + option);
         }
     }
+    if (parMecanique) {
+        if (duree || pas) return Echec("search : --worm et --steps, ou la mécanique, pas les deux");
+        MecaniqueCalculee m;
+        if (Resultat r = Mecanique(mecanique, m); !r) return Echec("search : " + r.raison);
+        duree = BitsDeFloat(m.DureeTour);
+        pas = m.PasParTour;
+    }
     if (!quartz || !duree || !pas)
-        return Echec("search : --quartz, --worm et --steps attendent chacun un nombre");
+        return Echec("search : --quartz, --worm et --steps (ou la mécanique) attendent chacun un "
+                     "nombre");
     std::vector<Candidat> liste;
     if (Resultat r = Recherche(*quartz, FloatDeBits(*duree), *pas, liste); !r) {
         std::cerr << r.raison << '\n';
@@ -467,11 +558,13 @@ int Commande(int argc, char** argv) {
     const auto json = std::find(arguments.begin(), arguments.end(), "--json");
     const bool enJson = json != arguments.end();
     if (enJson) {
-        if (commande != "show" && commande != "diff" && commande != "search")
+        if (commande != "show" && commande != "diff" && commande != "search" &&
+            commande != "mechanics")
             return Echec(std::string(commande) + " : pas de --json (voir --help)");
         arguments.erase(json);
     }
     if (commande == "search") return CommandeSearch(arguments, enJson);
+    if (commande == "mechanics") return CommandeMechanics(arguments, enJson);
     if (commande == "new") return CommandeNew(arguments);
     if (commande == "set") return CommandeSet(arguments);
     if (commande == "diff") {

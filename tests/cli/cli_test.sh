@@ -331,5 +331,48 @@ done
 check "300 random projects: show --json, new --from, the same bytes" test "$echecs_rt" -eq 0
 cd "$dir"
 
+# The mechanics: real mounts against exact fractions computed here, and search given the
+# mechanics equals search given the values printed.
+mkdir "$dir/mecanique" && cd "$dir/mecanique"
+for monture in "144 200 128 - -" "180 400 64 48:16 -" "135 200 32 3:1 -" "144 200 128 1 86400" \
+               "180 200 16 2.5 86400" "130 200 16 120:127 -" "90 400 256 5:2 86164.0905"; do
+    set -- $monture
+    options=(--teeth "$1" --motor-steps "$2" --microsteps "$3")
+    [ "$4" != - ] && options+=(--transfer "$4")
+    [ "$5" != - ] && options+=(--day "$5")
+    "$cli" mechanics --json "${options[@]}" > m.json 2> err; rc=$?
+    attendu=$(python3 - "$@" <<'PY'
+import struct, sys
+from fractions import Fraction as F
+dents, pas, micro, transfert, jour = sys.argv[1:]
+r = F(1) if transfert == '-' else F(*map(int, transfert.split(':'))) if ':' in transfert else F(transfert)
+produit = int(pas) * int(micro) * r
+if produit.denominator != 1:
+    print('refus'); sys.exit()
+q = F('86164.0905' if jour == '-' else jour) / int(dents)
+# The nearest float, ties to even, from the exact quotient.
+d = float(q)
+b = struct.unpack('<I', struct.pack('<f', d))[0]
+meilleur = min((abs(F(struct.unpack('<f', struct.pack('<I', k))[0]) - q), k % 2, k) for k in (b - 1, b, b + 1))[2]
+print('%d 0x%08X' % (produit, meilleur))
+PY
+)
+    if [ "$attendu" = refus ]; then
+        check "mechanics $monture: refused as not whole" sh -c "[ $rc -ne 0 ] && grep -q \"n'est pas entier ; les entiers les plus proches sont\" err"
+        continue
+    fi
+    obtenu=$(python3 -c 'import json; m = json.load(open("m.json")); print(m["PasParTour"], m["DureeTourBits"])')
+    check "mechanics $monture: $attendu" test "$obtenu" = "$attendu"
+    "$cli" mechanics "${options[@]}" > m.txt
+    worm=$(sed -n 's/^DureeTour *\([^ ]*\) s$/\1/p' m.txt); steps=$(sed -n 's/^PasParTour *\([0-9]*\) .*/\1/p' m.txt)
+    "$cli" search --quartz 14745600 "${options[@]}" > par-mecanique
+    "$cli" search --quartz 14745600 --worm "$worm" --steps "$steps" > par-valeurs
+    check "search with the mechanics = search with --worm $worm --steps $steps" cmp -s par-mecanique par-valeurs
+done
+check "mechanics refuses a zero in one line" sh -c '! "$0" mechanics --teeth 0 --motor-steps 200 --microsteps 16 2> err && [ $(wc -l < err) -eq 1 ] && grep -q -- "--teeth" err' "$cli"
+check "mechanics refuses letters" sh -c '! "$0" mechanics --teeth 144 --motor-steps abc --microsteps 16 2> /dev/null' "$cli"
+check "search: mechanics or --worm, not both" sh -c '! "$0" search --quartz 1 --worm 1 --steps 1 --teeth 144 --motor-steps 200 --microsteps 16 2> /dev/null' "$cli"
+cd "$dir"
+
 echo "$passes passed, $fails failed"
 [ "$fails" -eq 0 ]
