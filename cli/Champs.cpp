@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "model/BlocParametres.h"
@@ -138,18 +137,6 @@ std::optional<std::string> TexteNonFini(float f) {
     if (std::isnan(f)) return std::string("nan");
     if (std::isinf(f)) return std::string(f > 0 ? "inf" : "-inf");
     return std::nullopt;
-}
-
-float FloatDeBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-std::uint32_t BitsDeFloat(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
 }
 
 } // namespace q7

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/FichierProjet.h"
+#include "model/VirguleFlottante.h"
 
 namespace q7 {
 
@@ -47,7 +48,5 @@ ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte);
 
 // A float's text in JSON terms: "nan", "inf", "-inf" for those, else none.
 std::optional<std::string> TexteNonFini(float f);
-float FloatDeBits(std::uint32_t bits);
-std::uint32_t BitsDeFloat(float f);
 
 } // namespace q7

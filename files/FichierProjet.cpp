@@ -2,10 +2,10 @@
 #include "files/FichierProjet.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "files/Remplacement.h"
+#include "model/VirguleFlottante.h"
 
 namespace q7 {
 
@@ -18,16 +18,6 @@ void Ecrit32(std::uint8_t* d, std::uint32_t v) {
 std::uint32_t Lit32(const std::uint8_t* s) {
     return std::uint32_t{s[0]} | (std::uint32_t{s[1]} << 8) | (std::uint32_t{s[2]} << 16) |
            (std::uint32_t{s[3]} << 24);
-}
-float FloatDeBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-std::uint32_t BitsDeFloat(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // by zero, invalid operation, overflow) become one exception type with the French message.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <stdexcept>
 
@@ -46,6 +47,10 @@ inline Etendu Divise(Etendu a, Etendu b) {
 inline Etendu Multiplie(Etendu a, Etendu b) { return detail::Verifie(a * b, a, b); }
 inline Etendu Ajoute(Etendu a, Etendu b) { return detail::Verifie(a + b, a, b); }
 inline Etendu Soustrait(Etendu a, Etendu b) { return detail::Verifie(a - b, a, b); }
+
+// A float's 32 bits and back, unchanged: a NaN keeps its payload and its sign.
+inline std::uint32_t BitsDeFloat(float f) { return std::bit_cast<std::uint32_t>(f); }
+inline float FloatDeBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 // A float entering extended arithmetic. Loading a signalling NaN is an invalid operation
 // (the conversion itself would quieten it, so it is looked at before).

@@ -23,13 +23,8 @@ nettoie() {
 }
 trap nettoie EXIT
 
-exec 3> "$travail/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$travail/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$travail/display")
-export HOME=$travail XDG_CONFIG_HOME=$travail/.config XDG_RUNTIME_DIR=$travail/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$racine/scripts/affichage.sh"
+affichage_propre "$travail"
 
 "$cli" new "$travail/monture" > /dev/null
 "$cli" set "$travail/monture.tm2" FrequenceQuartz=16000000 DureeTour=478.689392 PasParTour=76800 \

@@ -30,15 +30,9 @@ fin() {
 }
 
 # A display of our own.
-exec 3> "$travail/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$travail/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$travail/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$travail/display")
+. "$source/scripts/affichage.sh"
+affichage_propre "$travail"
 verifie "X server started" test -n "${DISPLAY#:}"
-
-export HOME=$travail/home XDG_CONFIG_HOME=$travail/home/.config XDG_RUNTIME_DIR=$travail/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
 # Starts the tool with the given arguments, its output in OUT and OUT.err, and waits for

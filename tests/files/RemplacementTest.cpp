@@ -869,3 +869,42 @@ TEST_F(Remplacement, AFolderRenamedDuringASaveDoesNotSplitThePair) {
         EXPECT_EQ(Lit(dossierD + ".2/m.tm2").image, EtatPartenaire::Identique) << c.nom;
     }
 }
+
+// A lock held too long is reported after 10 s, not waited on for ever; without locks, a lock
+// file that an interrupted save left is named in the message.
+TEST_F(Remplacement, ALockHeldTooLongIsReported) {
+    q7::Paire tenue;
+    ASSERT_TRUE(q7::Paire::Ouvre(chemin("m.tm2"), Acces::Ecriture, tenue));
+    std::filesystem::create_directory(chemin("sansverrous"));
+    Ecrit(chemin("sansverrous/.cq7.verrou"), ""); // left by a save killed on such a mount
+    Resultat bloque, reste;
+    // No flock for the second thread's save, as on a mount without locks: the lock file's presence
+    // is the lock.
+    static thread_local bool sansVerrous = false;
+    systeme::DefinitPanne([](Appel appel, const char*) {
+        return appel == Appel::Verrou && sansVerrous ? ENOLCK : 0;
+    });
+    std::thread attend([&] {
+        std::ostringstream echo;
+        bloque = SauvegardeProjet(chemin("m.tm2"), BlocAvecJeu(1), ReglagesMecaniques::ParDefaut(),
+                                  echo);
+    });
+    std::thread sansVerrou([&] {
+        sansVerrous = true;
+        std::ostringstream echo;
+        reste = SauvegardeProjet(chemin("sansverrous/m.tm2"), BlocAvecJeu(1),
+                                 ReglagesMecaniques::ParDefaut(), echo);
+    });
+    attend.join();
+    sansVerrou.join();
+    EXPECT_FALSE(bloque);
+    EXPECT_NE(bloque.raison.find("un autre enregistrement dans ce dossier ne se termine pas"),
+              std::string::npos)
+        << bloque.raison;
+    EXPECT_FALSE(reste);
+    EXPECT_NE(reste.raison.find("verrou " + chemin("sansverrous") + "/.cq7.verrou présent"),
+              std::string::npos)
+        << reste.raison;
+    EXPECT_FALSE(std::filesystem::exists(chemin("m.tm2")));
+    EXPECT_FALSE(std::filesystem::exists(chemin("sansverrous/m.tm2")));
+}

@@ -54,16 +54,6 @@ TEST(Mecanique, QuietNaNWormPeriodIsShown) {
     EXPECT_EQ(q7::TextePerPas(q7::CalculePeriodePas(calme, 25600)), "   nan");
 }
 
-namespace {
-
-std::uint32_t BitsDe(float f) {
-    std::uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-} // namespace
-
 // Real mounts. The expected floats were computed apart, with Python's exact fractions: the
 // float nearest day / teeth.
 TEST(Mecanique, RealMounts) {
@@ -89,11 +79,11 @@ TEST(Mecanique, RealMounts) {
         const MecaniqueCalculee m = CalculeMecanique(c.entrees);
         ASSERT_TRUE(m.ok) << c.nom << ": " << m.raison;
         EXPECT_EQ(m.PasParTour, c.pasParTour) << c.nom;
-        EXPECT_EQ(BitsDe(m.DureeTour), c.bitsDuree) << c.nom << ": " << m.DureeTour;
+        EXPECT_EQ(BitsDeFloat(m.DureeTour), c.bitsDuree) << c.nom << ": " << m.DureeTour;
     }
     // The tool's default worm period is one ulp above the sidereal day over 144 teeth.
-    EXPECT_EQ(BitsDe(CalculeMecanique({"144", "200", "128", "", ""}).DureeTour) + 1,
-              BitsDe(ReglagesMecaniques::ParDefaut().DureeTour));
+    EXPECT_EQ(BitsDeFloat(CalculeMecanique({"144", "200", "128", "", ""}).DureeTour) + 1,
+              BitsDeFloat(ReglagesMecaniques::ParDefaut().DureeTour));
 }
 
 TEST(Mecanique, RefusalsNameTheEntryInOneLine) {
@@ -142,7 +132,7 @@ TEST(Mecanique, WormPeriodTextReadsBackExactly) {
         const std::string t = TexteDureeTour(f);
         const auto relu = LitReel(t);
         ASSERT_TRUE(relu) << t;
-        EXPECT_EQ(BitsDe(*relu), BitsDe(f)) << t;
+        EXPECT_EQ(BitsDeFloat(*relu), BitsDeFloat(f)) << t;
     }
     EXPECT_EQ(TexteDureeTour(598.36175537109375f), "598.361755");
 }
