@@ -20,7 +20,11 @@ installe=--install
 [ "$(id -u)" -eq 0 ] || sudo -n true 2> /dev/null || installe=""
 sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo -n"
 mkdir "$travail/arbre"
-(cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$travail/arbre")
+if git -C "$source" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+    (cd "$source" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$travail/arbre")
+else # a checkout without its history: everything but the build folders
+    tar -C "$source" --exclude='./build*' --exclude='./out' -cf - . | tar -C "$travail/arbre" -xf -
+fi
 (cd "$travail/arbre" && scripts/package.sh $installe) > "$travail/paquet.log" 2>&1
 verifie "scripts/package.sh ${installe:-(build only)} on a clean tree" test $? -eq 0 || tail -n 30 "$travail/paquet.log"
 deb=$(ls "$travail"/arbre/build-paquet/configq7_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n1)
