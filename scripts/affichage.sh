@@ -1,9 +1,20 @@
-# Sourced by the scripts that drive the window: an X server of their own (Xvfb), and a home
-# and runtime folder in a scratch folder, so that nothing touches the user's session.
-# affichage_propre FOLDER sets DISPLAY, HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR; the
-# server's pid joins the array `pids`, for the caller to stop.
+# Sourced by the scripts that drive the window: a scratch folder removed at exit with the
+# processes started meanwhile, an X server of their own (Xvfb), and a home and runtime folder
+# in the scratch folder, so that nothing touches the user's session.
+#
+# espace_de_travail sets `travail` and the array `pids`; everything in `pids` is stopped at
+# exit. affichage_propre then sets DISPLAY, HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR.
+espace_de_travail() {
+    travail=$(mktemp -d)
+    pids=()
+    trap '_nettoie_affichage' EXIT
+}
+_nettoie_affichage() {
+    for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
+    wait 2> /dev/null
+    rm -rf "$travail"
+}
 affichage_propre() {
-    local travail=$1
     exec 3> "$travail/display"
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$travail/xvfb.log" 2>&1 &
     pids+=($!)

@@ -14,17 +14,9 @@ if [ $# -eq 0 ]; then
     set -- "$racine/build/ui/configQ7" "$racine/build/configq7-cli" "$racine/docs/configq7.png"
 fi
 app=$1 cli=$2 sortie=$3
-travail=$(mktemp -d)
-pids=()
-nettoie() {
-    for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
-    wait 2> /dev/null
-    rm -rf "$travail"
-}
-trap nettoie EXIT
-
 . "$racine/scripts/affichage.sh"
-affichage_propre "$travail"
+espace_de_travail
+affichage_propre
 
 "$cli" new "$travail/monture" > /dev/null
 "$cli" set "$travail/monture.tm2" FrequenceQuartz=16000000 DureeTour=478.689392 PasParTour=76800 \

@@ -3,21 +3,13 @@
 # bus of its own: what a screen reader such as Orca reads and hears.
 set -u
 app=$1
-travail=$(mktemp -d)
-pids=()
-nettoie() {
-    for p in "${pids[@]}"; do kill "$p" 2> /dev/null; done
-    wait 2> /dev/null
-    rm -rf "$travail"
-}
-trap nettoie EXIT
-
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${CONFIGQ7_BUS_PROPRE:-}" ]; then
     exec env CONFIGQ7_BUS_PROPRE=1 dbus-run-session -- "$0" "$@"
 fi
 
 . "$(dirname "$0")/../../scripts/affichage.sh"
-affichage_propre "$travail"
+espace_de_travail
+affichage_propre
 
 # Qt speaks to the bus when a screen reader is said to run.
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" > "$travail/app.log" 2>&1 &

@@ -9,14 +9,8 @@ artefacts=${2:-$PWD/e2e-artifacts}
 cli=${3:-$(dirname "$app")/../configq7-cli}
 source=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$artefacts"
-travail=$(mktemp -d)
-pids=()
-nettoie() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$travail"
-}
-trap nettoie EXIT
+. "$source/scripts/affichage.sh"
+espace_de_travail
 echecs=0
 reussis=0
 verifie() { # name, command...
@@ -30,8 +24,7 @@ fin() {
 }
 
 # A display of our own.
-. "$source/scripts/affichage.sh"
-affichage_propre "$travail"
+affichage_propre
 verifie "X server started" test -n "${DISPLAY#:}"
 unset QT_QPA_PLATFORM
 
