@@ -7,6 +7,7 @@
 
 #include "model/BlocParametres.h"
 #include "model/Nombres.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -97,7 +98,7 @@ ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte) {
         const auto [fin, erreur] = std::from_chars(sans.data(), sans.data() + sans.size(), f);
         if (sans.empty() || fin != sans.data() + sans.size() ||
             (erreur != std::errc() && erreur != std::errc::result_out_of_range))
-            return refus("pas un nombre décimal (ni nan, inf, -inf)");
+            return refus(Traduit("pas un nombre décimal (ni nan, inf, -inf)"));
         if (erreur == std::errc::result_out_of_range) {
             // Which side: the text in extended precision, whose range holds nearly any; past
             // that, the exponent's sign.
@@ -107,8 +108,8 @@ ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte) {
             const bool petit = lu.ec == std::errc() ? std::fabs(d) < 1
                                                     : e != std::string_view::npos &&
                                                           e + 1 < sans.size() && sans[e + 1] == '-';
-            return refus(petit ? "trop petit pour un float 32 bits (il deviendrait 0)"
-                               : "au-delà de la plage d'un float 32 bits");
+            return refus(Traduit(petit ? N_("trop petit pour un float 32 bits (il deviendrait 0)")
+                                       : N_("au-delà de la plage d'un float 32 bits")));
         }
         // "nan" is the quiet NaN the window shows as nan; its sign follows the text's.
         if (std::isnan(f)) f = texte.starts_with('-') ? -std::nanf("") : std::nanf("");
@@ -122,14 +123,14 @@ ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte) {
     }
     const auto v = LitNaturel(compte);
     if (!v)
-        return refus(e.sorte == Sorte::Vitesse
-                         ? "pas un nombre entier positif (N, ou N/2 pour le demi-pas)"
-                         : "pas un nombre entier positif");
+        return refus(Traduit(e.sorte == Sorte::Vitesse
+                                 ? N_("pas un nombre entier positif (N, ou N/2 pour le demi-pas)")
+                                 : N_("pas un nombre entier positif")));
     if (demiPas) {
-        if (*v > 127) return refus("compte hors de la plage 0 à 127 (le bit 7 est le demi-pas)");
+        if (*v > 127) return refus(Traduit("compte hors de la plage 0 à 127 (le bit 7 est le demi-pas)"));
         return {static_cast<std::uint32_t>(*v | 0x80), {}};
     }
-    if (*v > Maximum(e)) return refus(Imprime("hors de la plage 0 à %u", Maximum(e)));
+    if (*v > Maximum(e)) return refus(Imprime(Traduit("hors de la plage 0 à %u"), Maximum(e)));
     return {static_cast<std::uint32_t>(*v), {}};
 }
 

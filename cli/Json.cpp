@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/Nombres.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -64,17 +65,17 @@ Json JsonDepart(const ImageLue::Depart& d) {
 }
 
 Resultat Refus(const std::string& cle, const std::string& raison) {
-    return Resultat::Echec(cle + " : " + raison);
+    return Resultat::Echec(Precise(cle, raison));
 }
 
 // A JSON integer within 0 .. maximum.
 Resultat Entier(const Json& v, const std::string& cle, std::uint32_t maximum,
                 std::uint32_t& sortie) {
-    if (!v.is_number_integer()) return Refus(cle, "nombre entier attendu, trouvé " + v.dump());
+    if (!v.is_number_integer()) return Refus(cle, Imprime(Traduit("nombre entier attendu, trouvé %s"), v.dump()));
     const bool dedans = v.is_number_unsigned()
                             ? v.get<std::uint64_t>() <= maximum
                             : v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= maximum;
-    if (!dedans) return Refus(cle, Imprime("hors de la plage 0 à %u", maximum));
+    if (!dedans) return Refus(cle, Imprime(Traduit("hors de la plage 0 à %u"), maximum));
     sortie = v.get<std::uint32_t>();
     return Resultat::Succes();
 }
@@ -85,22 +86,22 @@ Resultat ClesConnues(const Json& objet, const std::string& ou,
         bool trouvee = false;
         for (const char* c : connues)
             trouvee |= cle == c;
-        if (!trouvee) return Refus(ou + cle, "clé inconnue");
+        if (!trouvee) return Refus(ou + cle, Traduit("clé inconnue"));
     }
     return Resultat::Succes();
 }
 
 Resultat LitBloc(const Json& bloc, BlocParametres& b) {
-    if (!bloc.is_object()) return Refus("bloc", "objet attendu");
+    if (!bloc.is_object()) return Refus("bloc", Traduit("objet attendu"));
     for (const auto& [cle, valeur] : bloc.items()) {
         bool connue = false;
         for (const auto& c : ClesBloc)
             connue |= cle == c.cle;
-        if (!connue) return Refus("bloc." + cle, "clé inconnue");
+        if (!connue) return Refus("bloc." + cle, Traduit("clé inconnue"));
     }
     for (const auto& c : ClesBloc) {
         const std::string cle = std::string("bloc.") + c.cle;
-        if (!bloc.contains(c.cle)) return Refus(cle, "absente");
+        if (!bloc.contains(c.cle)) return Refus(cle, Traduit("absente"));
         const std::uint32_t maximum = c.taille == 4 ? 0xFFFFFFFFu : (1u << (8 * c.taille)) - 1;
         auto ecrit = [&](std::size_t i, std::uint32_t v) {
             for (std::size_t k = 0; k < c.taille; ++k)
@@ -114,7 +115,7 @@ Resultat LitBloc(const Json& bloc, BlocParametres& b) {
             continue;
         }
         if (!v.is_array() || v.size() != c.nombre)
-            return Refus(cle, Imprime("tableau de %d entiers attendu", static_cast<int>(c.nombre)));
+            return Refus(cle, Imprime(Traduit("tableau de %d entiers attendu"), static_cast<int>(c.nombre)));
         for (std::size_t i = 0; i < c.nombre; ++i) {
             if (Resultat r =
                     Entier(v[i], Imprime("%s[%d]", cle.c_str(), static_cast<int>(i)), maximum, lu);
@@ -134,7 +135,7 @@ Resultat LitDuree(const Json& reglages, std::optional<std::uint32_t>& bits) {
     if (brut && !brut->is_null()) {
         const Emplacement* e = TrouveEmplacement("DureeTourBits");
         if (!brut->is_string())
-            return Refus("reglages.DureeTourBits", "texte attendu, comme \"0x44159728\"");
+            return Refus("reglages.DureeTourBits", Traduit("texte attendu, comme \"0x44159728\""));
         const ValeurLue v = LitTexteValeur(*e, brut->get<std::string>());
         if (!v.valeur) return Refus("reglages.DureeTourBits", v.raison);
         deBits = v.valeur;
@@ -143,17 +144,17 @@ Resultat LitDuree(const Json& reglages, std::optional<std::uint32_t>& bits) {
         if (nombre->is_string()) {
             const std::string t = nombre->get<std::string>();
             if (t != "nan" && t != "inf" && t != "-inf")
-                return Refus("reglages.DureeTour", "nombre, ou \"nan\", \"inf\", \"-inf\" attendu");
+                return Refus("reglages.DureeTour", Traduit("nombre, ou \"nan\", \"inf\", \"-inf\" attendu"));
             deNombre = LitTexteValeur(*TrouveEmplacement("DureeTour"), t).valeur;
         } else if (nombre->is_number()) {
             // A JSON number is a double: the nearest float to it (DureeTourBits is exact).
             const double d = nombre->get<double>();
             const float f = static_cast<float>(d);
             if (std::isinf(f))
-                return Refus("reglages.DureeTour", "au-delà de la plage d'un float 32 bits");
+                return Refus("reglages.DureeTour", Traduit("au-delà de la plage d'un float 32 bits"));
             deNombre = BitsDeFloat(f);
         } else {
-            return Refus("reglages.DureeTour", "nombre attendu, trouvé " + nombre->dump());
+            return Refus("reglages.DureeTour", Imprime(Traduit("nombre attendu, trouvé %s"), nombre->dump()));
         }
     }
     if (deBits && deNombre) {
@@ -161,7 +162,8 @@ Resultat LitDuree(const Json& reglages, std::optional<std::uint32_t>& bits) {
         const bool accord = *deBits == *deNombre || (std::isnan(a) && std::isnan(b));
         if (!accord)
             return Refus("reglages.DureeTour",
-                         "ne s'accorde pas avec DureeTourBits (changez l'un et retirez l'autre)");
+                         Traduit("ne s'accorde pas avec DureeTourBits (changez l'un et retirez "
+                                 "l'autre)"));
     }
     bits = deBits ? deBits : deNombre;
     return Resultat::Succes();
@@ -205,30 +207,30 @@ Json JsonSource(const Source& s) {
 }
 
 Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsProjet& octets) {
-    if (!j.is_object()) return Refus("(racine)", "objet attendu");
+    if (!j.is_object()) return Refus("(racine)", Traduit("objet attendu"));
     if (Resultat r = ClesConnues(
             j, "", {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire"});
         !r)
         return r;
     if (!j.contains("genre") || !j["genre"].is_string() ||
         (j["genre"] != "projet" && j["genre"] != "image"))
-        return Refus("genre", "\"projet\" ou \"image\" attendu");
+        return Refus("genre", Traduit("\"projet\" ou \"image\" attendu"));
     const bool image = j["genre"] == "image";
-    if (!j.contains("bloc")) return Refus("bloc", "absente");
+    if (!j.contains("bloc")) return Refus("bloc", Traduit("absente"));
     BlocParametres b;
     if (Resultat r = LitBloc(j["bloc"], b); !r) return r;
     if (j.contains("octets")) {
-        if (!j["octets"].is_string()) return Refus("octets", "texte hexadécimal attendu");
+        if (!j["octets"].is_string()) return Refus("octets", Traduit("texte hexadécimal attendu"));
         if (j["octets"].get<std::string>() != Hex(b))
-            return Refus("octets",
-                         "ne s'accorde pas avec bloc (retirez-la si vous avez changé bloc)");
+            return Refus("octets", Traduit("ne s'accorde pas avec bloc (retirez-la si vous avez "
+                                           "changé bloc)"));
     }
 
     std::optional<std::uint32_t> frequence, pas, duree;
     const Json reglages = j.contains("reglages") ? j["reglages"] : Json(nullptr);
-    if (image && !reglages.is_null()) return Refus("reglages", "null attendu pour une image");
+    if (image && !reglages.is_null()) return Refus("reglages", Traduit("null attendu pour une image"));
     if (!image) {
-        if (!reglages.is_object()) return Refus("reglages", "objet attendu");
+        if (!reglages.is_object()) return Refus("reglages", Traduit("objet attendu"));
         if (Resultat r =
                 ClesConnues(reglages, "reglages.",
                             {"FrequenceQuartz", "PasParTour", "DureeTour", "DureeTourBits"});
@@ -254,8 +256,9 @@ Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsPro
                                     : nullptr;
     if (manque)
         return Refus(std::string("reglages.") + manque,
-                     image ? "une image n'en a pas : donnez --quartz, --worm et --steps"
-                           : "absent du fichier d'origine : donnez-le (--quartz, --worm, --steps)");
+                     Traduit(image ? N_("une image n'en a pas : donnez --quartz, --worm et --steps")
+                                   : N_("absent du fichier d'origine : donnez-le (--quartz, "
+                                        "--worm, --steps)")));
     octets = EncodeProjet(b, {*frequence, *pas, 0.0f});
     // The bits themselves: a NaN's payload must not pass through float arithmetic.
     EcritValeur(octets, *TrouveEmplacement("DureeTourBits"), *duree);

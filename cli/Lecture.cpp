@@ -6,6 +6,7 @@
 
 #include "cli/Champs.h"
 #include "model/Nombres.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -61,10 +62,10 @@ Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b,
 namespace {
 
 std::string Vitesse(std::uint8_t octet) {
-    return Imprime("%3d%s IT", octet & 0x7F, (octet & 0x80) ? " demi-pas" : "");
+    return Imprime(Traduit((octet & 0x80) ? N_("%3d demi-pas IT") : N_("%3d IT")), octet & 0x7F);
 }
 std::string Marque(std::uint16_t v, std::uint16_t attendue) {
-    return Imprime("0x%04X (%s)", v, v == attendue ? "ok" : Imprime("attendu 0x%04X", attendue));
+    return Imprime("0x%04X (%s)", v, v == attendue ? "ok" : Imprime(Traduit("attendu 0x%04X"), attendue));
 }
 
 } // namespace
@@ -81,19 +82,20 @@ std::vector<Champ> ChampsBloc(const BlocParametres& b) {
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesDe[%d]", i), b.VitessesDe(i),
                i == 0   ? Imprime("%3d", b.VitessesDe(0))
-               : i == 3 ? Imprime("%3d s (durée accélération/décélération)", b.VitessesDe(3))
+               : i == 3 ? Imprime(Traduit("%3d s (durée accélération/décélération)"), b.VitessesDe(3))
                         : Vitesse(b.VitessesDe(i)));
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesAD[%d]", i), b.VitessesAD(i),
                i == 0 ? Imprime("%3d", b.VitessesAD(0)) : Vitesse(b.VitessesAD(i)));
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesFoc[%d]", i), b.VitessesFoc(i),
-               Imprime(i == 0 ? "%3d" : "%3d IT", b.VitessesFoc(i)));
-    ajoute("JeuAD", b.JeuAD(), Imprime("%d µpas", b.JeuAD()));
-    ajoute("JeuDe", b.JeuDe(), Imprime("%d µpas", b.JeuDe()));
-    ajoute("MaintienFoc", b.MaintienFoc(), Imprime("%d IT", b.MaintienFoc()));
-    ajoute("PasParTranche", b.PasParTranche(), Imprime("%d µpas", b.PasParTranche()));
-    ajoute("TranchesPec", b.TranchesPec(), Imprime("%d (nombre de tranches - 1)", b.TranchesPec()));
+               Imprime(i == 0 ? "%3d" : Traduit("%3d IT"), b.VitessesFoc(i)));
+    ajoute("JeuAD", b.JeuAD(), Imprime(Traduit("%d µpas"), b.JeuAD()));
+    ajoute("JeuDe", b.JeuDe(), Imprime(Traduit("%d µpas"), b.JeuDe()));
+    ajoute("MaintienFoc", b.MaintienFoc(), Imprime(Traduit("%d IT"), b.MaintienFoc()));
+    ajoute("PasParTranche", b.PasParTranche(), Imprime(Traduit("%d µpas"), b.PasParTranche()));
+    ajoute("TranchesPec", b.TranchesPec(),
+           Imprime(Traduit("%d (nombre de tranches - 1)"), b.TranchesPec()));
     for (int i = 0; i < 9; ++i)
         ajoute(Imprime("Pwm[%d]", i), b.Pwm(i), Imprime("%d", b.Pwm(i)));
     ajoute("MarqueFin", b.MarqueFin(), Marque(b.MarqueFin(), BlocParametres::MarqueFinAttendue));
@@ -103,13 +105,13 @@ std::vector<Champ> ChampsBloc(const BlocParametres& b) {
 std::vector<Champ> ChampsReglages(const ProjetLu& projet) {
     auto entier = [](const char* nom, std::optional<std::uint32_t> v, const char* format) {
         return v ? Champ{nom, *v, false, Imprime(format, *v)}
-                 : Champ{nom, std::nullopt, false, "absent du fichier"};
+                 : Champ{nom, std::nullopt, false, Traduit("absent du fichier")};
     };
     const std::optional<float> d = projet.DureeTour;
     return {entier("FrequenceQuartz", projet.FrequenceQuartz, "%u Hz"),
-            entier("PasParTour", projet.PasParTour, "%u µpas"),
+            entier("PasParTour", projet.PasParTour, Traduit("%u µpas")),
             d ? Champ{"DureeTour", BitsDeFloat(*d), true, Imprime("%f s", static_cast<double>(*d))}
-              : Champ{"DureeTour", std::nullopt, true, "absent du fichier"}};
+              : Champ{"DureeTour", std::nullopt, true, Traduit("absent du fichier")}};
 }
 
 } // namespace q7

@@ -1,6 +1,7 @@
 // configq7-cli: the project file and parameter image without a window, for scripts and
 // headless machines. It speaks French, as the window and the reasons it shares with it do.
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include "model/BlocParametres.h"
 #include "model/Conversions.h"
 #include "model/Nombres.h"
+#include "model/Traduction.h"
 #include "model/VirguleFlottante.h"
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
@@ -33,7 +35,8 @@ using namespace q7;
 
 namespace {
 
-constexpr const char* Aide =
+// The help, in three parts for the translators.
+constexpr const char* AideCommandes = N_(
     "Utilisation : configq7-cli COMMANDE ...\n"
     "Prépare le bloc de paramètres du contrôleur TALMIVO Q7 sans la fenêtre.\n"
     "\n"
@@ -84,13 +87,13 @@ constexpr const char* Aide =
     "                      [--day SECONDES (le jour suivi ; par défaut le jour sidéral\n"
     "                      moyen, 86164.0905 ; 86400 pour le Soleil)]\n"
     "  --help              ce texte\n"
-    "  --version           la version\n"
-    "\n"
+    "  --version           la version\n");
+constexpr const char* AideErreurs = N_(
     "Une erreur est écrite sur la sortie d'erreur, en une ligne qui nomme le fichier (ou la\n"
     "clé) et la raison (pour une image FICHIER:LIGNE: raison), et le code de sortie est 1 (2\n"
     "pour diff). Un projet et son image sont remplacés ensemble ou pas du tout ; une entrée\n"
-    "refusée ne change rien sur le disque.\n"
-    "\n"
+    "refusée ne change rien sur le disque.\n");
+constexpr const char* AideJson = N_(
     "JSON (--json) : un objet sur la sortie standard.\n"
     "  show      \"fichier\" ; \"genre\" : \"projet\" ou \"image\" ; \"octets\" : les 49\n"
     "            octets du bloc en hexadécimal ; \"bloc\" : \"MarqueDebut\",\n"
@@ -121,7 +124,12 @@ constexpr const char* Aide =
     "  --from    new lit ce JSON de show : \"bloc\" y fait foi, \"octets\" doit\n"
     "            s'accorder avec lui s'il est là, \"DureeTourBits\" prime sur\n"
     "            \"DureeTour\" (un nombre JSON est arrondi au float le plus proche) ;\n"
-    "            les autres clés sont ignorées\n";
+    "            les autres clés sont ignorées\n");
+
+std::string TexteAide() {
+    return std::string(Traduit(AideCommandes)) + '\n' + Traduit(AideErreurs) + '\n' +
+           Traduit(AideJson);
+}
 
 // Set once `new`, `set` or `export` has put its files in place, for the standard output check.
 bool fichiersEnregistres = false;
@@ -143,7 +151,7 @@ bool SansNom(const std::string& fichier) {
 Resultat LitOption(const std::string& option, const char* champ, const std::string& texte,
                    std::optional<std::uint32_t>& sortie) {
     const ValeurLue v = LitTexteValeur(*TrouveEmplacement(champ), texte);
-    if (!v.valeur) return Resultat::Echec(option + " " + texte + " : " + v.raison);
+    if (!v.valeur) return Resultat::Echec(Precise(option + " " + texte, v.raison));
     sortie = v.valeur;
     return Resultat::Succes();
 }
@@ -153,13 +161,14 @@ Resultat LitTout(const std::string& chemin, std::string& texte) {
     constexpr std::size_t Maximum = 1 << 20;
     if (chemin == "-") {
         texte.assign(std::istreambuf_iterator<char>(std::cin), {});
-        if (texte.size() > Maximum) return Resultat::Echec("entrée standard : trop grande");
+        if (texte.size() > Maximum)
+            return Resultat::Echec(Precise(Traduit("entrée standard"), Traduit("trop grande")));
         return Resultat::Succes();
     }
     std::vector<std::uint8_t> octets;
     if (Resultat r = LitDebut(AT_FDCWD, chemin, Maximum + 1, octets); !r)
-        return Resultat::Echec(chemin + " : " + r.raison);
-    if (octets.size() > Maximum) return Resultat::Echec(chemin + " : trop grand");
+        return Resultat::Echec(Precise(chemin, r.raison));
+    if (octets.size() > Maximum) return Resultat::Echec(Precise(chemin, Traduit("trop grand")));
     texte.assign(octets.begin(), octets.end());
     return Resultat::Succes();
 }
@@ -170,11 +179,11 @@ int CommandeNew(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a != "--from" && a != "--quartz" && a != "--worm" && a != "--steps") {
-            if (fichier) return Echec("new : un seul FICHIER (voir --help)");
+            if (fichier) return Echec(Precise("new", Traduit("un seul FICHIER (voir --help)")));
             fichier = a;
             continue;
         }
-        if (i + 1 >= arguments.size()) return Echec("new : " + a + " attend une valeur");
+        if (i + 1 >= arguments.size()) return Echec(Precise("new", Imprime(Traduit("%s attend une valeur"), a)));
         const std::string& v = arguments[++i];
         Resultat r;
         if (a == "--from")
@@ -185,12 +194,12 @@ int CommandeNew(const std::vector<std::string>& arguments) {
             r = LitOption(a, "DureeTour", v, donnes.DureeTourBits);
         else
             r = LitOption(a, "PasParTour", v, donnes.PasParTour);
-        if (!r) return Echec("new : " + r.raison);
+        if (!r) return Echec(Precise("new", r.raison));
     }
-    if (!fichier) return Echec("new : il faut un FICHIER (voir --help)");
-    if (SansNom(*fichier)) return Echec("new : nom de fichier vide");
+    if (!fichier) return Echec(Precise("new", Traduit("il faut un FICHIER (voir --help)")));
+    if (SansNom(*fichier)) return Echec(Precise("new", Traduit("nom de fichier vide")));
     if (!source && (donnes.FrequenceQuartz || donnes.PasParTour || donnes.DureeTourBits))
-        return Echec("new : --quartz, --worm et --steps vont avec --from");
+        return Echec(Precise("new", Traduit("--quartz, --worm et --steps vont avec --from")));
     BlocParametres bloc = BlocParametres::ParDefaut();
     ReglagesMecaniques reglages = ReglagesMecaniques::ParDefaut();
     if (source) {
@@ -198,12 +207,12 @@ int CommandeNew(const std::vector<std::string>& arguments) {
         if (Resultat r = LitTout(*source, texte); !r) return Echec(r.raison);
         const Json json = Json::parse(texte, nullptr, false);
         if (json.is_discarded())
-            return Echec((*source == "-" ? std::string("entrée standard") : *source) +
-                         " : JSON malformé");
+            return Echec(Precise(*source == "-" ? std::string(Traduit("entrée standard")) : *source,
+                                 Traduit("JSON malformé")));
         OctetsProjet octets{};
         if (Resultat r = ProjetDepuisJson(json, donnes, octets); !r)
-            return Echec((*source == "-" ? std::string("entrée standard") : *source) + " : " +
-                         r.raison);
+            return Echec(Precise(
+                *source == "-" ? std::string(Traduit("entrée standard")) : *source, r.raison));
         ProjetLu lu;
         DecodeProjet(octets, lu);
         bloc = lu.bloc;
@@ -226,9 +235,10 @@ bool MemeFichier(const std::string& a, const std::string& b) {
 int CommandeExport(const std::string& fichier) {
     // The image goes beside its project, never over it.
     const std::string image = ChangeExtension(fichier, ".hex");
-    if (EstImage(fichier)) return Echec(fichier + " : c'est une image, pas un projet");
+    if (EstImage(fichier))
+        return Echec(Precise(fichier, Traduit("c'est une image, pas un projet")));
     if (MemeFichier(fichier, image))
-        return Echec(image + " : désigne le même fichier que " + fichier);
+        return Echec(Precise(image, Imprime(Traduit("désigne le même fichier que %s"), fichier)));
     if (Resultat r = ExporteProjet(fichier, std::cout); !r) return Echec(r.raison);
     fichiersEnregistres = true;
     return 0;
@@ -256,32 +266,35 @@ int CommandeSet(const std::vector<std::string>& arguments) {
         const std::string& a = arguments[i];
         if (a == "--timer-line") {
             if (i + 1 >= arguments.size())
-                return Echec("set : --timer-line attend un numéro de ligne");
+                return Echec(Precise("set", Traduit("--timer-line attend un numéro de ligne")));
             const auto n =
                 LitTexteValeur(*TrouveEmplacement("PeriodeTimer"), arguments[++i]).valeur;
             if (!n || *n == 0)
-                return Echec("set : --timer-line " + arguments[i] +
-                             " : numéro de ligne attendu (1, 2...)");
+                return Echec(Precise("set", Precise("--timer-line " + arguments[i],
+                                                    Traduit("numéro de ligne attendu (1, 2...)"))));
             ligne = *n;
             continue;
         }
         const std::size_t egal = a.find('=');
         if (egal == std::string::npos) {
-            if (fichier) return Echec("set : " + a + " : NOM=VALEUR attendu");
+            if (fichier) return Echec(Precise("set", Precise(a, Traduit("NOM=VALEUR attendu"))));
             fichier = a;
             continue;
         }
         const std::string nom = a.substr(0, egal);
         const Emplacement* e = TrouveEmplacement(nom);
-        if (!e) return Echec("set : " + nom + " : champ inconnu (les noms de show)");
+        if (!e)
+            return Echec(
+                Precise("set", Precise(nom, Traduit("champ inconnu (les noms de show)"))));
         const ValeurLue v = LitTexteValeur(*e, std::string_view(a).substr(egal + 1));
-        if (!v.valeur) return Echec("set : " + a + " : " + v.raison);
+        if (!v.valeur) return Echec(Precise("set", Precise(a, v.raison)));
         affectations.emplace_back(e, *v.valeur);
     }
-    if (!fichier) return Echec("set : il faut un FICHIER.tm2 (voir --help)");
-    if (EstImage(*fichier)) return Echec(*fichier + " : c'est une image, pas un projet");
+    if (!fichier) return Echec(Precise("set", Traduit("il faut un FICHIER.tm2 (voir --help)")));
+    if (EstImage(*fichier))
+        return Echec(Precise(*fichier, Traduit("c'est une image, pas un projet")));
     if (affectations.empty() && !ligne)
-        return Echec("set : rien à changer (NOM=VALEUR ou --timer-line)");
+        return Echec(Precise("set", Traduit("rien à changer (NOM=VALEUR ou --timer-line)")));
 
     const Resultat r = ModifieProjet(
         *fichier,
@@ -296,8 +309,9 @@ int CommandeSet(const std::vector<std::string>& arguments) {
             const char* noms[3] = {"FrequenceQuartz", "PasParTour", "DureeTour"};
             for (int k = 0; k < 3; ++k)
                 if (!present[k])
-                    return Resultat::Echec(*fichier + " : " + noms[k] +
-                                           " absent du fichier : donnez-le (" + noms[k] + "=...)");
+                    return Resultat::Echec(Precise(
+                        *fichier, Imprime(Traduit("%s absent du fichier : donnez-le (%s=...)"),
+                                          noms[k], noms[k])));
             ProjetLu change;
             DecodeProjet(o, change);
             if (ligne) {
@@ -305,12 +319,13 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                 if (Resultat r = Recherche(*change.FrequenceQuartz, *change.DureeTour,
                                            *change.PasParTour, liste);
                     !r)
-                    return Resultat::Echec(*fichier +
-                                           " : --timer-line : recherche impossible : " + r.raison);
+                    return Resultat::Echec(Precise(
+                        *fichier,
+                        Precise("--timer-line", Precise(Traduit("recherche impossible"), r.raison))));
                 if (*ligne > liste.size())
-                    return Resultat::Echec(*fichier +
-                                           Imprime(" : --timer-line %zu : la liste a %zu lignes",
-                                                   *ligne, liste.size()));
+                    return Resultat::Echec(Precise(
+                        *fichier, Precise(Imprime("--timer-line %zu", *ligne),
+                                          Imprime(Traduit("la liste a %zu lignes"), liste.size()))));
                 // As a double click: the period, and V1's count on both axes, each keeping
                 // the half step its box shows.
                 const Candidat& c = liste[*ligne - 1];
@@ -336,20 +351,20 @@ std::string TextePartenaire(const Source& s) {
     std::string etat;
     switch (p.etat) {
     case EtatPartenaire::Identique:
-        etat = "identique (même bloc)";
+        etat = Traduit("identique (même bloc)");
         break;
     case EtatPartenaire::Different:
-        etat = s.image ? "différent : ce projet n'est pas celui de cette image"
-                       : "différent : cette image n'est pas celle de ce projet";
+        etat = Traduit(s.image ? N_("différent : ce projet n'est pas celui de cette image")
+                               : N_("différent : cette image n'est pas celle de ce projet"));
         break;
     case EtatPartenaire::Absent:
-        etat = "absent";
+        etat = Traduit("absent");
         break;
     case EtatPartenaire::Illisible:
-        etat = "illisible (" + p.raison + ")";
+        etat = Imprime(Traduit("illisible (%s)"), p.raison);
         break;
     }
-    return Imprime("%-17s", "Partenaire") + p.fichier + " : " + etat + '\n';
+    return Imprime("%-17s", "Partenaire") + Precise(p.fichier, etat) + '\n';
 }
 
 int CommandeShow(const std::string& fichier, bool json) {
@@ -369,16 +384,17 @@ int CommandeShow(const std::string& fichier, bool json) {
     }
     const ImageLue& i = *s.lectureImage;
     for (const char* nom : {"FrequenceQuartz", "PasParTour", "DureeTour"})
-        std::cout << Imprime("%-17s", nom) << "non enregistré dans une image\n";
+        std::cout << Imprime("%-17s", nom) << Traduit("non enregistré dans une image") << '\n';
     std::cout << Imprime("%-17s", "PremiereLigne")
-              << (i.premiereLigneFixe ? ":0400000078EF3FF066 (saut vers 0x7EF0)"
-                                      : "autre que la ligne fixe")
+              << Traduit(i.premiereLigneFixe ? N_(":0400000078EF3FF066 (saut vers 0x7EF0)")
+                                             : N_("autre que la ligne fixe"))
               << '\n';
     if (i.depart)
         std::cout << Imprime("%-17s", "AdresseDepart")
-                  << (i.depart->type == 3 ? Imprime("%04X:%04X (CS:IP, enregistrement 03)",
-                                                    i.depart->cs(), i.depart->ip())
-                                          : Imprime("0x%08X (enregistrement 05)", i.depart->valeur))
+                  << (i.depart->type == 3
+                          ? Imprime(Traduit("%04X:%04X (CS:IP, enregistrement 03)"),
+                                    i.depart->cs(), i.depart->ip())
+                          : Imprime(Traduit("0x%08X (enregistrement 05)"), i.depart->valeur))
                   << '\n';
     std::cout << Imprime("%-17s", "FinsDeLigne") << (i.finsDeLigneCrLf ? "CR LF" : "LF") << '\n';
     std::cout << TextePartenaire(s);
@@ -467,20 +483,20 @@ const char* OptionDe(EntreeMecanique entree) {
 Resultat Mecanique(const EntreesMecanique& e, MecaniqueCalculee& m) {
     m = CalculeMecanique(e);
     if (m.ok) return Resultat::Succes();
-    return Resultat::Echec(m.entree ? std::string(OptionDe(*m.entree)) + " : " + m.raison
-                                    : m.raison);
+    return Resultat::Echec(m.entree ? Precise(OptionDe(*m.entree), m.raison) : m.raison);
 }
 
 int CommandeMechanics(const std::vector<std::string>& arguments, bool json) {
     EntreesMecanique e;
     for (std::size_t i = 0; i < arguments.size(); i += 2) {
         if (i + 1 >= arguments.size())
-            return Echec("mechanics : " + arguments[i] + " attend une valeur");
+            return Echec(Precise("mechanics", Imprime(Traduit("%s attend une valeur"), arguments[i])));
         if (!OptionMecanique(arguments[i], arguments[i + 1], e))
-            return Echec("mechanics : option inconnue " + arguments[i]);
+            return Echec(
+                Precise("mechanics", Imprime(Traduit("option inconnue %s"), arguments[i])));
     }
     MecaniqueCalculee m;
-    if (Resultat r = Mecanique(e, m); !r) return Echec("mechanics : " + r.raison);
+    if (Resultat r = Mecanique(e, m); !r) return Echec(Precise("mechanics", r.raison));
     if (json) {
         std::cout << Json{{"DureeTour", static_cast<double>(m.DureeTour)},
                           {"DureeTourBits", Imprime("0x%08X", BitsDeFloat(m.DureeTour))},
@@ -490,7 +506,8 @@ int CommandeMechanics(const std::vector<std::string>& arguments, bool json) {
         return 0;
     }
     std::cout << Imprime("%-17s", "DureeTour") << TexteDureeTour(m.DureeTour) << " s\n"
-              << Imprime("%-17s", "PasParTour") << m.PasParTour << " µpas\n";
+              << Imprime("%-17s", "PasParTour") << Imprime(Traduit("%u µpas"), m.PasParTour)
+              << '\n';
     return 0;
 }
 
@@ -500,7 +517,8 @@ int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
     bool parMecanique = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        if (i + 1 >= arguments.size()) return Echec("search : " + option + " attend une valeur");
+        if (i + 1 >= arguments.size())
+            return Echec(Precise("search", Imprime(Traduit("%s attend une valeur"), option)));
         const std::string& valeur = arguments[++i];
         if (OptionMecanique(option, valeur, mecanique)) {
             parMecanique = true;
@@ -514,19 +532,21 @@ int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
         } else if (option == "--steps") {
             if (const auto v = LitEntier(valeur)) pas = static_cast<std::uint32_t>(*v);
         } else {
-            return Echec("search : option inconnue " + option);
+            return Echec(Precise("search", Imprime(Traduit("option inconnue %s"), option)));
         }
     }
     if (parMecanique) {
-        if (duree || pas) return Echec("search : --worm et --steps, ou la mécanique, pas les deux");
+        if (duree || pas)
+            return Echec(
+                Precise("search", Traduit("--worm et --steps, ou la mécanique, pas les deux")));
         MecaniqueCalculee m;
-        if (Resultat r = Mecanique(mecanique, m); !r) return Echec("search : " + r.raison);
+        if (Resultat r = Mecanique(mecanique, m); !r) return Echec(Precise("search", r.raison));
         duree = BitsDeFloat(m.DureeTour);
         pas = m.PasParTour;
     }
     if (!quartz || !duree || !pas)
-        return Echec("search : --quartz, --worm et --steps (ou la mécanique) attendent chacun un "
-                     "nombre");
+        return Echec(Precise("search", Traduit("--quartz, --worm et --steps (ou la mécanique) "
+                                               "attendent chacun un nombre")));
     std::vector<Candidat> liste;
     if (Resultat r = Recherche(*quartz, FloatDeBits(*duree), *pas, liste); !r) {
         std::cerr << r.raison << '\n';
@@ -547,7 +567,7 @@ int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
 int Commande(int argc, char** argv) {
     const std::string_view commande = argv[1];
     if (commande == "--help" || commande == "-h" || commande == "help") {
-        std::cout << Aide;
+        std::cout << TexteAide();
         return 0;
     }
     if (commande == "--version") {
@@ -560,7 +580,7 @@ int Commande(int argc, char** argv) {
     if (enJson) {
         if (commande != "show" && commande != "diff" && commande != "search" &&
             commande != "mechanics")
-            return Echec(std::string(commande) + " : pas de --json (voir --help)");
+            return Echec(Precise(std::string(commande), Traduit("pas de --json (voir --help)")));
         arguments.erase(json);
     }
     if (commande == "search") return CommandeSearch(arguments, enJson);
@@ -569,15 +589,16 @@ int Commande(int argc, char** argv) {
     if (commande == "set") return CommandeSet(arguments);
     if (commande == "diff") {
         if (arguments.size() != 2) {
-            Echec("diff : il faut deux fichiers, A et B (voir --help)");
+            Echec(Precise("diff", Traduit("il faut deux fichiers, A et B (voir --help)")));
             return Erreur;
         }
         return CommandeDiff(arguments[0], arguments[1], enJson);
     }
     if (commande != "export" && commande != "show")
-        return Echec("commande inconnue " + std::string(commande) + " (voir --help)");
+        return Echec(Imprime(Traduit("commande inconnue %s (voir --help)"), commande));
     if (arguments.size() != 1)
-        return Echec(std::string(commande) + " : il faut un seul FICHIER (voir --help)");
+        return Echec(
+            Precise(std::string(commande), Traduit("il faut un seul FICHIER (voir --help)")));
     if (commande == "export") return CommandeExport(arguments[0]);
     return CommandeShow(arguments[0], enJson);
 }
@@ -585,8 +606,10 @@ int Commande(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The messages' language only: numbers are read and written the same in every locale.
+    std::setlocale(LC_MESSAGES, "");
     if (argc < 2) {
-        std::cerr << Aide;
+        std::cerr << TexteAide();
         return 2;
     }
     const int code = Commande(argc, argv);
@@ -594,9 +617,10 @@ int main(int argc, char** argv) {
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
         const int e = errno;
-        std::cerr << "configq7-cli: sortie standard : écriture impossible"
-                  << (e != 0 ? " : " + systeme::EnMots(e) : std::string())
-                  << (fichiersEnregistres ? " (les fichiers sont enregistrés)" : "") << '\n';
+        std::string message = Precise(Traduit("sortie standard"), Traduit("écriture impossible"));
+        if (e != 0) message = Precise(message, systeme::EnMots(e));
+        if (fichiersEnregistres) message += Traduit(" (les fichiers sont enregistrés)");
+        std::cerr << "configq7-cli: " << message << '\n';
         // diff's 1 means "different": its errors are 2.
         const int erreur = std::string_view(argv[1]) == "diff" ? 2 : 1;
         return code == 0 || code == 1 ? erreur : code;

@@ -5,6 +5,7 @@
 
 #include "files/Remplacement.h"
 #include "model/Nombres.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -39,7 +40,7 @@ Resultat EcritFichierHex(const std::string& nom, std::span<const std::uint8_t> d
     const std::uint32_t etendue =
         longueur > 0 ? ((static_cast<std::uint32_t>(longueur) + 15) & ~15u) : 0;
     if (adresse > 0x10000u || etendue > 0x10000u - adresse)
-        return Resultat::Echec(nom + " : adresse hors de la plage 16 bits");
+        return Resultat::Echec(Precise(nom, Traduit("adresse hors de la plage 16 bits")));
     const auto enregistrements = EnregistrementsHex(donnees, longueur, adresse);
     Resultat r = EcritAtomique(nom, TexteHex(enregistrements));
     if (r) EchoEnregistrements(enregistrements, echo);

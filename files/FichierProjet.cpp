@@ -6,6 +6,7 @@
 
 #include "files/Remplacement.h"
 #include "model/VirguleFlottante.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -41,8 +42,9 @@ ReglagesMecaniques ProjetLu::Complete(ReglagesMecaniques actuels) const {
 
 Resultat DecodeProjet(std::span<const std::uint8_t> octets, ProjetLu& projet) {
     if (octets.size() < BlocParametres::Taille)
-        return Resultat::Echec("fichier trop court (" + std::to_string(octets.size()) +
-                               " octets) : il ne contient pas un bloc de paramètres complet");
+        return Resultat::Echec(Imprime(Traduit("fichier trop court (%zu octets) : il ne contient pas un bloc "
+                                       "de paramètres complet"),
+                               octets.size()));
     ProjetLu lu;
     std::copy_n(octets.begin(), BlocParametres::Taille, lu.bloc.octets.begin());
     if (octets.size() >= 53) lu.FrequenceQuartz = Lit32(octets.data() + 49);
@@ -56,7 +58,7 @@ Resultat LitProjet(const Paire& paire, const std::string& chemin, ProjetLu& proj
     std::vector<std::uint8_t> octets;
     Resultat r = LitDebut(paire.dossier(), SepareChemin(chemin).second, TailleProjet, octets);
     if (r) r = DecodeProjet(octets, projet);
-    if (!r) r.raison = chemin + " : " + r.raison;
+    if (!r) r.raison = Precise(chemin, r.raison);
     return r;
 }
 

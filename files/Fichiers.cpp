@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "files/Systeme.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -14,7 +15,7 @@ namespace {
 
 // Why a file that is not a regular one is refused.
 const char* PasUnFichier(mode_t mode) {
-    return S_ISDIR(mode) ? "c'est un dossier" : "ce n'est pas un fichier ordinaire";
+    return Traduit(S_ISDIR(mode) ? N_("c'est un dossier") : N_("ce n'est pas un fichier ordinaire"));
 }
 
 } // namespace
@@ -26,20 +27,20 @@ Resultat LitDebut(int dossier, const std::string& chemin, std::size_t maximum,
     // Checked before opening: opening a FIFO would wait for a writer, a device might act.
     struct stat st {};
     if (::fstatat(dossier, chemin.c_str(), &st, 0) != 0)
-        return Resultat::Echec(Raison("ouverture impossible", errno));
+        return Resultat::Echec(Raison(Traduit("ouverture impossible"), errno));
     if (!S_ISREG(st.st_mode))
-        return Resultat::Echec(std::string("ouverture impossible : ") + PasUnFichier(st.st_mode));
+        return Resultat::Echec(Precise(Traduit("ouverture impossible"), PasUnFichier(st.st_mode)));
     // Non-blocking, and checked again, in case the name changed in between.
     const int fd = Ouvre(dossier, chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return Resultat::Echec(Raison("ouverture impossible", errno));
+    if (fd < 0) return Resultat::Echec(Raison(Traduit("ouverture impossible"), errno));
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
-        return Resultat::Echec(Raison("ouverture impossible", e));
+        return Resultat::Echec(Raison(Traduit("ouverture impossible"), e));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Resultat::Echec(std::string("ouverture impossible : ") + PasUnFichier(st.st_mode));
+        return Resultat::Echec(Precise(Traduit("ouverture impossible"), PasUnFichier(st.st_mode)));
     }
     lus.resize(maximum);
     std::size_t total = 0;
@@ -50,7 +51,7 @@ Resultat LitDebut(int dossier, const std::string& chemin, std::size_t maximum,
             const int e = errno;
             ::close(fd);
             lus.clear();
-            return Resultat::Echec(Raison("lecture impossible", e));
+            return Resultat::Echec(Raison(Traduit("lecture impossible"), e));
         }
         if (n == 0) break;
         total += static_cast<std::size_t>(n);

@@ -12,6 +12,7 @@
 
 #include "files/Systeme.h"
 #include "model/Nombres.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -111,7 +112,7 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
     Paire p;
     std::tie(p.cheminDossier_, p.nom_) = SepareChemin(chemin);
     if (p.nom_.empty() || p.nom_ == "." || p.nom_ == "..")
-        return Resultat::Echec("nom de fichier vide");
+        return Resultat::Echec(Traduit("nom de fichier vide"));
     p.ecrivain_ = acces == Acces::Ecriture;
     p.dossier_ =
         systeme::Ouvre(AT_FDCWD, p.cheminDossier_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -119,9 +120,9 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
     if (p.dossier_ < 0 && errno == EACCES) // searchable but not readable
         p.dossier_ =
             systeme::Ouvre(AT_FDCWD, p.cheminDossier_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (p.dossier_ < 0) return Resultat::Echec(Raison("dossier inaccessible", errno));
+    if (p.dossier_ < 0) return Resultat::Echec(Raison(Traduit("dossier inaccessible"), errno));
     if (::fstat(p.dossier_, &p.etatDossier_) != 0)
-        return Resultat::Echec(Raison("dossier inaccessible", errno));
+        return Resultat::Echec(Raison(Traduit("dossier inaccessible"), errno));
 
     const int mode = p.ecrivain_ ? LOCK_EX : LOCK_SH;
     bool sansVerrous = false;
@@ -130,11 +131,12 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
         if (std::chrono::steady_clock::now() > limite)
             return Resultat::Echec(
                 sansVerrous
-                    ? Imprime("verrou %s/%s présent depuis plus de 10 s : un autre "
-                              "enregistrement est en cours, ou un enregistrement "
-                              "interrompu l'a laissé (à supprimer si aucun ne l'est)",
+                    ? Imprime(Traduit("verrou %s/%s présent depuis plus de 10 s : un autre "
+                                      "enregistrement est en cours, ou un enregistrement "
+                                      "interrompu l'a laissé (à supprimer si aucun ne l'est)"),
                               p.cheminDossier_.c_str(), NomVerrou)
-                    : std::string("un autre enregistrement dans ce dossier ne se termine pas"));
+                    : std::string(
+                          Traduit("un autre enregistrement dans ce dossier ne se termine pas")));
         if (sansVerrous) {
             // Without locks, the lock file's exclusive creation is the lock.
             const int fd = systeme::Ouvre(
@@ -158,7 +160,8 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
                 continue;
             }
             return Resultat::Echec(Raison(
-                Refuse(errno) ? "verrou impossible à créer dans le dossier" : "verrou impossible",
+                Traduit(Refuse(errno) ? N_("verrou impossible à créer dans le dossier")
+                                      : N_("verrou impossible")),
                 errno));
         }
         bool cree = true;
@@ -179,8 +182,8 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
             }
             if (Refuse(errno))
                 return Resultat::Echec(
-                    Raison("dossier protégé en écriture (verrou impossible)", errno));
-            return Resultat::Echec(Raison("verrou impossible", errno));
+                    Raison(Traduit("dossier protégé en écriture (verrou impossible)"), errno));
+            return Resultat::Echec(Raison(Traduit("verrou impossible"), errno));
         }
         // Readable by every reader of the folder, whatever the umask.
         if (cree) ::fchmod(fd, 0644);
@@ -188,7 +191,7 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
             return Resultat::Echec(
-                Imprime("verrou impossible : %s n'est pas un fichier ordinaire", NomVerrou));
+                Imprime(Traduit("verrou impossible : %s n'est pas un fichier ordinaire"), NomVerrou));
         }
         if (Verrouille(fd, mode | LOCK_NB) != 0) {
             const int e = errno;
@@ -202,7 +205,7 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
                 sansVerrous = true;
                 continue;
             }
-            return Resultat::Echec(Raison("verrou impossible", e));
+            return Resultat::Echec(Raison(Traduit("verrou impossible"), e));
         }
         // Still the file under that name: its last holder may have removed it meanwhile.
         struct stat nomme {};
@@ -223,14 +226,15 @@ Resultat LitSousVerrou(const std::string& chemin,
     for (;;) {
         Paire p;
         if (Resultat r = Paire::Ouvre(chemin, Acces::Lecture, p); !r) {
-            r.raison = chemin + " : " + r.raison;
+            r.raison = Precise(chemin, r.raison);
             return r;
         }
         Resultat r = lecture(p);
         if (p.Stable()) return r;
         if (std::chrono::steady_clock::now() > limite)
-            return Resultat::Echec(chemin + " : lecture impossible : un enregistrement change le "
-                                            "projet et son image sans cesse");
+            return Resultat::Echec(
+                Precise(chemin, Traduit("lecture impossible : un enregistrement change le projet "
+                                        "et son image sans cesse")));
         Patiente();
     }
 }

@@ -19,6 +19,7 @@
 
 #include "files/Systeme.h"
 #include "model/Nombres.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -143,7 +144,7 @@ struct Cible {
     int fd() const { return dossierFd; }
 
     Resultat echec(const std::string& raison) const {
-        return Resultat::Echec(fichier->chemin + " : " + raison);
+        return Resultat::Echec(Precise(fichier->chemin, raison));
     }
     Resultat echecSysteme(const std::string& action, int erreur) const {
         return echec(Raison(action, erreur));
@@ -173,10 +174,10 @@ Resultat Resout(Cible& c, const Paire& paire) {
     c.dossierFd = paire.dossier();
     c.dossierLisible = paire.dossierLisible();
     for (int n = 0;; ++n) {
-        if (c.nom.empty() || c.nom == "." || c.nom == "..") return c.echec("nom de fichier vide");
+        if (c.nom.empty() || c.nom == "." || c.nom == "..") return c.echec(Traduit("nom de fichier vide"));
         struct stat st {};
         if (::fstatat(c.fd(), c.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return c.echecSysteme("accès impossible", errno);
+            if (errno != ENOENT) return c.echecSysteme(Traduit("accès impossible"), errno);
             break;
         }
         if (!S_ISLNK(st.st_mode)) break;
@@ -185,10 +186,10 @@ Resultat Resout(Cible& c, const Paire& paire) {
         if (::fstat(c.fd(), &sd) == 0 && (sd.st_mode & S_ISVTX) && (sd.st_mode & S_IWOTH) &&
             st.st_uid != sd.st_uid && st.st_uid != ::geteuid())
             return c.echec(
-                "lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi");
+                Traduit("lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi"));
         std::vector<char> cible(PATH_MAX);
         const ssize_t n2 = ::readlinkat(c.fd(), c.nom.c_str(), cible.data(), cible.size());
-        if (n2 < 0) return c.echecSysteme("lien symbolique illisible", errno);
+        if (n2 < 0) return c.echecSysteme(Traduit("lien symbolique illisible"), errno);
         if (static_cast<std::size_t>(n2) >= cible.size()) return c.echec(EnMots(ENAMETOOLONG));
         const std::string texte(cible.data(), static_cast<std::size_t>(n2));
         const std::size_t barre = texte.find_last_of('/');
@@ -199,14 +200,14 @@ Resultat Resout(Cible& c, const Paire& paire) {
         const std::string dossier = barre == 0 ? "/" : texte.substr(0, barre);
         bool lisible = false;
         Descripteur autre = OuvreDossierDans(c.fd(), dossier, lisible);
-        if (!autre) return c.echecSysteme("dossier inaccessible", errno);
+        if (!autre) return c.echecSysteme(Traduit("dossier inaccessible"), errno);
         c.dossier = dossier.front() == '/' ? dossier : c.dossier + "/" + dossier;
         c.autreDossier = std::move(autre);
         c.dossierFd = c.autreDossier.get();
         c.dossierLisible = lisible;
         c.nom = texte.substr(barre + 1);
     }
-    if (::fstat(c.fd(), &c.dossierSt) != 0) return c.echecSysteme("dossier inaccessible", errno);
+    if (::fstat(c.fd(), &c.dossierSt) != 0) return c.echecSysteme(Traduit("dossier inaccessible"), errno);
     return Resultat::Succes();
 }
 
@@ -214,27 +215,27 @@ Resultat Resout(Cible& c, const Paire& paire) {
 Resultat Verifie(Cible& c) {
     struct stat st {};
     if (::fstatat(c.fd(), c.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) return c.echecSysteme("accès impossible", errno);
+        if (errno != ENOENT) return c.echecSysteme(Traduit("accès impossible"), errno);
         c.existe = false;
     } else {
         if (S_ISLNK(st.st_mode))
-            return c.echec("devenu un lien symbolique pendant l'enregistrement");
-        if (S_ISDIR(st.st_mode)) return c.echec("c'est un dossier");
-        if (!S_ISREG(st.st_mode)) return c.echec("ce n'est pas un fichier ordinaire");
+            return c.echec(Traduit("devenu un lien symbolique pendant l'enregistrement"));
+        if (S_ISDIR(st.st_mode)) return c.echec(Traduit("c'est un dossier"));
+        if (!S_ISREG(st.st_mode)) return c.echec(Traduit("ce n'est pas un fichier ordinaire"));
         if (::faccessat(c.fd(), c.nom.c_str(), W_OK, AT_EACCESS) != 0)
-            return errno == EACCES ? c.echec("fichier protégé en écriture")
-                                   : c.echecSysteme("écriture interdite", errno);
+            return errno == EACCES ? c.echec(Traduit("fichier protégé en écriture"))
+                                   : c.echecSysteme(Traduit("écriture interdite"), errno);
         const uid_t moi = ::geteuid();
         if ((c.dossierSt.st_mode & S_ISVTX) && moi != 0 && st.st_uid != moi &&
             c.dossierSt.st_uid != moi)
-            return c.echec("fichier d'un autre utilisateur dans un dossier partagé");
+            return c.echec(Traduit("fichier d'un autre utilisateur dans un dossier partagé"));
         c.existe = true;
         c.st = st;
         c.ancien = Descripteur(::openat(c.fd(), c.nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
     if (::faccessat(c.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return errno == EACCES ? c.echec("dossier protégé en écriture")
-                               : c.echecSysteme("écriture interdite dans le dossier", errno);
+        return errno == EACCES ? c.echec(Traduit("dossier protégé en écriture"))
+                               : c.echecSysteme(Traduit("écriture interdite dans le dossier"), errno);
     return Resultat::Succes();
 }
 
@@ -254,7 +255,7 @@ Resultat EcritTout(int fd, const char* donnees, std::size_t taille) {
     while (ecrits < taille) {
         const ssize_t n = Ecrit(fd, donnees + ecrits, taille - ecrits);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Resultat::Echec(Raison("écriture incomplète", n == 0 ? EIO : errno));
+        if (n <= 0) return Resultat::Echec(Raison(Traduit("écriture incomplète"), n == 0 ? EIO : errno));
         ecrits += static_cast<std::size_t>(n);
     }
     return Resultat::Succes();
@@ -268,7 +269,7 @@ Resultat DonneDroits(int fd, const Cible& c, mode_t mode) {
             ChangeProprietaire(fd, static_cast<uid_t>(-1), c.st.st_gid);
     }
     if (ChangeDroits(fd, mode) != 0)
-        return Resultat::Echec(Raison("droits impossibles à donner", errno));
+        return Resultat::Echec(Raison(Traduit("droits impossibles à donner"), errno));
     return Resultat::Succes();
 }
 
@@ -280,28 +281,28 @@ Resultat Prepare(Cible& c, mode_t modeNouveau) {
     const bool anonyme = static_cast<bool>(fd);
     if (!anonyme) {
         if (!NonPrisEnCharge(errno) && errno != EISDIR)
-            return c.echecSysteme("création impossible", errno);
+            return c.echecSysteme(Traduit("création impossible"), errno);
         fd = CreeNomme(c, c.temporaire);
         if (!fd) {
             const int e = errno;
             c.temporaire.clear();
-            return c.echecSysteme("création impossible", e);
+            return c.echecSysteme(Traduit("création impossible"), e);
         }
     }
     if (Resultat r = EcritTout(fd.get(), contenu.data(), contenu.size()); !r)
         return c.echec(r.raison);
     if (Resultat r = DonneDroits(fd.get(), c, c.existe ? (c.st.st_mode & 07777) : modeNouveau); !r)
         return c.echec(r.raison);
-    if (Synchronise(fd.get()) != 0) return c.echecSysteme("écriture sur disque impossible", errno);
+    if (Synchronise(fd.get()) != 0) return c.echecSysteme(Traduit("écriture sur disque impossible"), errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return c.echecSysteme("fichier temporaire illisible", errno);
+    if (::fstat(fd.get(), &st) != 0) return c.echecSysteme(Traduit("fichier temporaire illisible"), errno);
     c.devNouveau = st.st_dev;
     c.inoNouveau = st.st_ino;
     if (anonyme) {
         c.anonyme = std::move(fd); // named by Nomme, once every file of the set is ready
         return Resultat::Succes();
     }
-    if (fd.ferme() != 0) return c.echecSysteme("fermeture impossible", errno);
+    if (fd.ferme() != 0) return c.echecSysteme(Traduit("fermeture impossible"), errno);
     return Resultat::Succes();
 }
 
@@ -323,8 +324,8 @@ Resultat Nomme(Cible& c) {
         e = errno;
         if (e != EEXIST) break;
     }
-    if (c.temporaire.empty()) return c.echecSysteme("création impossible", e);
-    if (c.anonyme.ferme() != 0) return c.echecSysteme("fermeture impossible", errno);
+    if (c.temporaire.empty()) return c.echecSysteme(Traduit("création impossible"), e);
+    if (c.anonyme.ferme() != 0) return c.echecSysteme(Traduit("fermeture impossible"), errno);
     return Resultat::Succes();
 }
 
@@ -343,26 +344,26 @@ Resultat GardePrecedent(Cible& c) {
         Ouvre(c.fd(), c.nom.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!source || ::fstat(source.get(), &st) != 0)
-        return c.echecSysteme("copie de sécurité impossible", errno);
-    if (!S_ISREG(st.st_mode)) return c.echec("ce n'est pas un fichier ordinaire");
+        return c.echecSysteme(Traduit("copie de sécurité impossible"), errno);
+    if (!S_ISREG(st.st_mode)) return c.echec(Traduit("ce n'est pas un fichier ordinaire"));
     Descripteur copie = CreeNomme(c, c.sauvegarde);
     if (!copie) {
         const int e2 = errno;
         c.sauvegarde.clear();
-        return c.echecSysteme("copie de sécurité impossible", e2);
+        return c.echecSysteme(Traduit("copie de sécurité impossible"), e2);
     }
     char tampon[65536];
     for (;;) {
         const ssize_t n = Lit(source.get(), tampon, sizeof tampon);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return c.echecSysteme("copie de sécurité impossible", errno);
+        if (n < 0) return c.echecSysteme(Traduit("copie de sécurité impossible"), errno);
         if (n == 0) break;
         if (Resultat r = EcritTout(copie.get(), tampon, static_cast<std::size_t>(n)); !r)
-            return c.echec("copie de sécurité impossible : " + r.raison);
+            return c.echec(Precise(Traduit("copie de sécurité impossible"), r.raison));
     }
     if (Resultat r = DonneDroits(copie.get(), c, st.st_mode & 07777); !r)
-        return c.echec("copie de sécurité impossible : " + r.raison);
-    if (copie.ferme() != 0) return c.echecSysteme("copie de sécurité impossible", errno);
+        return c.echec(Precise(Traduit("copie de sécurité impossible"), r.raison));
+    if (copie.ferme() != 0) return c.echecSysteme(Traduit("copie de sécurité impossible"), errno);
     return Resultat::Succes();
 }
 
@@ -375,11 +376,11 @@ Resultat Place(Cible& c, bool garde) {
             c.place = true;
             return Resultat::Succes();
         }
-        if (!NonPrisEnCharge(errno)) return c.echecSysteme("remplacement impossible", errno);
+        if (!NonPrisEnCharge(errno)) return c.echecSysteme(Traduit("remplacement impossible"), errno);
         if (Resultat r = GardePrecedent(c); !r) return r;
     }
     if (Renomme(c.fd(), c.temporaire.c_str(), c.fd(), c.nom.c_str()) != 0)
-        return c.echecSysteme("remplacement impossible", errno);
+        return c.echecSysteme(Traduit("remplacement impossible"), errno);
     c.temporaire.clear();
     c.place = true;
     return Resultat::Succes();
@@ -420,9 +421,10 @@ std::string Contenus(const std::vector<Cible>& cibles) {
         if (c.place)
             places += (places.empty() ? "" : ", ") + c.fichier->chemin;
         else
-            autres += ", " + c.fichier->chemin + (c.existe ? " l'ancien" : " n'existe pas");
+            autres += Imprime(Traduit(c.existe ? N_(", %s l'ancien") : N_(", %s n'existe pas")),
+                              c.fichier->chemin);
     }
-    return places + " contient déjà le nouveau contenu" + autres;
+    return Imprime(Traduit("%s contient déjà le nouveau contenu"), places) + autres;
 }
 
 // The pair's stale temporaries, left by saves that were killed: never while another save
@@ -470,13 +472,14 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
         c.fichier = &fichiers[i];
         c.prefixe = &prefixe;
         if (SepareChemin(c.fichier->chemin).first != paire.cheminDossier())
-            return c.echec("hors du dossier de la paire");
+            return c.echec(Traduit("hors du dossier de la paire"));
         if (Resultat r = Resout(c, paire); !r) return r;
     }
     for (std::size_t i = 0; i < cibles.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (MemeDossier(cibles[i], cibles[j]) && cibles[i].nom == cibles[j].nom)
-                return cibles[i].echec("désigne le même fichier que " + cibles[j].fichier->chemin);
+                return cibles[i].echec(
+                    Imprime(Traduit("désigne le même fichier que %s"), cibles[j].fichier->chemin));
 
     // The folders to flush at the end, each once.
     std::vector<const Cible*> ordre;
@@ -492,7 +495,8 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
             if (cibles[i].existe && cibles[j].existe &&
                 cibles[i].st.st_dev == cibles[j].st.st_dev &&
                 cibles[i].st.st_ino == cibles[j].st.st_ino)
-                return cibles[i].echec("désigne le même fichier que " + cibles[j].fichier->chemin);
+                return cibles[i].echec(
+                    Imprime(Traduit("désigne le même fichier que %s"), cibles[j].fichier->chemin));
 
     struct Nettoyage {
         std::vector<Cible>& cibles;
@@ -518,18 +522,19 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
             if (c.place)
                 if (Resultat r = RemetPrecedent(c); !r) {
                     c.garderPrecedent = true;
-                    remise +=
-                        " ; " + c.fichier->chemin + " : remise en place impossible : " + r.raison;
+                    remise += Imprime(Traduit(" ; %s : remise en place impossible : %s"),
+                                      c.fichier->chemin, r.raison);
                     const std::string& ancien = c.echange ? c.temporaire : c.sauvegarde;
                     if (!ancien.empty())
-                        remise += " ; l'ancien contenu est gardé sous " + c.dossier + "/" + ancien;
+                        remise += Imprime(Traduit(" ; l'ancien contenu est gardé sous %s"),
+                                          c.dossier + "/" + ancien);
                 }
         if (remise.empty()) {
             if (std::any_of(cibles.begin(), cibles.end(), [](const Cible& c) { return c.place; }))
-                return Resultat::Echec(pose.raison + " (rien n'a changé sur le disque)");
+                return Resultat::Echec(pose.raison + Traduit(" (rien n'a changé sur le disque)"));
             return pose;
         }
-        return Resultat::Echec(pose.raison + remise + " ; ATTENTION : " + Contenus(cibles));
+        return Resultat::Echec(pose.raison + remise + Traduit(" ; ATTENTION : ") + Contenus(cibles));
     }
 
     // Old contents go, with what killed saves of this pair left; then the folders are
@@ -540,14 +545,14 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
     for (const Cible* c : ordre)
         if (c->dossierLisible && Synchronise(c->fd()) != 0)
             return c->echecSysteme(
-                "tout est remplacé, mais l'écriture du dossier sur disque a échoué", errno);
+                Traduit("tout est remplacé, mais l'écriture du dossier sur disque a échoué"), errno);
     return Resultat::Succes();
 }
 
 Resultat EcritAtomique(const std::string& chemin, const std::string& contenu) {
     Paire paire;
     if (Resultat r = Paire::Ouvre(chemin, Acces::Ecriture, paire); !r)
-        return Resultat::Echec(chemin + " : " + r.raison);
+        return Resultat::Echec(Precise(chemin, r.raison));
     const FichierAEcrire f{chemin, contenu};
     return RemplaceEnsemble(paire, {&f, 1});
 }

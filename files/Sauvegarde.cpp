@@ -9,6 +9,7 @@
 #include "files/FichierProjet.h"
 #include "files/LectureHex.h"
 #include "files/Remplacement.h"
+#include "model/Traduction.h"
 
 namespace q7 {
 
@@ -33,7 +34,7 @@ Resultat SauvegardeProjet(const std::string& nom, const BlocParametres& bloc,
                           const ReglagesMecaniques& reglages, std::ostream& echo) {
     Paire paire;
     if (Resultat r = Paire::Ouvre(nom, Acces::Ecriture, paire); !r)
-        return Resultat::Echec(nom + " : " + r.raison);
+        return Resultat::Echec(Precise(nom, r.raison));
     return EcritPaire(paire, nom, bloc, reglages, echo);
 }
 
@@ -42,19 +43,19 @@ Resultat ModifieProjet(const std::string& projet,
                        std::ostream& echo) {
     Paire paire;
     if (Resultat r = Paire::Ouvre(projet, Acces::Ecriture, paire); !r)
-        return Resultat::Echec(projet + " : " + r.raison);
+        return Resultat::Echec(Precise(projet, r.raison));
     ProjetLu lu;
     if (Resultat r = LitProjet(paire, projet, lu); !r) return r;
     if (Resultat r = modifie(lu); !r) return r;
     if (!lu.FrequenceQuartz || !lu.PasParTour || !lu.DureeTour)
-        return Resultat::Echec(projet + " : réglages incomplets");
+        return Resultat::Echec(Precise(projet, Traduit("réglages incomplets")));
     return EcritPaire(paire, projet, lu.bloc, lu.Complete({}), echo);
 }
 
 Resultat ExporteProjet(const std::string& projet, std::ostream& echo) {
     Paire paire;
     if (Resultat r = Paire::Ouvre(projet, Acces::Ecriture, paire); !r)
-        return Resultat::Echec(projet + " : " + r.raison);
+        return Resultat::Echec(Precise(projet, r.raison));
     ProjetLu lu;
     if (Resultat r = LitProjet(paire, projet, lu); !r) return r;
     const auto enregistrements = EnregistrementsBloc(lu.bloc);

@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "model/Traduction.h"
+
 namespace q7::systeme {
 
 namespace {
@@ -80,77 +82,75 @@ int Etat(int dossier, const char* nom, struct stat* st, int options) {
 std::string EnMots(int erreur) {
     switch (erreur) {
     case ENOENT:
-        return "fichier ou dossier introuvable";
+        return Traduit("fichier ou dossier introuvable");
     case EACCES:
-        return "accès refusé";
+        return Traduit("accès refusé");
     case EPERM:
-        return "opération non permise";
+        return Traduit("opération non permise");
     case ENOSPC:
-        return "plus de place sur le disque";
+        return Traduit("plus de place sur le disque");
     case EDQUOT:
-        return "quota disque dépassé";
+        return Traduit("quota disque dépassé");
     case EROFS:
-        return "support en lecture seule";
+        return Traduit("support en lecture seule");
     case EISDIR:
-        return "c'est un dossier";
+        return Traduit("c'est un dossier");
     case ENOTDIR:
-        return "un élément du chemin n'est pas un dossier";
+        return Traduit("un élément du chemin n'est pas un dossier");
     case ENAMETOOLONG:
-        return "nom trop long";
+        return Traduit("nom trop long");
     case ELOOP:
-        return "trop de liens symboliques";
+        return Traduit("trop de liens symboliques");
     case EIO:
-        return "erreur d'entrée-sortie";
+        return Traduit("erreur d'entrée-sortie");
     case EEXIST:
-        return "le fichier existe déjà";
+        return Traduit("le fichier existe déjà");
     case EBUSY:
-        return "fichier ou dossier occupé";
+        return Traduit("fichier ou dossier occupé");
     case ETXTBSY:
-        return "fichier en cours d'exécution";
+        return Traduit("fichier en cours d'exécution");
     case EXDEV:
-        return "pas sur le même système de fichiers";
+        return Traduit("pas sur le même système de fichiers");
     case EMLINK:
-        return "trop de liens";
+        return Traduit("trop de liens");
     case EFBIG:
-        return "fichier trop grand";
+        return Traduit("fichier trop grand");
     case EINVAL:
-        return "argument invalide";
+        return Traduit("argument invalide");
     case ENXIO:
     case ENODEV:
-        return "périphérique absent";
+        return Traduit("périphérique absent");
     case EAGAIN:
-        return "ressource momentanément indisponible";
+        return Traduit("ressource momentanément indisponible");
     case EMFILE:
     case ENFILE:
-        return "trop de fichiers ouverts";
+        return Traduit("trop de fichiers ouverts");
     case ENOMEM:
-        return "mémoire insuffisante";
+        return Traduit("mémoire insuffisante");
     case EOPNOTSUPP:
-        return "opération non prise en charge par ce système de fichiers";
+        return Traduit("opération non prise en charge par ce système de fichiers");
     case ENOSYS:
-        return "opération non prise en charge par le système";
+        return Traduit("opération non prise en charge par le système");
     case ENOLCK:
-        return "verrou indisponible";
+        return Traduit("verrou indisponible");
     case ESTALE:
-        return "fichier réseau périmé";
+        return Traduit("fichier réseau périmé");
     case ETIMEDOUT:
-        return "délai dépassé";
+        return Traduit("délai dépassé");
     case EINTR:
-        return "appel interrompu";
+        return Traduit("appel interrompu");
     case EBADF:
-        return "descripteur de fichier invalide";
+        return Traduit("descripteur de fichier invalide");
     case EPIPE:
-        return "tube fermé à l'autre bout";
+        return Traduit("tube fermé à l'autre bout");
     default:
         break;
     }
     // Rare errors keep the C library's own words, which do not depend on the locale.
     if (const char* texte = ::strerrordesc_np(erreur)) return texte;
-    return "erreur inconnue (" + std::to_string(erreur) + ")";
+    return Imprime(Traduit("erreur inconnue (%d)"), erreur);
 }
 
-std::string Raison(const std::string& action, int erreur) {
-    return action + " : " + EnMots(erreur);
-}
+std::string Raison(const std::string& action, int erreur) { return Precise(action, EnMots(erreur)); }
 
 } // namespace q7::systeme

@@ -3,24 +3,26 @@
 
 #include <cmath>
 
+#include "model/Traduction.h"
+
 namespace q7 {
 
 namespace {
 const char* Message(Faute f) {
     switch (f) {
     case Faute::DivisionParZero:
-        return "Division par zéro en virgule flottante";
+        return N_("Division par zéro en virgule flottante");
     case Faute::OperationIncorrecte:
-        return "Opération en virgule flottante incorrecte";
+        return N_("Opération en virgule flottante incorrecte");
     case Faute::Debordement:
-        return "Débordement en virgule flottante";
+        return N_("Débordement en virgule flottante");
     }
     return "";
 }
 
 } // namespace
 
-ErreurVirgule::ErreurVirgule(Faute f) : std::runtime_error(Message(f)), faute_(f) {}
+ErreurVirgule::ErreurVirgule(Faute f) : std::runtime_error(Traduit(Message(f))), faute_(f) {}
 
 namespace detail {
 void Leve(Faute f) { throw ErreurVirgule(f); }

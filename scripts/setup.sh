@@ -4,7 +4,8 @@ set -euo pipefail
 
 paquets=(
   g++ cmake ninja-build pkg-config dpkg-dev file binutils
-  qt6-base-dev qt6-translations-l10n libfmt-dev libfontconfig-dev
+  qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n gettext
+  libfmt-dev libfontconfig-dev
   libgtest-dev libbenchmark-dev nlohmann-json3-dev
   locales fonts-liberation fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick desktop-file-utils python3
@@ -21,8 +22,11 @@ if [ ${#manquants[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}" > /dev/null
 fi
-# The number tests run once under a French locale.
-if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo localedef -i fr_FR -f UTF-8 fr_FR.UTF-8
-fi
+# The number tests run once under a French locale, and the tests of the texts under an
+# English one; the manual pages take help2man's headings from them too.
+for l in fr_FR en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8$"; then
+    sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+  fi
+done

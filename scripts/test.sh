@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
+# French, the source language, whatever the caller's; the tests of other languages set theirs.
+export LC_ALL=C
+unset LANGUAGE
 jobs=$(nproc)
 
 echo "== release build"

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "model/Nombres.h"
+#include "model/Traduction.h"
 #include "model/VirguleFlottante.h"
 
 namespace q7 {
@@ -97,9 +98,10 @@ MecaniqueCalculee Refus(std::optional<EntreeMecanique> entree, const std::string
     if (!entree)
         m.raison = raison;
     else
-        m.raison = std::string(NomEntree(*entree)) +
-                   (texte.empty() ? std::string(" : vide") : " : « " + texte + " »") + " : " +
-                   raison;
+        m.raison = Precise(Precise(NomEntree(*entree), texte.empty()
+                                                           ? std::string(Traduit("vide"))
+                                                           : Imprime(Traduit("« %s »"), texte)),
+                           raison);
     return m;
 }
 
@@ -123,17 +125,17 @@ std::uint64_t Pgcd(std::uint64_t a, std::uint64_t b) {
 const char* NomEntree(EntreeMecanique entree) {
     switch (entree) {
     case EntreeMecanique::Dents:
-        return "Dents de la roue de vis";
+        return Traduit("Dents de la roue de vis");
     case EntreeMecanique::PasMoteur:
-        return "Pas du moteur par tour";
+        return Traduit("Pas du moteur par tour");
     case EntreeMecanique::MicroPas:
-        return "Micropas du driver";
+        return Traduit("Micropas du driver");
     case EntreeMecanique::Transfert:
-        return "Rapport moteur/vis";
+        return Traduit("Rapport moteur/vis");
     case EntreeMecanique::Jour:
         break;
     }
-    return "Durée du jour suivi (s)";
+    return Traduit("Durée du jour suivi (s)");
 }
 
 MecaniqueCalculee CalculeMecanique(const EntreesMecanique& e) {
@@ -141,11 +143,11 @@ MecaniqueCalculee CalculeMecanique(const EntreesMecanique& e) {
     constexpr std::uint64_t MaxDents = 100000, MaxPas = 100000, MaxMicroPas = 1024,
                             MaxRoues = 100000;
     const auto dents = Entier(e.dents, MaxDents);
-    if (!dents) return Refus(E::Dents, e.dents, "un nombre entier de 1 à 100000 est attendu");
+    if (!dents) return Refus(E::Dents, e.dents, Traduit("un nombre entier de 1 à 100000 est attendu"));
     const auto pas = Entier(e.pasMoteur, MaxPas);
-    if (!pas) return Refus(E::PasMoteur, e.pasMoteur, "un nombre entier de 1 à 100000 est attendu");
+    if (!pas) return Refus(E::PasMoteur, e.pasMoteur, Traduit("un nombre entier de 1 à 100000 est attendu"));
     const auto micro = Entier(e.microPas, MaxMicroPas);
-    if (!micro) return Refus(E::MicroPas, e.microPas, "un nombre entier de 1 à 1024 est attendu");
+    if (!micro) return Refus(E::MicroPas, e.microPas, Traduit("un nombre entier de 1 à 1024 est attendu"));
 
     // Motor turns per worm turn, as a fraction.
     Fraction transfert{1, 1}; // direct drive
@@ -154,13 +156,14 @@ MecaniqueCalculee CalculeMecanique(const EntreesMecanique& e) {
         const auto b = Entier(e.transfert.substr(deux + 1), MaxRoues);
         if (!a || !b)
             return Refus(E::Transfert, e.transfert,
-                         "deux nombres de dents A:B de 1 à 100000 sont attendus (A côté vis)");
+                         Traduit("deux nombres de dents A:B de 1 à 100000 sont attendus (A "
+                                 "côté vis)"));
         transfert = {*a, *b};
     } else if (!e.transfert.empty()) {
         const auto r = LitDecimal(e.transfert);
         if (!r || r->num == 0 || r->num > 10000 * r->den)
             return Refus(E::Transfert, e.transfert,
-                         "un nombre de 0 (exclu) à 10000 est attendu, ou A:B");
+                         Traduit("un nombre de 0 (exclu) à 10000 est attendu, ou A:B"));
         transfert = *r;
     }
 
@@ -168,7 +171,7 @@ MecaniqueCalculee CalculeMecanique(const EntreesMecanique& e) {
     const auto jour = LitDecimal(texteJour);
     if (!jour || jour->num == 0 || jour->num > 10'000'000 * jour->den)
         return Refus(E::Jour, texteJour,
-                     "un nombre de secondes de 0 (exclu) à 10000000 est attendu");
+                     Traduit("un nombre de secondes de 0 (exclu) à 10000000 est attendu"));
 
     // steps x microsteps x A / B, exactly.
     const u128 produit = u128{*pas} * *micro * transfert.num;
@@ -177,8 +180,8 @@ MecaniqueCalculee CalculeMecanique(const EntreesMecanique& e) {
         const std::uint64_t g = Pgcd(p, transfert.den);
         const std::uint64_t bas = p / transfert.den;
         return Refus(std::nullopt, {},
-                     Imprime("Nombre de µpas par tour : %llu/%llu = %.6f n'est pas entier ; les "
-                             "entiers les plus proches sont %llu et %llu",
+                     Imprime(Traduit("Nombre de µpas par tour : %llu/%llu = %.6f n'est pas "
+                                     "entier ; les entiers les plus proches sont %llu et %llu"),
                              static_cast<unsigned long long>(p / g),
                              static_cast<unsigned long long>(transfert.den / g),
                              static_cast<double>(static_cast<long double>(p) / transfert.den),
@@ -188,10 +191,11 @@ MecaniqueCalculee CalculeMecanique(const EntreesMecanique& e) {
     const u128 pasParTour = produit / transfert.den;
     if (pasParTour > 0xFFFFFFFFu)
         return Refus(std::nullopt, {},
-                     Imprime("Nombre de µpas par tour : %.0f dépasse 4294967295",
+                     Imprime(Traduit("Nombre de µpas par tour : %.0f dépasse 4294967295"),
                              static_cast<double>(pasParTour)));
     if (pasParTour == 0)
-        return Refus(std::nullopt, {}, "Nombre de µpas par tour : 0, il en faut au moins 1");
+        return Refus(std::nullopt, {},
+                     Traduit("Nombre de µpas par tour : 0, il en faut au moins 1"));
 
     MecaniqueCalculee m;
     m.ok = true;

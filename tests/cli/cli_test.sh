@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# The command-line companion end to end: files written, outputs, and refusals.
+# The command-line companion end to end: files written, outputs, and refusals, in the
+# language asked (French, the source, by default). Usage: cli_test.sh CLI CATALOGUES [LOCALE]
 set -u
 cli=$1
+export LC_ALL=${3:-C} TEXTDOMAIN=configq7 TEXTDOMAINDIR=$2
+unset LANGUAGE
+# What the companion says in this run's language: a text, a format filled in, and
+# "SUBJECT : DETAIL" punctuated as the language does.
+m() { gettext -- "$1"; }
+mf() { local f; f=$(gettext -- "$1"); shift; printf -- "$f" "$@"; }
+sd() { mf '%s : %s' "$1" "$2"; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fails=0
@@ -38,7 +46,7 @@ check "search line 7" test "$(sed -n 8p "$dir/search")" = "  708279 1.28e-05   2
 check "empty search exits 0 silently" test $? -eq 0 -a ! -s "$dir/vide"
 "$cli" search --quartz 14745600 --worm 598.361816 --steps 0 > /dev/null 2> "$dir/err"
 check "search fault exits non-zero" test $? -ne 0
-check "search fault message" grep -q 'Division par zéro en virgule flottante' "$dir/err"
+check "search fault message" grep -qF "$(m 'Division par zéro en virgule flottante')" "$dir/err"
 
 printf 'court' > "$dir/court.tm2"
 "$cli" export "$dir/court.tm2" > /dev/null 2> "$dir/err"
@@ -58,19 +66,19 @@ echo OLD > p.tm2; mkdir p.hex
 "$cli" new p > /dev/null 2> err
 check "image folder refused" test $? -ne 0
 check "image folder: project untouched" test "$(cat p.tm2)" = OLD
-check "image folder: reason in words" grep -q "p.hex : c'est un dossier" err
+check "image folder: reason in words" grep -qF "$(sd p.hex "$(m "c'est un dossier")")" err
 echo precious > victim; ln victim q.tm2.tmp; ln -s victim q.hex.tmp
 "$cli" new q > /dev/null
 check "planted links are not written through" test "$(cat victim)" = precious
 mkfifo f.tm2
 timeout 10 "$cli" show f.tm2 > /dev/null 2> err
 check "FIFO project refused, no hang" test $? -eq 1
-check "FIFO reason" grep -q "ce n'est pas un fichier ordinaire" err
+check "FIFO reason" grep -qF "$(m "ce n'est pas un fichier ordinaire")" err
 timeout 10 "$cli" export f.tm2 > /dev/null 2>&1
 check "FIFO export refused, no hang" test $? -eq 1
 "$cli" new x > /dev/null; cp x.hex x.orig
 "$cli" export x.hex > /dev/null 2> err
-check "export refuses an image as input" test $? -ne 0 -a "$(cat err)" = "configq7-cli: x.hex : c'est une image, pas un projet"
+check "export refuses an image as input" test $? -ne 0 -a "$(cat err)" = "configq7-cli: $(sd x.hex "$(m "c'est une image, pas un projet")")"
 check "export leaves its input alone" cmp -s x.hex x.orig
 rm x.hex; ln -s x.tm2 x.hex; cp x.tm2 x.tm2.orig
 "$cli" export x.tm2 > /dev/null 2>&1
@@ -100,7 +108,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
     chmod 444 autre/m.tm2; cp autre/m.tm2 autre/avant
     setpriv --reuid=nobody --regid=nogroup --clear-groups "$cli" new autre/m > /dev/null 2> err
     check "write-protected project refused for its owner" test $? -ne 0
-    check "write-protected: reason" grep -q "fichier protégé en écriture" err
+    check "write-protected: reason" grep -qF "$(m "fichier protégé en écriture")" err
     check "write-protected: no image written" cmp -s autre/m.tm2 autre/avant
     echo OLD > i.tm2; echo OLDHEX > i.hex
     if chattr +i i.hex 2> /dev/null; then
@@ -118,7 +126,7 @@ mkdir "$dir/h" && cd "$dir/h"
 "$cli" show p.tm2 | head -n 41 > show-projet
 "$cli" show p.hex | head -n 41 > show-image
 check "show of .tm2 and .hex give the same block fields" cmp -s show-projet show-image
-check "show of an image marks the settings" test "$("$cli" show p.hex | grep -c 'non enregistré dans une image')" -eq 3
+check "show of an image marks the settings" test "$("$cli" show p.hex | grep -cF "$(m 'non enregistré dans une image')")" -eq 3
 check "show of an image reports the fixed first record" grep -q '^PremiereLigne *:0400000078EF3FF066' <("$cli" show p.hex)
 # An independent writer: objcopy, LF line ends, upper-case addresses.
 head -c 49 p.tm2 > bloc.bin
@@ -126,8 +134,10 @@ objcopy -I binary -O ihex --change-addresses 0x7C00 bloc.bin objcopy.hex
 "$cli" show objcopy.hex > show-objcopy 2> err
 check "objcopy's image is read" test $? -eq 0
 check "objcopy's image gives the same fields" cmp -s show-projet <(head -n 41 show-objcopy)
-check "objcopy's image: no fixed first record" grep -q '^PremiereLigne *autre que la ligne fixe$' show-objcopy
-check "objcopy's start address (a type 03 CS:IP) reported" grep -q '^AdresseDepart *0000:7C00 (CS:IP, enregistrement 03)$' show-objcopy
+check "objcopy's image: no fixed first record" \
+    grep -qxF "$(printf '%-17s%s' PremiereLigne "$(m 'autre que la ligne fixe')")" show-objcopy
+check "objcopy's start address (a type 03 CS:IP) reported" grep -qxF \
+    "$(printf '%-17s%s' AdresseDepart "$(mf '%04X:%04X (CS:IP, enregistrement 03)' 0 0x7C00)")" show-objcopy
 # Damaged images through the companion: one line, file:line: reason, non-zero exit.
 cp p.hex somme.hex
 python3 - <<'PY'
@@ -136,12 +146,13 @@ l[2] = l[2][:-1] + (b'0' if l[2][-1:] != b'0' else b'1')
 open('somme.hex', 'wb').write(b'\r\n'.join(l))
 PY
 head -n 5 p.hex > sansfin.hex
-for cas in "somme.hex:3:somme de contrôle" "sansfin.hex:6:enregistrement de fin absent"; do
+for cas in "somme.hex:3:$(mf 'somme de contrôle %02X, attendue %02X' 0 0 | sed 's/ 00.*//')" \
+           "sansfin.hex:6:$(m 'enregistrement de fin absent')"; do
     f=${cas%%:*}; reste=${cas#*:}; ligne=${reste%%:*}; raison=${reste#*:}
     "$cli" show "$f" > /dev/null 2> err
     rc=$?
     check "damaged $f refused" test $rc -ne 0 -a "$(wc -l < err)" -eq 1
-    check "damaged $f: file, line and reason" grep -q "^configq7-cli: $f:$ligne: $raison" err
+    check "damaged $f: file, line and reason" grep -qF "configq7-cli: $f:$ligne: $raison" err
 done
 # diff: 0 the same, 1 different, 2 on error; settings only between projects.
 "$cli" diff p.tm2 p.hex > out; check "diff project and its image: same (0)" test $? -eq 0 -a ! -s out
@@ -153,8 +164,10 @@ PY
 "$cli" diff p.tm2 q.tm2 > out; rc=$?
 check "diff of two projects: different (1)" test $rc -eq 1
 check "diff lists exactly the three fields" test "$(wc -l < out)" -eq 3
-check "diff decodes the half step" grep -q '^VitessesAD\[7\] *1 IT  |    1 demi-pas IT$' out
-check "diff gives units" grep -q '^JeuAD *100 µpas  |  1234 µpas$' out
+check "diff decodes the half step" grep -qxF \
+    "$(printf '%-17s%s  |  %s' 'VitessesAD[7]' "$(mf '%3d IT' 1)" "$(mf '%3d demi-pas IT' 1)")" out
+check "diff gives units" \
+    grep -qxF "$(printf '%-17s%s  |  %s' JeuAD "$(mf '%d µpas' 100)" "$(mf '%d µpas' 1234)")" out
 "$cli" export q.tm2 > /dev/null
 "$cli" diff p.hex q.hex > out; rc=$?
 check "diff of two images leaves the settings out" test $rc -eq 1 -a "$(wc -l < out)" -eq 2
@@ -205,10 +218,13 @@ open('autre.tm2', 'wb').write(b)
 PY
 "$cli" export autre.tm2 > /dev/null
 etat() { "$cli" show --json "$1" | python3 -c 'import json, sys; p = json.load(sys.stdin)["partenaire"]; print(p["fichier"], p["etat"])'; }
-check "show: the image beside is the project's" grep -q '^Partenaire *p.hex : identique' <("$cli" show p.tm2)
+partenaire() { printf '%-17s%s' Partenaire "$(sd "$1" "$(m "$2")")"; }
+check "show: the image beside is the project's" \
+    grep -qxF "$(partenaire p.hex 'identique (même bloc)')" <("$cli" show p.tm2)
 check "show of an image: its project" test "$(etat p.hex)" = "p.tm2 identique"
 cp autre.hex p.hex
-check "show: an image from another save is said" grep -q '^Partenaire *p.hex : différent' <("$cli" show p.tm2)
+check "show: an image from another save is said" grep -qxF \
+    "$(partenaire p.hex "différent : cette image n'est pas celle de ce projet")" <("$cli" show p.tm2)
 check "JSON: different" test "$(etat p.tm2)" = "p.hex different"
 printf ':00000001FF\r\n' > p.hex
 check "JSON: an unreadable partner" test "$(etat p.tm2)" = "p.hex illisible"
@@ -220,7 +236,8 @@ melanges=0
 for _ in $(seq 100); do
     cp autre.tm2 p.tm2
     "$cli" export p.tm2 > /dev/null & "$cli" new p > /dev/null; wait
-    "$cli" show p.tm2 | grep -q '^Partenaire *p.hex : identique' || melanges=$((melanges + 1))
+    "$cli" show p.tm2 | grep -qxF "$(partenaire p.hex 'identique (même bloc)')" ||
+        melanges=$((melanges + 1))
 done
 check "export racing new: 100 whole pairs" test "$melanges" -eq 0
 cd "$dir"
@@ -251,22 +268,25 @@ assert r["DureeTour"] == "nan" and r["DureeTourBits"] == "0x7FC00000", r'
 "$cli" new h > /dev/null
 { sed -n 1p h.hex; printf ':020000020700F5\r\n:020000040000FA\r\n'; sed -n '2,$p' h.hex; } > deux.hex
 "$cli" show deux.hex > /dev/null 2> err
-check "an image with both kinds of base record is refused" grep -q '^configq7-cli: deux.hex:4: adresses de base des deux sortes (02 et 04) : ces données vont en 0x7C00 pour un lecteur, en 0xEC00 pour un autre$' err
+check "an image with both kinds of base record is refused" test "$(cat err)" = "configq7-cli: deux.hex:4: $(mf 'adresses de base des deux sortes (02 et 04) : ces données vont en 0x%04X pour un lecteur, en 0x%04X pour un autre' 0x7C00 0xEC00)"
 # Bytes that would act on the terminal are escaped.
 printf ':0400000078EF3FF066\r:00000001FF\r\n' > cr.hex
 "$cli" show cr.hex > /dev/null 2> err
-check "a CR in a record is printed as \\r" test "$(cat err)" = "configq7-cli: cr.hex:1: caractère non hexadécimal « \\r »"
+check "a CR in a record is printed as \\r" test "$(cat err)" = "configq7-cli: cr.hex:1: $(mf 'caractère non hexadécimal « %s »' '\r')"
 printf ':0400000078EF3FF066\r\n:10\351\r\n' > e9.hex
 "$cli" show e9.hex > /dev/null 2> err
 check "a lone 0xE9 is printed as \\xE9, the message is UTF-8" \
-    sh -c 'grep -q "« \\\\xE9 »" err && iconv -f UTF-8 -t UTF-8 err > /dev/null'
+    sh -c 'grep -qF "$0" err && iconv -f UTF-8 -t UTF-8 err > /dev/null' \
+    "$(mf 'caractère non hexadécimal « %s »' '\xE9')"
 # A type 03 start keeps its CS and IP.
 { sed -n '1,5p' h.hex; printf ':0400000312345678E5\r\n:00000001FF\r\n'; } > cs.hex
 "$cli" show --json cs.hex > cs.json
 check "a CS:IP start keeps its two parts" python3 -c '
 import json; d = json.load(open("cs.json"))["image"]["adresseDepart"]
 assert d == {"type": "03", "cs": 0x1234, "ip": 0x5678}, d'
-check "a CS:IP start in the text" grep -q '^AdresseDepart *1234:5678 (CS:IP, enregistrement 03)$' <("$cli" show cs.hex)
+check "a CS:IP start in the text" grep -qxF \
+    "$(printf '%-17s%s' AdresseDepart "$(mf '%04X:%04X (CS:IP, enregistrement 03)' 0x1234 0x5678)")" \
+    <("$cli" show cs.hex)
 
 # Projects written back from text: set, and new --from show's JSON.
 "$cli" new s > /dev/null
@@ -276,7 +296,8 @@ import json, struct, subprocess, sys
 o = open("s.tm2", "rb").read()
 assert struct.unpack_from("<H", o, 30)[0] == 120 and o[41] == 200 and o[15 + 1] == 16 | 0x80, o
 assert struct.unpack_from("<I", o, 49)[0] == 16000000 and struct.unpack_from("<f", o, 57)[0] == struct.unpack("<f", struct.pack("<f", 598.359985))[0]'
-check "set saves the image with the project" grep -q '^Partenaire *s.hex : identique' <("$cli" show s.tm2)
+check "set saves the image with the project" \
+    grep -qxF "$(partenaire s.hex 'identique (même bloc)')" <("$cli" show s.tm2)
 "$cli" set s.tm2 FrequenceQuartz=14745600 --timer-line 8 > /dev/null
 "$cli" search --quartz 14745600 --worm 598.359985 --steps 25600 | sed -n 8p > ligne8
 check "--timer-line 8 applies the eighth line" python3 -c '
@@ -291,29 +312,32 @@ for mauvais in "JeuAD=65536" "JeuAD=-1" "Pwm[9]=1" "Foo=1" "VitessesAD[2]=128/2"
         sh -c "[ $rc -ne 0 ] && [ \$(wc -l < err) -eq 1 ] && cmp -s s.tm2 s.avant && cmp -s s.hex s.hexavant"
 done
 "$cli" set s.tm2 --timer-line 9999 > /dev/null 2> err
-check "a line past the list is refused, files untouched" sh -c "grep -q 'la liste a' err && cmp -s s.tm2 s.avant"
+check "a line past the list is refused, files untouched" \
+    sh -c 'grep -qF "$0" err && cmp -s s.tm2 s.avant' "$(mf 'la liste a %zu lignes' 293 | sed 's/ 293.*//')"
 "$cli" show --json s.tm2 | "$cli" new r --from - > /dev/null
 check "show --json | new --from -: the same project" cmp s.tm2 r.tm2
 check "show --json | new --from -: the same image" cmp s.hex r.hex
 "$cli" show --json s.hex | "$cli" new i --from - --quartz 14745600 --worm 598.359985 --steps 25600 > /dev/null
 check "from an image's JSON with the settings as options" cmp s.tm2 i.tm2
 "$cli" show --json s.tm2 > base.json
-for cas in 'j["bloc"]["Pwm"][2] = 256|bloc.Pwm[2] : hors de la plage' \
-           'j["bloc"]["JeuAD"] = "12"|bloc.JeuAD : nombre entier attendu' \
-           'j["bloc"]["JeuAD"] = 1.5|bloc.JeuAD : nombre entier attendu' \
-           'j["bloc"]["Foo"] = 1|bloc.Foo : clé inconnue' \
-           'j["bloc"]["JeuAD"] = 7|octets : ne s'"'"'accorde pas' \
-           'j["reglages"]["DureeTour"] = 1.0|reglages.DureeTour : ne s'"'"'accorde pas' \
-           'del j["bloc"]["Pwm"]|bloc.Pwm : absente' \
-           'j["genre"] = "autre"|genre :'; do
+for cas in "j['bloc']['Pwm'][2] = 256|$(sd 'bloc.Pwm[2]' "$(mf 'hors de la plage 0 à %u' 255)")" \
+           "j['bloc']['JeuAD'] = '12'|$(sd bloc.JeuAD "$(mf 'nombre entier attendu, trouvé %s' '"12"')")" \
+           "j['bloc']['JeuAD'] = 1.5|$(sd bloc.JeuAD "$(mf 'nombre entier attendu, trouvé %s' 1.5)")" \
+           "j['bloc']['Foo'] = 1|$(sd bloc.Foo "$(m 'clé inconnue')")" \
+           "j['bloc']['JeuAD'] = 7|$(sd octets "$(m "ne s'accorde pas avec bloc (retirez-la si vous avez changé bloc)")")" \
+           "j['reglages']['DureeTour'] = 1.0|$(sd reglages.DureeTour "$(m "ne s'accorde pas avec DureeTourBits (changez l'un et retirez l'autre)")")" \
+           "del j['bloc']['Pwm']|$(sd bloc.Pwm "$(m 'absente')")" \
+           "j['genre'] = 'autre'|$(sd genre "$(m '"projet" ou "image" attendu')")"; do
     code=${cas%%|*}; attendu=${cas#*|}
     python3 -c "import json; j = json.load(open('base.json')); $code; json.dump(j, open('mauvais.json', 'w'))"
     "$cli" new s --from mauvais.json > /dev/null 2> err; rc=$?
-    check "new --from refuses: $attendu" sh -c "[ $rc -ne 0 ] && grep -qF \"mauvais.json : $attendu\" err && cmp -s s.tm2 s.avant && cmp -s s.hex s.hexavant"
+    check "new --from refuses: $attendu" sh -c '[ "$1" -ne 0 ] && grep -qF "$0" err && cmp -s s.tm2 s.avant && cmp -s s.hex s.hexavant' \
+        "$(sd mauvais.json "$attendu")" "$rc"
 done
 printf '{"genre": "projet", "bloc": ' > coupe.json
 "$cli" new s --from coupe.json > /dev/null 2> err
-check "malformed JSON refused, files untouched" sh -c "grep -q 'coupe.json : JSON malformé' err && cmp -s s.tm2 s.avant"
+check "malformed JSON refused, files untouched" \
+    sh -c 'grep -qF "$0" err && cmp -s s.tm2 s.avant' "$(sd coupe.json "$(m 'JSON malformé')")"
 # A few hundred random projects, NaN and infinite settings included, through JSON and back.
 python3 - <<'PY'
 import os, random, struct
@@ -358,7 +382,8 @@ print('%d 0x%08X' % (produit, meilleur))
 PY
 )
     if [ "$attendu" = refus ]; then
-        check "mechanics $monture: refused as not whole" sh -c "[ $rc -ne 0 ] && grep -q \"n'est pas entier ; les entiers les plus proches sont\" err"
+        check "mechanics $monture: refused as not whole" sh -c '[ "$1" -ne 0 ] && grep -qF "$0" err' \
+            "$(m "Nombre de µpas par tour : %llu/%llu = %.6f n'est pas entier ; les entiers les plus proches sont %llu et %llu" | sed 's/.*%\.6f \([^%]*\) %llu.*/\1/')" "$rc"
         continue
     fi
     obtenu=$(python3 -c 'import json; m = json.load(open("m.json")); print(m["PasParTour"], m["DureeTourBits"])')
