@@ -8,6 +8,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "model/Traduction.h"
+
 #include <future>
 
 namespace q7 {
@@ -29,6 +31,10 @@ QFont PoliceFenetre() {
         QFont::insertSubstitutions(QStringLiteral("Courier"), {QStringLiteral("Liberation Mono"),
                                                                QStringLiteral("Courier New"),
                                                                QStringLiteral("DejaVu Sans Mono")});
+        QFont::insertSubstitutions(
+            QStringLiteral("MS Sans Serif Narrow"),
+            {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
+             QStringLiteral("DejaVu Sans Condensed")});
         return true;
     }();
     (void)substitutions;
@@ -38,18 +44,40 @@ QFont PoliceFenetre() {
     return police;
 }
 
+void InstalleTraductions(QCoreApplication& application) {
+    // gettext's choice, which the toolkit-free code follows too: one language everywhere.
+    const QString langue = QString::fromStdString(LangueTraduction());
+    const QLocale locale =
+        langue.isEmpty() ? QLocale(QLocale::French, QLocale::France) : QLocale(langue);
+    QLocale::setDefault(locale);
+    if (!langue.isEmpty()) {
+        auto* fenetre = new QTranslator(&application);
+        if (fenetre->load(QStringLiteral(":/i18n/") + langue))
+            QCoreApplication::installTranslator(fenetre);
+    }
+    // Qt's own texts ("Annuler", the file dialog) in the same language; Qt speaks English.
+    if (locale.language() != QLocale::English) {
+        auto* qt = new QTranslator(&application);
+        if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qt);
+    }
+}
+
+QFont PoliceEtroite(const QFont& police) {
+    (void)PoliceFenetre(); // its substitutions
+    QFont etroite = police;
+    etroite.setFamily(QStringLiteral("MS Sans Serif Narrow"));
+    return etroite;
+}
+
 void PrepareApplication(QApplication& application) {
     if (polices.valid()) polices.wait();
     QApplication::setApplicationName(QStringLiteral("configQ7"));
     // Also the default: an edit box lays its first text out in the default font before it
     // takes its own, which would load a second face at every start.
     QApplication::setFont(PoliceFenetre());
-    // The interface is French throughout, so Qt's buttons are too ("Annuler", "Ouvrir").
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    auto* traduction = new QTranslator(&application);
-    if (traduction->load(QStringLiteral("qtbase_fr"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(traduction);
+    InstalleTraductions(application);
 }
 
 } // namespace q7

@@ -1,9 +1,10 @@
-// What the program sets up around its window: title, French texts of Qt's own dialogs.
+// What the program sets up around its window: title, language, font.
 #pragma once
 
 #include <QFont>
 
 class QApplication;
+class QCoreApplication;
 
 namespace q7 {
 
@@ -12,12 +13,18 @@ namespace q7 {
 // PrepareApplication waits for it, so that Qt does not read it a second time.
 void CommencePolices();
 
-// Application title "configQ7", Qt's French translations whatever the user's locale, and
-// the window's font as everyone's default.
+// The catalogues of the language gettext chose from the locale (French, the source, for C,
+// POSIX and languages without a catalogue): the window's texts and Qt's own.
+void InstalleTraductions(QCoreApplication& application);
+
+// Application title "configQ7", the translations, and the window's font as everyone's
+// default.
 void PrepareApplication(QApplication& application);
 
 // "MS Sans Serif" at 11 pixels, with the nearest installed faces standing in for it; the
 // candidate list's "Courier" likewise.
 QFont PoliceFenetre();
+// The same face narrowed (Liberation Sans Narrow), same size and weight.
+QFont PoliceEtroite(const QFont& police);
 
 } // namespace q7

@@ -57,7 +57,7 @@ std::string CheminLocal(const QString& chemin) { return QFile::encodeName(chemin
 class ErreurListe : public std::runtime_error {
   public:
     explicit ErreurListe(int indice)
-        : std::runtime_error(Imprime("Indice de liste hors limites (%d)", indice)) {}
+        : std::runtime_error(TForm1::tr("Indice de liste hors limites (%1)").arg(indice).toStdString()) {}
 };
 
 std::optional<QString> ChoisitFichier(QWidget* parent, const QString& propose,
@@ -124,7 +124,7 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     QThreadPool::globalInstance()->start([dessine] { (*dessine)(); });
 
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Programme de configuration de TALMIVO Q7"));
+    setWindowTitle(tr("Programme de configuration de TALMIVO Q7"));
     setFont(PoliceFenetre());
 
     // The controls keep their places; scroll bars appear when the window is smaller.
@@ -356,7 +356,7 @@ void TForm1::MenuMecanique(QLineEdit* edit, const QPoint& position) {
     const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
     menu->setObjectName(QStringLiteral("MenuMecanique"));
     menu->addSeparator();
-    QAction* mecanique = menu->addAction(QStringLiteral("Calculer depuis la mécanique…"));
+    QAction* mecanique = menu->addAction(tr("Calculer depuis la mécanique…"));
     mecanique->setObjectName(QStringLiteral("ActionMecanique"));
     if (menu->exec(edit->mapToGlobal(position)) == mecanique)
         couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); });
@@ -631,7 +631,8 @@ void TForm1::OuvreProjet(const QString& chemin) {
                                        return lu;
                                    });
         !r)
-        throw std::runtime_error("Ouverture du projet impossible : " + r.raison);
+        throw std::runtime_error(
+            tr("Ouverture du projet impossible : %1").arg(Texte(r.raison)).toStdString());
     ParamAffiche = projet.bloc;
     const ReglagesMecaniques reglages = projet.Complete({FrequenceQuartz, PasParTour, DureeTour});
     FrequenceQuartz = reglages.FrequenceQuartz;
@@ -643,14 +644,13 @@ void TForm1::OuvreProjet(const QString& chemin) {
         const QString fichier = QFile::decodeName(QByteArray::fromStdString(image.fichier));
         QString texte;
         if (image.etat == EtatPartenaire::Different)
-            texte =
-                QStringLiteral("L'image %1, à côté de ce projet, ne contient pas le même bloc : "
-                               "elle vient d'un autre enregistrement. Sauvegardez le projet "
-                               "pour la refaire avant de programmer le contrôleur.")
-                    .arg(fichier);
+            texte = tr("L'image %1, à côté de ce projet, ne contient pas le même bloc : elle "
+                       "vient d'un autre enregistrement. Sauvegardez le projet pour la refaire "
+                       "avant de programmer le contrôleur.")
+                        .arg(fichier);
         else if (image.etat == EtatPartenaire::Illisible)
-            texte = QStringLiteral("L'image à côté de ce projet est illisible (%1). Sauvegardez le "
-                                   "projet pour la refaire avant de programmer le contrôleur.")
+            texte = tr("L'image à côté de ce projet est illisible (%1). Sauvegardez le projet "
+                       "pour la refaire avant de programmer le contrôleur.")
                         .arg(Texte(image.raison));
         if (!texte.isEmpty() && plateforme_.avertissement)
             plateforme_.avertissement(this, TitreApplication, texte);
@@ -673,5 +673,6 @@ void TForm1::ButtonSauvegarderClick(QObject*) {
     if (Resultat r = SauvegardeProjet(CheminLocal(NomFichierSauve), ParamCourant,
                                       {FrequenceQuartz, PasParTour, DureeTour}, echo);
         !r)
-        throw std::runtime_error("Sauvegarde impossible : " + r.raison);
+        throw std::runtime_error(
+            tr("Sauvegarde impossible : %1").arg(Texte(r.raison)).toStdString());
 }

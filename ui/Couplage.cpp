@@ -2,6 +2,7 @@
 #include "ui/Couplage.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -64,7 +65,7 @@ void Couplage::garde(const Gestionnaire& gestionnaire) noexcept {
         } catch (const std::exception& e) {
             rapport_(TexteErreur(QString::fromUtf8(e.what())));
         } catch (...) {
-            rapport_(TexteErreur(QStringLiteral("Erreur inattendue")));
+            rapport_(TexteErreur(QCoreApplication::translate("Couplage", "Erreur inattendue")));
         }
     } catch (...) {
         // The report itself failed; nothing may reach the event loop.

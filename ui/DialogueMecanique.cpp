@@ -15,7 +15,7 @@ namespace q7 {
 
 DialogueMecanique::DialogueMecanique(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("DialogueMecanique"));
-    setWindowTitle(QStringLiteral("Calculer depuis la mécanique"));
+    setWindowTitle(tr("Calculer depuis la mécanique"));
     auto* formulaire = new QFormLayout;
     auto entree = [&](EntreeMecanique e, const char* nom, const QString& exemple,
                       const QString& description) {
@@ -26,27 +26,26 @@ DialogueMecanique::DialogueMecanique(QWidget* parent) : QDialog(parent) {
         edit->setPlaceholderText(exemple);
         edit->setToolTip(description);
         edit->setAccessibleDescription(description);
-        formulaire->addRow(libelle + QStringLiteral(" :"), edit);
+        formulaire->addRow(tr("%1 :").arg(libelle), edit);
         connect(edit, &QLineEdit::textChanged, this, &DialogueMecanique::Recalcule);
         return edit;
     };
     dents_ = entree(EntreeMecanique::Dents, "EditDents", QStringLiteral("144"),
-                    QStringLiteral("Nombre de dents de la roue entraînée par la vis sans fin"));
+                    tr("Nombre de dents de la roue entraînée par la vis sans fin"));
     pasMoteur_ = entree(EntreeMecanique::PasMoteur, "EditPasMoteur", QStringLiteral("200"),
-                        QStringLiteral("Pas entiers du moteur pour un tour (200 ou 400)"));
+                        tr("Pas entiers du moteur pour un tour (200 ou 400)"));
     microPas_ = entree(EntreeMecanique::MicroPas, "EditMicroPas", QStringLiteral("16"),
-                       QStringLiteral("Micropas du driver par pas du moteur (16 à 256)"));
+                       tr("Micropas du driver par pas du moteur (16 à 256)"));
     transfert_ =
-        entree(EntreeMecanique::Transfert, "EditTransfert", QStringLiteral("1, 3, 2.5 ou 48:16"),
-               QStringLiteral("Tours du moteur par tour de vis : un nombre, ou les dents "
-                              "A:B des poulies ou engrenages, A côté vis ; vide : "
-                              "entraînement direct"));
+        entree(EntreeMecanique::Transfert, "EditTransfert", tr("1, 3, 2.5 ou 48:16"),
+               tr("Tours du moteur par tour de vis : un nombre, ou les dents A:B des poulies ou "
+                  "engrenages, A côté vis ; vide : entraînement direct"));
     jour_ = entree(EntreeMecanique::Jour, "EditJour", QString::fromLatin1(JourSideral),
-                   QStringLiteral("Durée du jour suivi en secondes ; vide : le jour sidéral "
-                                  "moyen, 86164.0905 ; 86400 pour le Soleil"));
+                   tr("Durée du jour suivi en secondes ; vide : le jour sidéral moyen, "
+                      "86164.0905 ; 86400 pour le Soleil"));
     resultat_ = new QLabel(this);
     resultat_->setObjectName(QStringLiteral("LabelResultat"));
-    resultat_->setAccessibleName(QStringLiteral("Résultat"));
+    resultat_->setAccessibleName(tr("Résultat"));
     resultat_->setWordWrap(true);
     resultat_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     resultat_->setFocusPolicy(Qt::TabFocus); // read from the keyboard too
@@ -69,12 +68,11 @@ void DialogueMecanique::Recalcule() {
     const EntreesMecanique e = Entrees();
     if (e.dents.empty() || e.pasMoteur.empty() || e.microPas.empty()) {
         calcul_ = {};
-        resultat_->setText(QStringLiteral("Saisissez les dents de la roue, les pas du moteur et "
-                                          "les micropas."));
+        resultat_->setText(tr("Saisissez les dents de la roue, les pas du moteur et les micropas."));
     } else {
         calcul_ = CalculeMecanique(e);
         resultat_->setText(
-            calcul_.ok ? QStringLiteral("Durée d'un tour de vis : %1 s ; µpas par tour : %2")
+            calcul_.ok ? tr("Durée d'un tour de vis : %1 s ; µpas par tour : %2")
                              .arg(QString::fromStdString(TexteDureeTour(calcul_.DureeTour)))
                              .arg(calcul_.PasParTour)
                        : QString::fromStdString(calcul_.raison));

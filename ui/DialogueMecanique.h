@@ -15,6 +15,8 @@ class QLineEdit;
 namespace q7 {
 
 class DialogueMecanique : public QDialog {
+    Q_OBJECT
+
   public:
     explicit DialogueMecanique(QWidget* parent = nullptr);
 

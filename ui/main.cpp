@@ -2,9 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstring>
@@ -15,22 +13,23 @@
 
 namespace {
 
-// In French, as the window and configq7-cli speak; Qt's own option texts too.
+// In the user's language, as the window and configq7-cli speak; Qt's own option texts too.
 void DecritLigneDeCommande(QCommandLineParser& ligne) {
     QCoreApplication::setApplicationVersion(QStringLiteral(CONFIGQ7_VERSION));
-    ligne.setApplicationDescription(QStringLiteral(
-        "Prépare le bloc de paramètres de 49 octets du contrôleur de monture de télescope "
-        "TALMIVO Q7 : enregistre des projets FICHIER.tm2 et, à côté de chacun, l'image Intel "
-        "HEX à programmer dans le contrôleur. Sans fenêtre : configq7-cli."));
-    // Qt's own help option is not translated: this one says the same in French.
+    ligne.setApplicationDescription(QCoreApplication::translate(
+        "main", "Prépare le bloc de paramètres de 49 octets du contrôleur de monture de télescope "
+                "TALMIVO Q7 : enregistre des projets FICHIER.tm2 et, à côté de chacun, l'image "
+                "Intel HEX à programmer dans le contrôleur. Sans fenêtre : configq7-cli."));
+    // Qt's own help option is not translated: this one says the same in the user's language.
     ligne.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help"),
                                         QStringLiteral("help-all"), QStringLiteral("?")},
-                                       QStringLiteral("Affiche cette aide.")));
+                                       QCoreApplication::translate("main", "Affiche cette aide.")));
     ligne.addVersionOption();
-    ligne.addPositionalArgument(QStringLiteral("FICHIER.tm2"),
-                                QStringLiteral("Un projet à ouvrir une fois la fenêtre montrée, "
-                                               "comme le ferait le bouton Ouvrir."),
-                                QStringLiteral("[FICHIER.tm2]"));
+    ligne.addPositionalArgument(
+        QCoreApplication::translate("main", "FICHIER.tm2"),
+        QCoreApplication::translate("main", "Un projet à ouvrir une fois la fenêtre montrée, "
+                                            "comme le ferait le bouton Ouvrir."),
+        QCoreApplication::translate("main", "[FICHIER.tm2]"));
 }
 
 bool DemandeAide(int argc, char** argv) {
@@ -46,10 +45,7 @@ int main(int argc, char** argv) {
     // --help and --version answer in a terminal, with no display needed.
     if (DemandeAide(argc, argv)) {
         QCoreApplication terminal(argc, argv);
-        auto* traduction = new QTranslator(&terminal);
-        if (traduction->load(QStringLiteral("qtbase_fr"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QCoreApplication::installTranslator(traduction);
+        q7::InstalleTraductions(terminal);
         QCommandLineParser ligne;
         DecritLigneDeCommande(ligne);
         ligne.process(terminal); // --version prints and exits
@@ -57,13 +53,16 @@ int main(int argc, char** argv) {
     }
     q7::CommencePolices();
     QApplication application(argc, argv); // takes Qt's own options (-platform, -style...)
-    q7::PrepareApplication(application);  // Qt's French texts, the parser's messages too
+    q7::PrepareApplication(application);  // the user's language, the parser's messages too
     QCommandLineParser ligne;
     DecritLigneDeCommande(ligne);
     ligne.process(application); // an unknown option: one line on standard error, exit 1
     const QStringList fichiers = ligne.positionalArguments();
     if (fichiers.size() > 1) {
-        std::fputs("configQ7: un seul projet au plus (voir --help)\n", stderr);
+        std::fprintf(stderr, "configQ7: %s\n",
+                     QCoreApplication::translate("main", "un seul projet au plus (voir --help)")
+                         .toUtf8()
+                         .constData());
         return 1;
     }
     try {

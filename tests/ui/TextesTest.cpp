@@ -1,6 +1,7 @@
-// Every text a person reads in the window and the mechanics dialog: under French or C
-// locales exactly the texts recorded in references/textes-fr.txt.
-// CONFIGQ7_ECRIT_REFERENCES=1 writes that list anew.
+// Every text a person reads in the window and the mechanics dialog, against the list
+// recorded for the language in use: references/textes-fr.txt under French or C locales,
+// which holds the texts as they were before any translation, textes-en.txt in English.
+// CONFIGQ7_ECRIT_REFERENCES=1 writes the list of the language in use anew.
 #include "Fenetre.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include "model/Traduction.h"
 #include "ui/DialogueMecanique.h"
 
 namespace {
@@ -40,12 +42,15 @@ QStringList Textes(const QWidget* racine) {
 }
 
 QString Fichier() {
-    return QDir(QStringLiteral(CONFIGQ7_REFERENCES)).filePath(QStringLiteral("textes-fr.txt"));
+    const std::string langue = q7::LangueTraduction();
+    return QDir(QStringLiteral(CONFIGQ7_REFERENCES))
+        .filePath(QStringLiteral("textes-%1.txt")
+                      .arg(langue.empty() ? QStringLiteral("fr") : QString::fromStdString(langue)));
 }
 
 } // namespace
 
-TEST_F(Fenetre, FrenchTextsAreTodays) {
+TEST_F(Fenetre, TextsAreTheLanguagesList) {
     QStringList lignes = Textes(form.get());
     q7::DialogueMecanique dialogue;
     lignes << Textes(&dialogue);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "model/Traduction.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,12 @@ int main(int argc, char** argv) {
     qputenv("HOME", maison.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (maison.path() + "/config").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", maison.path().toLocal8Bit());
+    // French, the source, whatever the shell's locale, unless a run asks for another
+    // language (CONFIGQ7_LANGUE_TESTS=en_US.UTF-8); the catalogues are this build's.
+    const QByteArray langue = qgetenv("CONFIGQ7_LANGUE_TESTS");
+    qputenv("LC_ALL", langue.isEmpty() ? QByteArray("C") : langue);
+    qunsetenv("LANGUAGE");
+    q7::UtiliseCatalogues(CONFIGQ7_CATALOGUES);
     QApplication application(argc, argv);
     q7::PrepareApplication(application);
     ::testing::InitGoogleTest(&argc, argv);
