@@ -2,6 +2,8 @@
 #include "ui/Disposition.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QGroupBox>
@@ -10,20 +12,30 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRawFont>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QtMath>
 
 #include <algorithm>
 
-#include "ui/Accessibilite.h"
 #include <optional>
 #include <vector>
+
+#include "ui/Accessibilite.h"
+#include "ui/Application.h"
 
 namespace q7 {
 
 namespace {
+
+// A text of the layout table in the user's language.
+QString Traduit(const char* texte) {
+    return QCoreApplication::translate("Disposition", texte);
+}
 
 const QColor Gris(128, 128, 128);
 const QColor Jaune(255, 255, 0);
@@ -133,10 +145,60 @@ class ListeCandidats : public QListWidget {
         QPainter p(viewport());
         p.setPen(palette().color(QPalette::PlaceholderText));
         p.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                   QStringLiteral("Aucune période de timer ne reproduit la période d'un µpas à "
-                                  "0,05 % près avec ces réglages mécaniques."));
+                   Traduit(QT_TRANSLATE_NOOP("Disposition",
+                                             "Aucune période de timer ne reproduit la période "
+                                             "d'un µpas à 0,05 % près avec ces réglages "
+                                             "mécaniques.")));
     }
 };
+
+// The width a control gives its text: a label all of it, a button its contents, an edit box
+// its contents less the 2 pixels Qt keeps on each side.
+qreal Place(const QWidget* w) {
+    if (const auto* b = qobject_cast<const QPushButton*>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+    }
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+        const QMargins marges = e->textMargins();
+        return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() -
+               marges.left() - marges.right() - 4;
+    }
+    return w->contentsRect().width();
+}
+
+// The face that shows `texte` whole in `place` pixels: the window's own where it fits, else
+// its narrow sister, else that one condensed as far as needed (a display's extreme values).
+// What must fit is the ink, drawn from the left edge: the advance may overhang by a glyph's
+// right side bearing.
+QFont PoliceQuiTient(const QFont& base, const QString& texte, qreal place) {
+    auto tient = [&](const QFont& f) {
+        if (QFontMetricsF(f).horizontalAdvance(texte) <= place) return true;
+        QPainterPath contour;
+        contour.addText(0, 0, f, texte);
+        return contour.boundingRect().right() <= place;
+    };
+    if (tient(base)) return base;
+    QFont etroite = PoliceEtroite(base);
+    if (tient(etroite)) return etroite;
+    const qreal largeur = QFontMetricsF(etroite).horizontalAdvance(texte);
+    for (int serre = qMax(1, qFloor(100 * place / largeur)); serre >= 1; --serre) {
+        etroite.setStretch(serre);
+        if (tient(etroite)) break;
+    }
+    return etroite;
+}
+
+// A label's, a button's or a display's text, whole: `base` is the face the control takes
+// when its text fits.
+void Ajuste(QWidget* w, const QFont& base, const QString& texte) {
+    const QFont police = PoliceQuiTient(base, texte, Place(w));
+    if (!(police == w->font())) w->setFont(police);
+}
 
 void Colore(QWidget* w, const QColor& fond, const QColor* texte) {
     QPalette p = w->palette();
@@ -148,7 +210,7 @@ void Colore(QWidget* w, const QColor& fond, const QColor* texte) {
 }
 
 QWidget* Cree(const Controle& c, QWidget* parent) {
-    const QString texte = QString::fromUtf8(c.texte);
+    const QString texte = Traduit(c.texte);
     switch (c.genre) {
     case Genre::Edit:
     case Genre::Affichage: {
@@ -233,13 +295,20 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
             if (c.aspect & Titre) f.setPixelSize(24);
             w->setFont(f);
         }
-        // The substitute fonts are wider than the original: a label grows rather than
-        // cutting its text.
-        if (c.genre == Genre::Etiquette && w->sizeHint().width() > c.l)
-            w->resize(w->sizeHint().width(), c.h);
+        if (auto* l = qobject_cast<QLabel*>(w)) Ajuste(l, l->font(), l->text());
+        if (auto* b = qobject_cast<QPushButton*>(w)) Ajuste(b, b->font(), b->text());
+        if (c.genre == Genre::Affichage) {
+            // Every value a display's handlers write, whole.
+            auto* e = static_cast<QLineEdit*>(w);
+            // The narrow face always, so that the displays look alike whatever they hold.
+            const QFont base = PoliceEtroite(e->font());
+            Ajuste(e, base, e->text());
+            QObject::connect(e, &QLineEdit::textChanged, e,
+                             [e, base](const QString& t) { Ajuste(e, base, t); });
+        }
         if (c.aspect & Cache) w->setHidden(true);
         if (c.bulle) {
-            w->setToolTip(QString::fromUtf8(c.bulle));
+            w->setToolTip(Traduit(c.bulle));
             // Not every control's accessible description falls back on its hint (the list's).
             w->setAccessibleDescription(w->toolTip());
         }
@@ -247,7 +316,7 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
     }
     for (const auto& n : NomsAccessibles())
         widgets.value(QString::fromLatin1(n.nom))
-            ->setAccessibleName(QString::fromUtf8(n.accessible));
+            ->setAccessibleName(Traduit(n.accessible));
     for (const auto& c : Disposition()) {
         if (c.aspect & Dessus) widgets.value(QString::fromLatin1(c.nom))->raise();
         if (c.aspect & Dessous) widgets.value(QString::fromLatin1(c.nom))->lower();

@@ -1,0 +1,124 @@
+// Every text of the window shown whole, with the fonts installed here, in the language the
+// test runs in (ctest runs it under C and under en_US.UTF-8, and both at 200 %): each
+// label, button and edit box fits its text, each display the widest value its handlers
+// can write, the candidate list its widest line.
+#include "Fenetre.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+
+#include <cfloat>
+#include <cmath>
+#include <map>
+
+#include "model/Conversions.h"
+#include "model/Nombres.h"
+#include "timing/Mecanique.h"
+#include "timing/RechercheTimer.h"
+#include "ui/Disposition.h"
+
+namespace {
+
+// The widest text each display's handlers can write.
+std::map<QString, QString> ValeursLesPlusLarges() {
+    auto t = [](const std::string& s) { return QString::fromStdString(s); };
+    std::map<QString, QString> v;
+    // 8 x 127 / 1: a half-step row of one interrupt against a whole-step V1 of 127.
+    const QString facteur = t(q7::TexteFacteur(0x7F, 1, true, false));
+    // 255 interrupts of the longest period a text can give.
+    const QString ms = t(q7::TexteMsFoc(255, 0xFFFFFFFFu));
+    for (int n = 1; n <= 7; ++n) {
+        v[QStringLiteral("EditXAD%1").arg(n)] = facteur;
+        v[QStringLiteral("EditXDe%1").arg(n)] = facteur;
+        v[QStringLiteral("EditMsFoc%1").arg(n)] = ms;
+    }
+    // The last microstep period whose milliseconds a float still holds.
+    v[QStringLiteral("EditPerPas")] = t(q7::TextePerPas(std::nextafter(FLT_MAX / 1000, 0.0f)));
+    v[QStringLiteral("EditErreur")] = t(q7::TexteErreur(0.0005f));
+    v[QStringLiteral("EditVmax")] = t(q7::TexteVmax(127));
+    v[QStringLiteral("EditPeriodeMax")] = t(q7::TextePeriodeMax(0xFFFFFFFFu));
+    return v;
+}
+
+// The room a line edit gives its text: its contents rectangle less Qt's margin of 2.
+qreal PlaceEdit(const QLineEdit* e) {
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e)
+                                  : 0;
+    const QRect zone = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    const QMargins marges = e->textMargins();
+    return zone.width() - marges.left() - marges.right() - 2 * 2;
+}
+
+qreal PlaceBouton(const QPushButton* b) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.rect = b->rect();
+    return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+}
+
+// How far the text's ink reaches from where it starts: its glyphs' outlines.
+qreal Largeur(const QFont& police, const QString& texte) {
+    QPainterPath contour;
+    contour.addText(0, 0, police, texte);
+    return contour.boundingRect().right();
+}
+
+} // namespace
+
+TEST_F(FenetreActive, EveryTextIsShownWhole) {
+    const auto valeurs = ValeursLesPlusLarges();
+    int controles = 0;
+    for (const q7::Controle& c : q7::Disposition()) {
+        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(c.nom));
+        ASSERT_NE(w, nullptr) << c.nom;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
+            ++controles;
+            EXPECT_LE(Largeur(l->font(), l->text()), l->contentsRect().width())
+                << c.nom << " \"" << l->text().toStdString() << "\"";
+            EXPECT_LE(QFontMetricsF(l->font()).height(), l->contentsRect().height() + 2) << c.nom;
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            ++controles;
+            EXPECT_LE(Largeur(b->font(), b->text()), PlaceBouton(b))
+                << c.nom << " \"" << b->text().toStdString() << "\"";
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            ++controles;
+            // A display with its widest value, an edit box with what the activation wrote.
+            const auto plusLarge = valeurs.find(e->objectName());
+            if (plusLarge != valeurs.end()) {
+                ASSERT_EQ(c.genre, q7::Genre::Affichage) << c.nom;
+                e->setText(plusLarge->second);
+            } else {
+                ASSERT_NE(c.genre, q7::Genre::Affichage) << c.nom << ": no widest value";
+            }
+            EXPECT_LE(Largeur(e->font(), e->text()), PlaceEdit(e))
+                << c.nom << " \"" << e->text().toStdString() << "\"";
+        }
+    }
+    EXPECT_GT(controles, 100);
+}
+
+// The widest line the search can make: a period of eleven characters, the largest error
+// kept, the largest count, 127 interrupts.
+TEST_F(FenetreActive, CandidateLinesFitTheList) {
+    const std::string large =
+        q7::Imprime("% 8d %4.2e % 6d X% 4d % 3dX", INT32_MIN, 0.0005, 32000, 127, 8 * 127);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QListWidget* liste = Liste();
+    QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton);
+    ASSERT_GT(liste->count(), 0);
+    liste->addItem(QString::fromStdString(large));
+    const QFont police = liste->font();
+    const int marge = liste->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, liste) + 1;
+    for (int i = 0; i < liste->count(); ++i)
+        ASSERT_LE(Largeur(police, liste->item(i)->text()), liste->viewport()->width() - 2 * marge)
+            << liste->item(i)->text().toStdString();
+}
+
