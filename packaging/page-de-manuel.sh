@@ -1,17 +1,30 @@
 #!/bin/sh
 # A manual page from a program's own --help and --version, so that the two cannot drift
-# apart: French, as the programs speak, written with ASCII escapes (preconv) so that it reads
-# the same in any locale, without hyphenation or justification so that JSON keys and file
-# names stay whole. Usage: page-de-manuel.sh PROGRAM NAME-LINE VERSION OUTPUT.1.gz
+# apart, in one language: the program and help2man's headings speak it (French, the source,
+# for "fr"). Written in UTF-8 and marked so, without hyphenation or justification so that
+# JSON keys and file names stay whole.
+# Usage: page-de-manuel.sh PROGRAM LANGUAGE VERSION CATALOGUES OUTPUT.1.gz
 set -eu
-programme=$1 nom=$2 version=$3 sortie=$4
+programme=$1 langue=$2 version=$3 catalogues=$4 sortie=$5
 brut=$(mktemp)
 trap 'rm -f "$brut"' EXIT
-# help2man would read a non-ASCII name as Latin-1: it gets the escapes instead.
-nom=$(printf '%s\n' "$nom" | preconv -e UTF-8 | sed '/^\.lf /d')
-help2man --locale=fr_FR.UTF-8 --no-info --section=1 --source=configQ7 \
-    --version-string="$version" --name="$nom" --output="$brut" "$programme"
-# The date's no-break space has no ASCII form.
-preconv -e UTF-8 "$brut" | sed -e '/^\.lf /d' -e 's/\\\[u00A0\]/ /g' -e '/^\.TH /a\
+# The programs' language is gettext's choice: LANGUAGE, honoured in any locale but C. The
+# headings need an installed locale of that language; C.UTF-8 gives English ones.
+export TEXTDOMAIN=configq7 TEXTDOMAINDIR=$catalogues LANGUAGE=$langue
+locale_page=$(locale -a 2> /dev/null | grep -i -m1 "^${langue}_.*\.utf-\?8$" || echo C.UTF-8)
+. "$(dirname "$0")/noms-des-pages.sh"
+case $(basename "$programme") in
+    configQ7) nom=$nom_configQ7 ;;
+    *) nom=$nom_configq7_cli ;;
+esac
+# help2man would read a non-ASCII name as Latin-1: it gets a mark, replaced afterwards.
+help2man --locale="$locale_page" --no-info --section=1 --source=configQ7 \
+    --version-string="$version" --name=@NOM@ --output="$brut" "$programme"
+# man-db reads the coding mark; the date's no-break space becomes a plain one.
+nom_echappe=$(printf '%s\n' "$nom" | sed 's/[\/&]/\\&/g')
+{
+    echo "'\\\" -*- coding: UTF-8 -*-"
+    sed -e 's/\xc2\xa0/ /g' -e "s/@NOM@/$nom_echappe/" -e '/^\.TH /a\
 .nh\
-.ad l' | gzip -9n > "$sortie"
+.ad l' "$brut"
+} | gzip -9n > "$sortie"

@@ -24,3 +24,10 @@ affichage_propre() {
     export HOME=$travail/home XDG_CONFIG_HOME=$travail/home/.config XDG_RUNTIME_DIR=$travail/run
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 }
+
+# The main window's title in the language of the environment (LC_ALL, LANGUAGE), read from
+# the catalogues of the build or installation that APP belongs to.
+titre_fenetre() { # APP
+    TEXTDOMAINDIR=$(dirname "$1")/../share/locale gettext -d configq7 -c 'TForm1|' \
+        'Programme de configuration de TALMIVO Q7'
+}

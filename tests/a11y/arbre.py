@@ -2,6 +2,8 @@
 """The running window as a screen reader meets it, through the AT-SPI bus: every shown
 control named, no two alike, displays read-only with a readable value, their changes
 announced, and the timer list reached, walked and applied from the keyboard."""
+import gettext
+import os
 import subprocess
 import sys
 import time
@@ -12,6 +14,15 @@ from gi.repository import GLib
 INTERACTIFS = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PUSH_BUTTON,
                pyatspi.ROLE_LIST, pyatspi.ROLE_PASSWORD_TEXT}
 reussis = echecs = 0
+# The window's texts in the run's language, from the build's catalogues (French: the texts
+# themselves).
+_langue = os.environ.get('LC_ALL', 'C').split('.')[0]
+_catalogue = gettext.translation('configq7', os.environ['CONFIGQ7_CATALOGUES'], languages=[_langue],
+                                 fallback=True)
+
+
+def N(texte):
+    return _catalogue.pgettext('Disposition|', texte)
 
 
 def verifie(nom, condition, detail=''):
@@ -89,20 +100,20 @@ mal = [o.name for o in affichages if not etats(o).contains(pyatspi.STATE_READ_ON
        or etats(o).contains(pyatspi.STATE_EDITABLE) or etats(o).contains(pyatspi.STATE_FOCUSABLE)]
 verifie('displays are read-only, neither editable nor focusable', not mal, mal)
 par = {o.name: o for o in montres}
-verifie('a display reads its value', texte(par["Période d'un µpas (ms)"]) == '23.374',
-        texte(par["Période d'un µpas (ms)"]))
+verifie('a display reads its value', texte(par[N("Période d'un µpas (ms)")]) == '23.374',
+        texte(par[N("Période d'un µpas (ms)")]))
 logo = [o for o in parcours(app) if o.getRole() == pyatspi.ROLE_IMAGE]
-verifie('the logo is named', len(logo) == 1 and logo[0].name == 'Logo de configQ7',
+verifie('the logo is named', len(logo) == 1 and logo[0].name == N('Logo de configQ7'),
         [o.name for o in logo])
 
 # A display's new value is announced.
 annonces = []
 pyatspi.Registry.registerEventListener(lambda e: annonces.append(e), 'object:text-changed')
 pyatspi.Registry.registerEventListener(lambda e: annonces.append(e), 'object:state-changed:focused')
-facteur = par['Facteur, Autoguidage, AD']
+facteur = par[N('Facteur, Autoguidage, AD')]
 avant = texte(facteur)
-par["Vitesse Autoguidage, AD, nombre d'IT"].queryComponent().grabFocus()
-attends(lambda: etats(par["Vitesse Autoguidage, AD, nombre d'IT"]).contains(pyatspi.STATE_FOCUSED))
+par[N("Vitesse Autoguidage, AD, nombre d'IT")].queryComponent().grabFocus()
+attends(lambda: etats(par[N("Vitesse Autoguidage, AD, nombre d'IT")]).contains(pyatspi.STATE_FOCUSED))
 touches('ctrl+a', '7')
 annonce = attends(lambda: [e for e in annonces if e.type.startswith('object:text-changed:insert')
                            and e.source == facteur])
@@ -111,13 +122,13 @@ verifie('a display whose value changes tells the screen reader', bool(annonce),
 verifie('the new value reads back (33 / 7)', texte(facteur) == '  4.71', (avant, texte(facteur)))
 
 # An edit made through the bus, as voice control makes it, is an edit like typing.
-par["Vitesse Maximale, AD, nombre d'IT"].queryEditableText().setTextContents('3')
-facteur7 = par['Facteur, Maximale, AD']
+par[N("Vitesse Maximale, AD, nombre d'IT")].queryEditableText().setTextContents('3')
+facteur7 = par[N('Facteur, Maximale, AD')]
 verifie('an edit through the bus runs its handler (33 / 3)',
         attends(lambda: texte(facteur7) == ' 11.00', 5), texte(facteur7))
 
 # The timer list from the keyboard, followed by what gets the focus.
-periode = par['Période IT (ns)']
+periode = par[N('Période IT (ns)')]
 periode.queryComponent().grabFocus()
 attends(lambda: etats(periode).contains(pyatspi.STATE_FOCUSED))
 del annonces[:]
@@ -135,7 +146,7 @@ ligne = attends(lambda: focalise(pyatspi.ROLE_LIST_ITEM))
 verifie('Alt+Down puts the focus on the first line', ligne is not None and ligne.getIndexInParent() == 0,
         ligne and ligne.name)
 liste = ligne.parent if ligne is not None else None
-verifie('the list is named', liste is not None and liste.name == 'Périodes IT possibles',
+verifie('the list is named', liste is not None and liste.name == N('Périodes IT possibles'),
         liste and liste.name)
 verifie('a line reads as its text', ligne is not None and ligne.name == '  449490 1.15e-06   1657 X  52  416X',
         ligne and ligne.name)
@@ -150,10 +161,10 @@ del annonces[:]
 touches('Return')
 retour = attends(lambda: focalise(pyatspi.ROLE_TEXT))
 verifie('Enter applies the line and the focus returns to the period box',
-        retour is not None and retour.name == 'Période IT (ns)', retour and retour.name)
+        retour is not None and retour.name == N('Période IT (ns)'), retour and retour.name)
 verifie('the period box holds the chosen period', texte(periode) == choisie[0], (texte(periode), choisie))
-verifie('the error display reads the chosen error', texte(par['Erreur']) == choisie[1],
-        (texte(par['Erreur']), choisie))
+verifie('the error display reads the chosen error', texte(par[N('Erreur')]) == choisie[1],
+        (texte(par[N('Erreur')]), choisie))
 
 print(f'{reussis} passed, {echecs} failed')
 sys.exit(1 if echecs else 0)

@@ -2,11 +2,15 @@
 # The built tool in a real X server, driven only by keyboard and mouse as a person would:
 # mechanics typed, a timer period picked from the list, a half-step box ticked, a focus
 # pulse width typed, then saved through the real save dialog. The saved bytes are checked
-# against values computed here, independently of the tool.
+# against values computed here, independently of the tool. In the language of LOCALE
+# (French, the source, by default).
+# Usage: e2e_test.sh CONFIGQ7 [ARTEFACTS [CONFIGQ7-CLI [LOCALE]]]
 set -u
 app=$1
 artefacts=${2:-$PWD/e2e-artifacts}
 cli=${3:-$(dirname "$app")/../configq7-cli}
+export LC_ALL=${4:-C}
+unset LANGUAGE
 source=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$artefacts"
 . "$source/scripts/affichage.sh"
@@ -25,6 +29,9 @@ fin() {
 
 # A display of our own.
 affichage_propre
+titre=$(titre_fenetre "$app")
+# Qt's save dialog: "Enregistrer sous" in French, "Save As" in English.
+case $LC_ALL in en*) titre_sauver=Save ;; *) titre_sauver=Enregistrer ;; esac
 verifie "X server started" test -n "${DISPLAY#:}"
 unset QT_QPA_PLATFORM
 
@@ -34,7 +41,7 @@ demarre() { # OUT, arguments...
     local sortie=$1; shift
     QT_QPA_PLATFORM=xcb "$app" "$@" > "$sortie" 2> "$sortie.err" &
     pids+=($!)
-    fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name '^Programme de configuration de TALMIVO Q7$' | head -n1)
+    fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name "^$titre\$" | head -n1)
     [ -n "$fenetre" ] || return 1
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$fenetre")"
@@ -45,7 +52,7 @@ demarre() { # OUT, arguments...
 sauve() { # NAME [clavier]
     if [ "${2:-}" = clavier ]; then xdotool key ctrl+s; else clic 310 382; fi
     local dialogue
-    dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name 'Enregistrer' | head -n1)
+    dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name "$titre_sauver" | head -n1)
     [ -n "$dialogue" ] || return 1
     xdotool windowfocus --sync "$dialogue" 2>/dev/null
     sleep 0.4
@@ -185,9 +192,10 @@ verifie "the keyboard's image equals the mouse's" cmp "$travail/clavier.hex" "$t
 # The fourth line with the defaults: "5843370 1.15e-06  21541 X   4  32X".
 # The README's picture comes from this build: made again, it must match, pixel for pixel.
 kill "${pids[-1]}" 2>/dev/null
-"$source/scripts/image-readme.sh" "$app" "$cli" "$artefacts/configq7.png"
-verifie "the README's picture is current (else: scripts/image-readme.sh)" \
-    test "$(compare -metric AE "$artefacts/configq7.png" "$source/docs/configq7.png" null: 2>&1)" = 0
+case $LC_ALL in en*) image=configq7-en.png ;; *) image=configq7.png ;; esac
+"$source/scripts/image-readme.sh" "$app" "$cli" "$LC_ALL" "$artefacts/$image"
+verifie "the README's picture $image is current (else: scripts/image-readme.sh)" \
+    test "$(compare -metric AE "$artefacts/$image" "$source/docs/$image" null: 2>&1)" = 0
 verifie "the fourth line's period and count were applied" \
     test "$(od -An -tu4 -j2 -N4 "$travail/clavier.tm2" | tr -d ' ')/$(od -An -tu1 -j15 -N1 "$travail/clavier.tm2" | tr -d ' ')" = 5843370/4
 fin

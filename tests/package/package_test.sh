@@ -5,6 +5,9 @@
 # pages, project type and lintian; the installed programs; and a purge that leaves nothing.
 set -u
 source=$1
+# The programs' texts are checked in French, the source.
+export LC_ALL=C
+unset LANGUAGE
 travail=$(mktemp -d)
 app=""
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; rm -rf "$travail"' EXIT
@@ -50,10 +53,18 @@ verifie "lintian: no error, no warning" test -z "$(grep -E '^[EW]: ' "$travail/l
 grep -E '^[EW]: ' "$travail/lintian"
 verifie "licence and changelog" test -s "$travail/racine/usr/share/doc/configq7/copyright" -a \
     -s "$travail/racine/usr/share/doc/configq7/changelog.gz"
-for page in configQ7 configq7-cli; do
-    MANWIDTH=80 man --warnings -l "$travail/racine/usr/share/man/man1/$page.1.gz" > "$travail/$page.txt" 2> "$travail/$page.err"
-    verifie "manual page of $page renders without warnings" test -s "$travail/$page.txt" -a ! -s "$travail/$page.err"
+for langue in "" en/; do
+    for page in configQ7 configq7-cli; do
+        sortie=$travail/${langue%/}$page
+        MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$travail/racine/usr/share/man/${langue}man1/$page.1.gz" \
+            > "$sortie.txt" 2> "$sortie.err"
+        verifie "manual page ${langue}man1/$page renders without warnings" test -s "$sortie.txt" -a ! -s "$sortie.err"
+    done
 done
+verifie "the English pages are English" grep -q '^SYNOPSIS' "$travail/enconfigq7-cli.txt"
+verifie "the English page says the companion's help in English" grep -q 'Usage: configq7-cli COMMAND' "$travail/enconfigq7-cli.txt"
+verifie "the menu entry in English too" grep -q '^GenericName\[en\]=TALMIVO Q7 configuration$' "$bureau"
+verifie "the catalogues are installed" test -s "$travail/racine/usr/share/locale/en/LC_MESSAGES/configq7.mo"
 verifie "companion's page follows its --help" grep -q 'diff \[--json\] A B' "$travail/configq7-cli.txt"
 entieres=0
 for cle in MarqueDebut PeriodeTimer MaintienFoc PasParTranche TranchesPec FrequenceQuartz \
