@@ -59,6 +59,10 @@ check "missing file refused" test $? -ne 0
 check "unwritable folder refused" test $? -ne 0
 "$cli" --help | grep -q 'search \[--json\] --quartz'
 check "help lists commands" test $? -eq 0
+if [ "$LC_ALL" = C ]; then
+    check "the French help is today's, byte for byte" \
+        cmp -s <("$cli" --help) "$(dirname "$0")/../references/aide-cli-fr.txt"
+fi
 
 # Saving never loses, misplaces or half-writes files.
 mkdir "$dir/s" && cd "$dir/s"

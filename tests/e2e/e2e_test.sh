@@ -61,6 +61,11 @@ sauve() { # NAME [clavier]
     for _ in $(seq 50); do [ -s "$1.hex" ] && break; sleep 0.1; done
 }
 
+if [ "$LC_ALL" = C ]; then
+    verifie "the French --help is today's, byte for byte" cmp -s \
+        <("$app" --help | sed "1s|$app|configQ7|") "$source/tests/references/aide-configQ7-fr.txt"
+fi
+
 demarre "$travail/stdout"
 verifie "window shown" test $? -eq 0
 [ -n "$fenetre" ] || fin
