@@ -62,7 +62,7 @@ for langue in "" en/; do
     done
 done
 verifie "the English pages are English" grep -q '^SYNOPSIS' "$travail/enconfigq7-cli.txt"
-verifie "the English page says the companion's help in English" grep -q 'Usage: configq7-cli COMMAND' "$travail/enconfigq7-cli.txt"
+verifie "the English page says the companion's help in English" grep -q 'Prepares the parameter block of the TALMIVO Q7 controller' "$travail/enconfigq7-cli.txt"
 verifie "the menu entry in English too" grep -q '^GenericName\[en\]=TALMIVO Q7 configuration$' "$bureau"
 verifie "the catalogues are installed" test -s "$travail/racine/usr/share/locale/en/LC_MESSAGES/configq7.mo"
 verifie "companion's page follows its --help" grep -q 'diff \[--json\] A B' "$travail/configq7-cli.txt"
