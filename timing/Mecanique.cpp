@@ -8,6 +8,7 @@
 
 #include "model/Nombres.h"
 #include "model/Traduction.h"
+#include "timing/Naturel.h"
 #include "model/VirguleFlottante.h"
 
 namespace q7 {
@@ -28,67 +29,66 @@ namespace q7 {
 
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
+// An entry longer than this is refused: every number the ranges allow is far shorter, whatever
+// its zeros, and the arithmetic below stays instant.
+constexpr std::size_t LongueurMax = 10000;
 
-// A positive decimal as an exact fraction: digits, at most one point, at most 9 decimals.
+// A positive decimal as an exact fraction num / 10^decimals: digits, at most one point.
 struct Fraction {
-    std::uint64_t num = 0, den = 1;
+    Naturel num, den = 1;
 };
 
 std::optional<Fraction> LitDecimal(const std::string& texte) {
-    Fraction f;
-    bool point = false, chiffre = false;
+    if (texte.size() > LongueurMax) return std::nullopt;
+    const std::size_t point = texte.find('.');
+    std::string chiffres = texte;
     int decimales = 0;
-    for (char c : texte) {
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9') return std::nullopt;
-        if (f.num > 99'999'999'999'999ULL) return std::nullopt; // beyond every range below
-        f.num = f.num * 10 + static_cast<std::uint64_t>(c - '0');
-        chiffre = true;
-        if (point) {
-            if (++decimales > 9) return std::nullopt;
-            f.den *= 10;
-        }
+    if (point != std::string::npos) {
+        chiffres.erase(point, 1);
+        decimales = static_cast<int>(texte.size() - point - 1);
     }
-    if (!chiffre) return std::nullopt;
-    return f;
+    if (chiffres.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    auto num = Naturel::DepuisChiffres(chiffres);
+    if (!num) return std::nullopt;
+    return Fraction{std::move(*num), Puissance10(decimales)};
 }
 
-int Bits(u128 v) {
-    int n = 0;
-    while (v) {
-        v >>= 1;
-        ++n;
-    }
-    return n;
-}
-
-// The float nearest num / den (both positive), ties to even, for quotients well inside the
-// normal range.
-float FloatLePlusProche(std::uint64_t num, std::uint64_t den) {
-    // q = num x 2^s / den, brought within [2^23, 2^24).
-    int s = 24 - (Bits(num) - Bits(den));
-    auto quotient = [&](u128& q, u128& r, u128& d) {
-        const u128 n = s >= 0 ? u128{num} << s : u128{num};
-        d = s >= 0 ? u128{den} : u128{den} << -s;
-        q = n / d;
-        r = n % d;
+// The float nearest num / den (both positive), ties to even, subnormals and 0 included; the
+// quotients here stay far below the float's largest.
+float FloatLePlusProche(const Naturel& num, const Naturel& den) {
+    // q = num x 2^s / den, brought within [2^23, 2^24), or where a subnormal's scale stops it.
+    constexpr int EchelleMax = 149; // 2^-149: the smallest subnormal
+    int s = 24 - (num.bits() - den.bits());
+    Naturel::Division d;
+    auto quotient = [&] {
+        d = s >= 0 ? Divise(num << s, den) : Divise(num, den << -s);
     };
-    u128 q, r, d;
-    quotient(q, r, d);
-    while (q >= (u128{1} << 24)) {
+    quotient();
+    while (d.quotient.bits() > 24) {
         --s;
-        quotient(q, r, d);
+        quotient();
     }
-    while (q < (u128{1} << 23)) {
+    while (d.quotient.bits() < 24 && s < EchelleMax) {
         ++s;
-        quotient(q, r, d);
+        quotient();
     }
-    if (2 * r > d || (2 * r == d && (q & 1))) ++q;
-    return std::ldexp(static_cast<float>(static_cast<std::uint32_t>(q)), -s);
+    const Naturel diviseur = s >= 0 ? den : den << -s;
+    std::uint32_t q = static_cast<std::uint32_t>(d.quotient.bas64());
+    const int demi = Compare(d.reste << 1, diviseur);
+    if (demi > 0 || (demi == 0 && (q & 1))) ++q;
+    return std::ldexp(static_cast<float>(q), -s);
+}
+
+// "%.6f" of num / den, exactly: ties to even, as printf rounds an exact value.
+std::string SixDecimales(const Naturel& num, const Naturel& den) {
+    const Naturel million = 1000000;
+    const auto d = Divise(num * million, den);
+    Naturel q = d.quotient;
+    const int demi = Compare(d.reste << 1, den);
+    if (demi > 0 || (demi == 0 && !q.pair())) q = q + Naturel(1);
+    const auto parties = Divise(q, million);
+    const std::string decimales = parties.reste.decimal();
+    return parties.quotient.decimal() + "." + std::string(6 - decimales.size(), '0') + decimales;
 }
 
 MecaniqueCalculee Refus(std::optional<EntreeMecanique> entree, const std::string& texte,
@@ -105,19 +105,13 @@ MecaniqueCalculee Refus(std::optional<EntreeMecanique> entree, const std::string
     return m;
 }
 
-// A whole count within 1 .. maximum.
+// A whole count within 1 .. maximum ("144" and "144.0" alike).
 std::optional<std::uint64_t> Entier(const std::string& texte, std::uint64_t maximum) {
     const auto f = LitDecimal(texte);
-    if (!f || f->den != 1 || f->num < 1 || f->num > maximum) return std::nullopt;
-    return f->num;
-}
-
-std::uint64_t Pgcd(std::uint64_t a, std::uint64_t b) {
-    while (b) {
-        a %= b;
-        std::swap(a, b);
-    }
-    return a;
+    if (!f) return std::nullopt;
+    const auto d = Divise(f->num, f->den);
+    if (!d.reste.zero() || d.quotient.zero() || d.quotient > Naturel(maximum)) return std::nullopt;
+    return d.quotient.bas64();
 }
 
 } // namespace
@@ -161,7 +155,7 @@ MecaniqueCalculee CalculeMecanique(const EntreesMecanique& e) {
         transfert = {*a, *b};
     } else if (!e.transfert.empty()) {
         const auto r = LitDecimal(e.transfert);
-        if (!r || r->num == 0 || r->num > 10000 * r->den)
+        if (!r || r->num.zero() || r->num > Naturel(10000) * r->den)
             return Refus(E::Transfert, e.transfert,
                          Traduit("un nombre de 0 (exclu) à 10000 est attendu, ou A:B"));
         transfert = *r;
@@ -169,38 +163,39 @@ MecaniqueCalculee CalculeMecanique(const EntreesMecanique& e) {
 
     const std::string texteJour = e.jour.empty() ? JourSideral : e.jour;
     const auto jour = LitDecimal(texteJour);
-    if (!jour || jour->num == 0 || jour->num > 10'000'000 * jour->den)
+    if (!jour || jour->num.zero() || jour->num > Naturel(10'000'000) * jour->den)
         return Refus(E::Jour, texteJour,
                      Traduit("un nombre de secondes de 0 (exclu) à 10000000 est attendu"));
 
     // steps x microsteps x A / B, exactly.
-    const u128 produit = u128{*pas} * *micro * transfert.num;
-    if (produit % transfert.den != 0) {
-        const std::uint64_t p = static_cast<std::uint64_t>(produit);
-        const std::uint64_t g = Pgcd(p, transfert.den);
-        const std::uint64_t bas = p / transfert.den;
+    const Naturel produit = Naturel(*pas) * Naturel(*micro) * transfert.num;
+    const auto pasParTour = Divise(produit, transfert.den);
+    if (!pasParTour.reste.zero()) {
+        const Naturel g = Pgcd(produit, transfert.den);
         return Refus(std::nullopt, {},
-                     Imprime(Traduit("Nombre de µpas par tour : %llu/%llu = %.6f n'est pas "
-                                     "entier ; les entiers les plus proches sont %llu et %llu"),
-                             static_cast<unsigned long long>(p / g),
-                             static_cast<unsigned long long>(transfert.den / g),
-                             static_cast<double>(static_cast<long double>(p) / transfert.den),
-                             static_cast<unsigned long long>(bas),
-                             static_cast<unsigned long long>(bas + 1)));
+                     Imprime(Traduit("Nombre de µpas par tour : %s/%s = %s n'est pas entier ; "
+                                     "les entiers les plus proches sont %s et %s"),
+                             Divise(produit, g).quotient.decimal(),
+                             Divise(transfert.den, g).quotient.decimal(),
+                             SixDecimales(produit, transfert.den), pasParTour.quotient.decimal(),
+                             (pasParTour.quotient + Naturel(1)).decimal()));
     }
-    const u128 pasParTour = produit / transfert.den;
-    if (pasParTour > 0xFFFFFFFFu)
+    if (pasParTour.quotient > Naturel(0xFFFFFFFFu))
         return Refus(std::nullopt, {},
-                     Imprime(Traduit("Nombre de µpas par tour : %.0f dépasse 4294967295"),
-                             static_cast<double>(pasParTour)));
-    if (pasParTour == 0)
+                     Imprime(Traduit("Nombre de µpas par tour : %s dépasse 4294967295"),
+                             pasParTour.quotient.decimal()));
+    if (pasParTour.quotient.zero())
         return Refus(std::nullopt, {},
                      Traduit("Nombre de µpas par tour : 0, il en faut au moins 1"));
+    const float dureeTour = FloatLePlusProche(jour->num, jour->den * Naturel(*dents));
+    if (dureeTour == 0)
+        return Refus(E::Jour, texteJour,
+                     Traduit("trop court : la durée d'un tour de vis serait 0 s"));
 
     MecaniqueCalculee m;
     m.ok = true;
-    m.PasParTour = static_cast<std::uint32_t>(pasParTour);
-    m.DureeTour = FloatLePlusProche(jour->num, jour->den * *dents);
+    m.PasParTour = static_cast<std::uint32_t>(pasParTour.quotient.bas64());
+    m.DureeTour = dureeTour;
     return m;
 }
 
