@@ -6,6 +6,7 @@
 
 #include "files/FichierHex.h"
 #include "model/Nombres.h"
+#include "model/Texte.h"
 #include "model/Traduction.h"
 
 namespace q7 {
@@ -14,25 +15,6 @@ namespace {
 
 constexpr std::uint32_t FinFenetre = AdresseBloc + 0x40; // the four records the writer emits
 constexpr std::uint8_t PremierEnregistrement[] = {0x78, 0xEF, 0x3F, 0xF0};
-
-// A byte as text that any terminal shows as it is: "\r", "\x00", "\xE9".
-std::string Echappe(char c) {
-    const auto o = static_cast<unsigned char>(c);
-    switch (c) {
-    case '\r':
-        return "\\r";
-    case '\n':
-        return "\\n";
-    case '\t':
-        return "\\t";
-    case '\\':
-        return "\\\\";
-    default:
-        break;
-    }
-    if (o < 0x20 || o >= 0x7F) return Imprime("\\x%02X", o);
-    return std::string(1, c);
-}
 
 int Chiffre(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -77,7 +59,7 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
         if (ligne.front() != ':') return erreur(Traduit("la ligne ne commence pas par « : »"));
         const std::string_view chiffres = ligne.substr(1);
         for (char c : chiffres)
-            if (Chiffre(c) < 0) return erreur(Imprime(Traduit("caractère non hexadécimal « %s »"), Echappe(c)));
+            if (Chiffre(c) < 0) return erreur(Imprime(Traduit("caractère non hexadécimal « %s »"), EchappeOctet(static_cast<unsigned char>(c))));
         if (chiffres.size() % 2 != 0) return erreur(Traduit("nombre impair de chiffres hexadécimaux"));
         if (chiffres.size() < 10) return erreur(Traduit("enregistrement trop court"));
         std::vector<std::uint8_t> o(chiffres.size() / 2);

@@ -1,0 +1,19 @@
+// Texts from outside (file names, arguments, file contents) as a terminal or a JSON reader
+// can show them whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace q7 {
+
+// A byte as text that any terminal shows as it is: "\r", "\n", "\t", "\\", "\x00", "\xE9";
+// printable ASCII stays itself.
+std::string EchappeOctet(unsigned char octet);
+
+// A text that may hold any bytes, such as a file name: valid UTF-8 stays as it is, a byte
+// that is not part of valid UTF-8 and a control character (C0, DEL, C1) are escaped as
+// EchappeOctet does. A backslash stays one. The result is always valid UTF-8.
+std::string Lisible(std::string_view texte);
+
+} // namespace q7
