@@ -1,9 +1,12 @@
 // show's JSON, both ways.
 #include "cli/Json.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/Nombres.h"
+#include "model/Texte.h"
 #include "model/Traduction.h"
 
 namespace q7 {
@@ -197,13 +200,54 @@ Json JsonSource(const Source& s) {
                  {"finsDeLigne", i.finsDeLigneCrLf ? "CRLF" : "LF"}};
     }
     return Json{
-        {"fichier", s.chemin},
+        {"fichier", Lisible(s.chemin)},
         {"genre", s.image ? "image" : "projet"},
         {"octets", Hex(s.bloc)},
         {"bloc", JsonBloc(s.bloc)},
         {"reglages", reglages},
         {"image", image},
-        {"partenaire", {{"fichier", s.partenaire.fichier}, {"etat", NomEtat(s.partenaire.etat)}}}};
+        {"partenaire",
+         {{"fichier", Lisible(s.partenaire.fichier)}, {"etat", NomEtat(s.partenaire.etat)}}}};
+}
+
+Resultat LitJson(const std::string& texte, Json& json) {
+    // The keys seen in each object being read, and the path of keys down to it.
+    std::vector<std::vector<std::string>> cles;
+    std::vector<std::string> chemin;
+    std::optional<std::string> double_;
+    auto rappel = [&](int, Json::parse_event_t evenement, Json& valeur) {
+        switch (evenement) {
+        case Json::parse_event_t::object_start:
+            cles.emplace_back();
+            chemin.emplace_back();
+            break;
+        case Json::parse_event_t::object_end:
+            cles.pop_back();
+            chemin.pop_back();
+            break;
+        case Json::parse_event_t::key: {
+            const std::string cle = valeur.get<std::string>();
+            auto& vues = cles.back();
+            if (!double_ && std::find(vues.begin(), vues.end(), cle) != vues.end()) {
+                // The keys of the enclosing objects, then this one.
+                std::string complet;
+                for (std::size_t i = 0; i + 1 < chemin.size(); ++i)
+                    complet += chemin[i] + ".";
+                double_ = complet + cle;
+            }
+            vues.push_back(cle);
+            chemin.back() = cle;
+            break;
+        }
+        default:
+            break;
+        }
+        return true;
+    };
+    json = Json::parse(texte, rappel, false);
+    if (json.is_discarded()) return Resultat::Echec(Traduit("JSON malformé"));
+    if (double_) return Refus(*double_, Traduit("clé donnée deux fois"));
+    return Resultat::Succes();
 }
 
 Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsProjet& octets) {

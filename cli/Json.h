@@ -25,6 +25,10 @@ struct ReglagesDonnes {
     std::optional<std::uint32_t> FrequenceQuartz, PasParTour, DureeTourBits;
 };
 
+// A JSON text read strictly: malformed, or an object that gives a key twice, is refused,
+// naming the key ("bloc.JeuAD").
+Resultat LitJson(const std::string& texte, Json& json);
+
 // The 61 bytes of a project from show's JSON, or the first thing wrong, naming its key.
 Resultat ProjetDepuisJson(const Json& json, const ReglagesDonnes& donnes, OctetsProjet& octets);
 

@@ -19,6 +19,8 @@
 #include "cli/Champs.h"
 #include "cli/Json.h"
 #include "cli/Lecture.h"
+#include "cli/Options.h"
+#include "cli/Tenue.h"
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
@@ -26,6 +28,7 @@
 #include "model/BlocParametres.h"
 #include "model/Conversions.h"
 #include "model/Nombres.h"
+#include "model/Texte.h"
 #include "model/Traduction.h"
 #include "model/VirguleFlottante.h"
 #include "timing/Mecanique.h"
@@ -134,8 +137,9 @@ std::string TexteAide() {
 // Set once `new`, `set` or `export` has put its files in place, for the standard output check.
 bool fichiersEnregistres = false;
 
+// One line on standard error; names and arguments in it shown whole, whatever their bytes.
 int Echec(const std::string& message) {
-    std::cerr << "configq7-cli: " << message << '\n';
+    std::cerr << "configq7-cli: " << Lisible(message) << '\n';
     return 1;
 }
 
@@ -174,51 +178,46 @@ Resultat LitTout(const std::string& chemin, std::string& texte) {
 }
 
 int CommandeNew(const std::vector<std::string>& arguments) {
-    std::optional<std::string> fichier, source;
+    Arguments lus;
+    if (Resultat r = LitArguments(arguments, {"--from", "--quartz", "--worm", "--steps"}, true, lus);
+        !r)
+        return Echec(Precise("new", r.raison));
+    if (lus.autres.size() > 1) return Echec(Precise("new", Traduit("un seul FICHIER (voir --help)")));
+    if (lus.autres.empty())
+        return Echec(Precise("new", Traduit("il faut un FICHIER (voir --help)")));
+    const std::string& fichier = lus.autres.front();
+    if (SansNom(fichier)) return Echec(Precise("new", Traduit("nom de fichier vide")));
     ReglagesDonnes donnes;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (a != "--from" && a != "--quartz" && a != "--worm" && a != "--steps") {
-            if (fichier) return Echec(Precise("new", Traduit("un seul FICHIER (voir --help)")));
-            fichier = a;
-            continue;
-        }
-        if (i + 1 >= arguments.size()) return Echec(Precise("new", Imprime(Traduit("%s attend une valeur"), a)));
-        const std::string& v = arguments[++i];
-        Resultat r;
-        if (a == "--from")
-            source = v;
-        else if (a == "--quartz")
-            r = LitOption(a, "FrequenceQuartz", v, donnes.FrequenceQuartz);
-        else if (a == "--worm")
-            r = LitOption(a, "DureeTour", v, donnes.DureeTourBits);
-        else
-            r = LitOption(a, "PasParTour", v, donnes.PasParTour);
-        if (!r) return Echec(Precise("new", r.raison));
-    }
-    if (!fichier) return Echec(Precise("new", Traduit("il faut un FICHIER (voir --help)")));
-    if (SansNom(*fichier)) return Echec(Precise("new", Traduit("nom de fichier vide")));
-    if (!source && (donnes.FrequenceQuartz || donnes.PasParTour || donnes.DureeTourBits))
+    for (auto [option, champ, sortie] :
+         {std::tuple{"--quartz", "FrequenceQuartz", &donnes.FrequenceQuartz},
+          std::tuple{"--worm", "DureeTour", &donnes.DureeTourBits},
+          std::tuple{"--steps", "PasParTour", &donnes.PasParTour}})
+        if (const auto v = lus.options.find(option); v != lus.options.end())
+            if (Resultat r = LitOption(option, champ, v->second, *sortie); !r)
+                return Echec(Precise("new", r.raison));
+    const auto from = lus.options.find("--from");
+    if (from == lus.options.end() &&
+        (donnes.FrequenceQuartz || donnes.PasParTour || donnes.DureeTourBits))
         return Echec(Precise("new", Traduit("--quartz, --worm et --steps vont avec --from")));
     BlocParametres bloc = BlocParametres::ParDefaut();
     ReglagesMecaniques reglages = ReglagesMecaniques::ParDefaut();
-    if (source) {
+    if (from != lus.options.end()) {
+        const std::string& source = from->second;
+        const std::string nomSource =
+            source == "-" ? std::string(Traduit("entrée standard")) : source;
         std::string texte;
-        if (Resultat r = LitTout(*source, texte); !r) return Echec(r.raison);
-        const Json json = Json::parse(texte, nullptr, false);
-        if (json.is_discarded())
-            return Echec(Precise(*source == "-" ? std::string(Traduit("entrée standard")) : *source,
-                                 Traduit("JSON malformé")));
+        if (Resultat r = LitTout(source, texte); !r) return Echec(r.raison);
+        Json json;
+        if (Resultat r = LitJson(texte, json); !r) return Echec(Precise(nomSource, r.raison));
         OctetsProjet octets{};
         if (Resultat r = ProjetDepuisJson(json, donnes, octets); !r)
-            return Echec(Precise(
-                *source == "-" ? std::string(Traduit("entrée standard")) : *source, r.raison));
+            return Echec(Precise(nomSource, r.raison));
         ProjetLu lu;
         DecodeProjet(octets, lu);
         bloc = lu.bloc;
         reglages = lu.Complete({});
     }
-    const std::string projet = ChangeExtension(*fichier, ".tm2");
+    const std::string projet = ChangeExtension(fichier, ".tm2");
     if (Resultat r = SauvegardeProjet(projet, bloc, reglages, std::cout); !r)
         return Echec(r.raison);
     fichiersEnregistres = true;
@@ -258,23 +257,45 @@ Resultat Recherche(std::uint32_t quartz, float duree, std::uint32_t pas,
     return Resultat::Succes();
 }
 
+// The three fields that applying a line of the list sets.
+bool ChangeParLigne(const Emplacement& e) {
+    return e.nom == "PeriodeTimer" || e.nom == "VitessesAD[1]" || e.nom == "VitessesDe[1]";
+}
+
+bool MemesOctets(const Emplacement& a, const Emplacement& b) {
+    return a.position < b.position + b.taille && b.position < a.position + a.taille;
+}
+
 int CommandeSet(const std::vector<std::string>& arguments) {
+    struct Affectation {
+        const Emplacement* e;
+        std::uint32_t valeur;
+        std::string texte; // as given: "JeuAD=120"
+    };
     std::optional<std::string> fichier;
-    std::vector<std::pair<const Emplacement*, std::uint32_t>> affectations;
-    std::optional<std::size_t> ligne;
+    std::vector<Affectation> affectations;
+    std::optional<std::string> ligneDonnee; // "--timer-line 4"
+    std::size_t ligne = 0;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--timer-line") {
             if (i + 1 >= arguments.size())
                 return Echec(Precise("set", Traduit("--timer-line attend un numéro de ligne")));
-            const auto n =
-                LitTexteValeur(*TrouveEmplacement("PeriodeTimer"), arguments[++i]).valeur;
+            const std::string& v = arguments[++i];
+            if (ligneDonnee)
+                return Echec(Precise("set", Imprime(Traduit("%s et %s : option donnée deux fois"),
+                                                    *ligneDonnee, a + " " + v)));
+            if (v.empty()) return Echec(Precise("set", Precise(a, Traduit("valeur vide"))));
+            const auto n = LitTexteValeur(*TrouveEmplacement("PeriodeTimer"), v).valeur;
             if (!n || *n == 0)
-                return Echec(Precise("set", Precise("--timer-line " + arguments[i],
+                return Echec(Precise("set", Precise(a + " " + v,
                                                     Traduit("numéro de ligne attendu (1, 2...)"))));
+            ligneDonnee = a + " " + v;
             ligne = *n;
             continue;
         }
+        if (a.size() > 1 && a[0] == '-')
+            return Echec(Precise("set", Imprime(Traduit("option inconnue %s"), a)));
         const std::size_t egal = a.find('=');
         if (egal == std::string::npos) {
             if (fichier) return Echec(Precise("set", Precise(a, Traduit("NOM=VALEUR attendu"))));
@@ -286,25 +307,36 @@ int CommandeSet(const std::vector<std::string>& arguments) {
         if (!e)
             return Echec(
                 Precise("set", Precise(nom, Traduit("champ inconnu (les noms de show)"))));
+        if (egal + 1 == a.size()) return Echec(Precise("set", Precise(a, Traduit("valeur vide"))));
         const ValeurLue v = LitTexteValeur(*e, std::string_view(a).substr(egal + 1));
         if (!v.valeur) return Echec(Precise("set", Precise(a, v.raison)));
-        affectations.emplace_back(e, *v.valeur);
+        for (const Affectation& autre : affectations)
+            if (MemesOctets(*autre.e, *e))
+                return Echec(Precise("set", Imprime(Traduit("%s et %s changent le même champ"),
+                                                    autre.texte, a)));
+        affectations.push_back({e, *v.valeur, a});
     }
     if (!fichier) return Echec(Precise("set", Traduit("il faut un FICHIER.tm2 (voir --help)")));
     if (EstImage(*fichier))
         return Echec(Precise(*fichier, Traduit("c'est une image, pas un projet")));
-    if (affectations.empty() && !ligne)
+    if (affectations.empty() && !ligneDonnee)
         return Echec(Precise("set", Traduit("rien à changer (NOM=VALEUR ou --timer-line)")));
+    if (ligneDonnee)
+        for (const Affectation& a : affectations)
+            if (ChangeParLigne(*a.e))
+                return Echec(Precise("set", Imprime(Traduit("%s et %s changent tous deux %s"),
+                                                    a.texte, *ligneDonnee, a.e->nom)));
 
     const Resultat r = ModifieProjet(
         *fichier,
         [&](ProjetLu& projet) {
             bool present[3] = {projet.FrequenceQuartz.has_value(), projet.PasParTour.has_value(),
                                projet.DureeTour.has_value()};
-            OctetsProjet o = EncodeProjet(projet.bloc, projet.Complete({}));
-            for (const auto& [e, valeur] : affectations) {
-                EcritValeur(o, *e, valeur);
-                if (e->reglage) present[(e->position - 49) / 4] = true;
+            const ReglagesMecaniques avantReglages = projet.Complete({});
+            OctetsProjet o = EncodeProjet(projet.bloc, avantReglages);
+            for (const Affectation& a : affectations) {
+                EcritValeur(o, *a.e, a.valeur);
+                if (a.e->reglage) present[(a.e->position - 49) / 4] = true;
             }
             const char* noms[3] = {"FrequenceQuartz", "PasParTour", "DureeTour"};
             for (int k = 0; k < 3; ++k)
@@ -314,27 +346,40 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                                           noms[k], noms[k])));
             ProjetLu change;
             DecodeProjet(o, change);
-            if (ligne) {
+            if (ligneDonnee) {
                 std::vector<Candidat> liste;
                 if (Resultat r = Recherche(*change.FrequenceQuartz, *change.DureeTour,
                                            *change.PasParTour, liste);
                     !r)
                     return Resultat::Echec(Precise(
-                        *fichier,
-                        Precise("--timer-line", Precise(Traduit("recherche impossible"), r.raison))));
-                if (*ligne > liste.size())
+                        *fichier, Precise(*ligneDonnee,
+                                          Precise(Traduit("recherche impossible"), r.raison))));
+                if (ligne > liste.size())
                     return Resultat::Echec(Precise(
-                        *fichier, Precise(Imprime("--timer-line %zu", *ligne),
-                                          Imprime(Traduit("la liste a %zu lignes"), liste.size()))));
-                // As a double click: the period, and V1's count on both axes, each keeping
-                // the half step its box shows.
-                const Candidat& c = liste[*ligne - 1];
+                        *fichier, Precise(*ligneDonnee, Imprime(Traduit("la liste a %zu lignes"),
+                                                                liste.size()))));
+                // As a double click in a window that has just opened the project: the period,
+                // and V1's count on both axes with the half step that its box then shows, the
+                // byte's bit 7.
+                const Candidat& c = liste[ligne - 1];
                 BlocParametres& b = change.bloc;
                 b.SetPeriodeTimer(static_cast<std::uint32_t>(c.P));
                 b.SetVitessesAD(1,
                                 static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesAD(1) & DemiPas)));
                 b.SetVitessesDe(1,
                                 static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesDe(1) & DemiPas)));
+            }
+            // Only what the window can open and hold: each field that this change makes
+            // something the window would refuse, fault on or rewrite is refused.
+            const auto avant = ChampsNonTenus(projet.bloc, avantReglages);
+            for (const ChampNonTenu& n : ChampsNonTenus(change.bloc, change.Complete({}))) {
+                const bool deja = std::any_of(avant.begin(), avant.end(), [&n](const auto& a) {
+                    return a.champ == n.champ && a.raison == n.raison;
+                });
+                if (!deja)
+                    return Resultat::Echec(Precise(
+                        "set", Precise(n.champ, n.raison + Traduit(" (rien n'a changé sur le "
+                                                                   "disque)"))));
             }
             projet = change;
             return Resultat::Succes();
@@ -364,7 +409,7 @@ std::string TextePartenaire(const Source& s) {
         etat = Imprime(Traduit("illisible (%s)"), p.raison);
         break;
     }
-    return Imprime("%-17s", "Partenaire") + Precise(p.fichier, etat) + '\n';
+    return Imprime("%-17s", "Partenaire") + Lisible(Precise(p.fichier, etat)) + '\n';
 }
 
 int CommandeShow(const std::string& fichier, bool json) {
@@ -441,8 +486,8 @@ int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool 
         std::cout << Imprime("%-17s", ca.nom) << texte(ca) << "  |  " << texte(cb) << '\n';
     }
     if (json)
-        std::cout << Json{{"a", fichierA},
-                          {"b", fichierB},
+        std::cout << Json{{"a", Lisible(fichierA)},
+                          {"b", Lisible(fichierB)},
                           {"identiques", differences.empty()},
                           {"differences", differences}}
                          .dump(2)
@@ -450,17 +495,23 @@ int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool 
     return nombre == 0 ? Pareils : Differents;
 }
 
-// The mechanics' options: true when `option` is one of them (its value then kept).
-bool OptionMecanique(const std::string& option, const std::string& valeur, EntreesMecanique& e) {
+constexpr const char* OptionsMecanique[] = {"--teeth", "--motor-steps", "--microsteps",
+                                             "--transfer", "--day"};
+
+// The mechanics' entries from the options read.
+EntreesMecanique Mecanique(const Arguments& lus) {
+    EntreesMecanique e;
     for (auto [nom, champ] :
          {std::pair{"--teeth", &e.dents}, std::pair{"--motor-steps", &e.pasMoteur},
           std::pair{"--microsteps", &e.microPas}, std::pair{"--transfer", &e.transfert},
           std::pair{"--day", &e.jour}})
-        if (option == nom) {
-            *champ = valeur;
-            return true;
-        }
-    return false;
+        if (const auto v = lus.options.find(nom); v != lus.options.end()) *champ = v->second;
+    return e;
+}
+
+bool ParMecanique(const Arguments& lus) {
+    return std::any_of(std::begin(OptionsMecanique), std::end(OptionsMecanique),
+                       [&lus](const char* o) { return lus.options.count(o) != 0; });
 }
 
 // The option that gives each entry, for messages.
@@ -487,16 +538,14 @@ Resultat Mecanique(const EntreesMecanique& e, MecaniqueCalculee& m) {
 }
 
 int CommandeMechanics(const std::vector<std::string>& arguments, bool json) {
-    EntreesMecanique e;
-    for (std::size_t i = 0; i < arguments.size(); i += 2) {
-        if (i + 1 >= arguments.size())
-            return Echec(Precise("mechanics", Imprime(Traduit("%s attend une valeur"), arguments[i])));
-        if (!OptionMecanique(arguments[i], arguments[i + 1], e))
-            return Echec(
-                Precise("mechanics", Imprime(Traduit("option inconnue %s"), arguments[i])));
-    }
+    Arguments lus;
+    if (Resultat r = LitArguments(arguments, {"--teeth", "--motor-steps", "--microsteps",
+                                              "--transfer", "--day"},
+                                  false, lus);
+        !r)
+        return Echec(Precise("mechanics", r.raison));
     MecaniqueCalculee m;
-    if (Resultat r = Mecanique(e, m); !r) return Echec(Precise("mechanics", r.raison));
+    if (Resultat r = Mecanique(Mecanique(lus), m); !r) return Echec(Precise("mechanics", r.raison));
     if (json) {
         std::cout << Json{{"DureeTour", static_cast<double>(m.DureeTour)},
                           {"DureeTourBits", Imprime("0x%08X", BitsDeFloat(m.DureeTour))},
@@ -512,46 +561,46 @@ int CommandeMechanics(const std::vector<std::string>& arguments, bool json) {
 }
 
 int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
+    Arguments lus;
+    if (Resultat r = LitArguments(arguments, {"--quartz", "--worm", "--steps", "--teeth",
+                                              "--motor-steps", "--microsteps", "--transfer",
+                                              "--day"},
+                                  false, lus);
+        !r)
+        return Echec(Precise("search", r.raison));
     std::optional<std::uint32_t> quartz, pas, duree;
-    EntreesMecanique mecanique;
-    bool parMecanique = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (i + 1 >= arguments.size())
-            return Echec(Precise("search", Imprime(Traduit("%s attend une valeur"), option)));
-        const std::string& valeur = arguments[++i];
-        if (OptionMecanique(option, valeur, mecanique)) {
-            parMecanique = true;
-            continue;
-        }
-        // Read as the window reads its boxes: what scanf would take from the text.
-        if (option == "--quartz") {
-            if (const auto v = LitEntier(valeur)) quartz = static_cast<std::uint32_t>(*v);
-        } else if (option == "--worm") {
-            if (const auto v = LitReel(valeur)) duree = BitsDeFloat(*v);
-        } else if (option == "--steps") {
-            if (const auto v = LitEntier(valeur)) pas = static_cast<std::uint32_t>(*v);
-        } else {
-            return Echec(Precise("search", Imprime(Traduit("option inconnue %s"), option)));
-        }
-    }
-    if (parMecanique) {
-        if (duree || pas)
+    // Read as the window reads its boxes: what scanf would take from the text.
+    auto option = [&lus](const char* nom) -> const std::string* {
+        const auto v = lus.options.find(nom);
+        return v == lus.options.end() ? nullptr : &v->second;
+    };
+    if (const std::string* v = option("--quartz"))
+        if (const auto n = LitEntier(*v)) quartz = static_cast<std::uint32_t>(*n);
+    if (const std::string* v = option("--worm"))
+        if (const auto n = LitReel(*v)) duree = BitsDeFloat(*n);
+    if (const std::string* v = option("--steps"))
+        if (const auto n = LitEntier(*v)) pas = static_cast<std::uint32_t>(*n);
+    // The values the search runs with, as the user gave them: named when it faults.
+    std::string valeurs;
+    for (const char* nom : {"--quartz", "--worm", "--steps"})
+        if (const std::string* v = option(nom))
+            valeurs += (valeurs.empty() ? "" : " ") + std::string(nom) + " " + *v;
+    if (ParMecanique(lus)) {
+        if (option("--worm") || option("--steps"))
             return Echec(
                 Precise("search", Traduit("--worm et --steps, ou la mécanique, pas les deux")));
         MecaniqueCalculee m;
-        if (Resultat r = Mecanique(mecanique, m); !r) return Echec(Precise("search", r.raison));
+        if (Resultat r = Mecanique(Mecanique(lus), m); !r) return Echec(Precise("search", r.raison));
         duree = BitsDeFloat(m.DureeTour);
         pas = m.PasParTour;
+        valeurs += Imprime(" (--worm %s --steps %u)", TexteDureeTour(m.DureeTour), m.PasParTour);
     }
     if (!quartz || !duree || !pas)
         return Echec(Precise("search", Traduit("--quartz, --worm et --steps (ou la mécanique) "
                                                "attendent chacun un nombre")));
     std::vector<Candidat> liste;
-    if (Resultat r = Recherche(*quartz, FloatDeBits(*duree), *pas, liste); !r) {
-        std::cerr << r.raison << '\n';
-        return 1;
-    }
+    if (Resultat r = Recherche(*quartz, FloatDeBits(*duree), *pas, liste); !r)
+        return Echec(Precise("search", Precise(valeurs, r.raison)));
     if (json) {
         Json lignes = Json::array();
         for (const Candidat& c : liste)
@@ -582,12 +631,21 @@ int Commande(int argc, char** argv) {
             commande != "mechanics")
             return Echec(Precise(std::string(commande), Traduit("pas de --json (voir --help)")));
         arguments.erase(json);
+        if (std::find(arguments.begin(), arguments.end(), "--json") != arguments.end())
+            return Echec(Precise(std::string(commande),
+                                 Imprime(Traduit("%s et %s : option donnée deux fois"), "--json",
+                                         "--json")));
     }
     if (commande == "search") return CommandeSearch(arguments, enJson);
     if (commande == "mechanics") return CommandeMechanics(arguments, enJson);
     if (commande == "new") return CommandeNew(arguments);
     if (commande == "set") return CommandeSet(arguments);
     if (commande == "diff") {
+        for (const std::string& a : arguments)
+            if (a.size() > 1 && a[0] == '-') {
+                Echec(Precise("diff", Imprime(Traduit("option inconnue %s"), a)));
+                return Erreur;
+            }
         if (arguments.size() != 2) {
             Echec(Precise("diff", Traduit("il faut deux fichiers, A et B (voir --help)")));
             return Erreur;
@@ -596,6 +654,9 @@ int Commande(int argc, char** argv) {
     }
     if (commande != "export" && commande != "show")
         return Echec(Imprime(Traduit("commande inconnue %s (voir --help)"), commande));
+    for (const std::string& a : arguments)
+        if (a.size() > 1 && a[0] == '-')
+            return Echec(Precise(std::string(commande), Imprime(Traduit("option inconnue %s"), a)));
     if (arguments.size() != 1)
         return Echec(
             Precise(std::string(commande), Traduit("il faut un seul FICHIER (voir --help)")));
@@ -608,11 +669,19 @@ int Commande(int argc, char** argv) {
 int main(int argc, char** argv) {
     // The messages' language only: numbers are read and written the same in every locale.
     std::setlocale(LC_MESSAGES, "");
-    if (argc < 2) {
-        std::cerr << TexteAide();
-        return 2;
+    if (argc < 2) return Echec(Traduit("commande manquante (voir --help)"));
+    // diff's 1 means "different": its errors are 2.
+    const int erreur = std::string_view(argv[1]) == "diff" ? Erreur : 1;
+    int code;
+    try {
+        code = Commande(argc, argv);
+    } catch (const std::exception& e) {
+        Echec(e.what());
+        code = erreur;
+    } catch (...) {
+        Echec(Traduit("erreur inattendue"));
+        code = erreur;
     }
-    const int code = Commande(argc, argv);
     // Output lost on a full disk or a closed pipe is a failure, not a success.
     std::cout.flush();
     if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -620,9 +689,7 @@ int main(int argc, char** argv) {
         std::string message = Precise(Traduit("sortie standard"), Traduit("écriture impossible"));
         if (e != 0) message = Precise(message, systeme::EnMots(e));
         if (fichiersEnregistres) message += Traduit(" (les fichiers sont enregistrés)");
-        std::cerr << "configq7-cli: " << message << '\n';
-        // diff's 1 means "different": its errors are 2.
-        const int erreur = std::string_view(argv[1]) == "diff" ? 2 : 1;
+        Echec(message);
         return code == 0 || code == 1 ? erreur : code;
     }
     return code;

@@ -362,22 +362,35 @@ cd "$dir"
 # The mechanics: real mounts against exact fractions computed here, and search given the
 # mechanics equals search given the values printed.
 mkdir "$dir/mecanique" && cd "$dir/mecanique"
+# Real mounts, then each range's edges, with 9 decimals and with 15 digits or more.
 for monture in "144 200 128 - -" "180 400 64 48:16 -" "135 200 32 3:1 -" "144 200 128 1 86400" \
-               "180 200 16 2.5 86400" "130 200 16 120:127 -" "90 400 256 5:2 86164.0905"; do
+               "180 200 16 2.5 86400" "130 200 16 120:127 -" "90 400 256 5:2 86164.0905" \
+               "1 1 1 - 0.000000001" "100000 100000 1024 - 10000000" "000144 200 128 - -" \
+               "144.0 200 128 - 1000000.000000001" "144 200 128 - 9999999.999999999" \
+               "144 200 128 - 0086164.090500000000000000000" "144 200 16 9999.999999999999999 -" \
+               "144 200 16 0.000000001 -" "144 100000 1024 10000 -" \
+               "144 100000 1024 9999.99999999999999999999 -" "144 200 16 100000:1 -" \
+               "144 200 16 1:100000 -"; do
     set -- $monture
     options=(--teeth "$1" --motor-steps "$2" --microsteps "$3")
     [ "$4" != - ] && options+=(--transfer "$4")
     [ "$5" != - ] && options+=(--day "$5")
     "$cli" mechanics --json "${options[@]}" > m.json 2> err; rc=$?
     attendu=$(python3 - "$@" <<'PY'
-import struct, sys
+import decimal, struct, sys
 from fractions import Fraction as F
 dents, pas, micro, transfert, jour = sys.argv[1:]
 r = F(1) if transfert == '-' else F(*map(int, transfert.split(':'))) if ':' in transfert else F(transfert)
 produit = int(pas) * int(micro) * r
 if produit.denominator != 1:
-    print('refus'); sys.exit()
-q = F('86164.0905' if jour == '-' else jour) / int(dents)
+    decimal.getcontext().prec = 400
+    v = (decimal.Decimal(produit.numerator) / decimal.Decimal(produit.denominator)).quantize(
+        decimal.Decimal('0.000001'), rounding=decimal.ROUND_HALF_EVEN)
+    bas = produit.numerator // produit.denominator
+    print('refus', produit.numerator, produit.denominator, v, bas, bas + 1); sys.exit()
+if produit > 4294967295:
+    print('depasse', produit); sys.exit()
+q = F('86164.0905' if jour == '-' else jour) / F(dents)
 # The nearest float, ties to even, from the exact quotient.
 d = float(q)
 b = struct.unpack('<I', struct.pack('<f', d))[0]
@@ -385,11 +398,17 @@ meilleur = min((abs(F(struct.unpack('<f', struct.pack('<I', k))[0]) - q), k % 2,
 print('%d 0x%08X' % (produit, meilleur))
 PY
 )
-    if [ "$attendu" = refus ]; then
-        check "mechanics $monture: refused as not whole" sh -c '[ "$1" -ne 0 ] && grep -qF "$0" err' \
-            "$(m "Nombre de µpas par tour : %llu/%llu = %.6f n'est pas entier ; les entiers les plus proches sont %llu et %llu" | sed 's/.*%\.6f \([^%]*\) %llu.*/\1/')" "$rc"
-        continue
-    fi
+    set -- $attendu
+    case $1 in
+    refus)
+        check "mechanics $monture: refused, $2/$3 = $4 is not whole" sh -c '[ "$1" -eq 1 ] && grep -qxF "$0" err' \
+            "configq7-cli: $(sd mechanics "$(mf "Nombre de µpas par tour : %s/%s = %s n'est pas entier ; les entiers les plus proches sont %s et %s" "$2" "$3" "$4" "$5" "$6")")" "$rc"
+        continue ;;
+    depasse)
+        check "mechanics $monture: refused, $2 too many" sh -c '[ "$1" -eq 1 ] && grep -qxF "$0" err' \
+            "configq7-cli: $(sd mechanics "$(mf 'Nombre de µpas par tour : %s dépasse 4294967295' "$2")")" "$rc"
+        continue ;;
+    esac
     obtenu=$(python3 -c 'import json; m = json.load(open("m.json")); print(m["PasParTour"], m["DureeTourBits"])')
     check "mechanics $monture: $attendu" test "$obtenu" = "$attendu"
     "$cli" mechanics "${options[@]}" > m.txt
@@ -401,6 +420,92 @@ done
 check "mechanics refuses a zero in one line" sh -c '! "$0" mechanics --teeth 0 --motor-steps 200 --microsteps 16 2> err && [ $(wc -l < err) -eq 1 ] && grep -q -- "--teeth" err' "$cli"
 check "mechanics refuses letters" sh -c '! "$0" mechanics --teeth 144 --motor-steps abc --microsteps 16 2> /dev/null' "$cli"
 check "search: mechanics or --worm, not both" sh -c '! "$0" search --quartz 1 --worm 1 --steps 1 --teeth 144 --motor-steps 200 --microsteps 16 2> /dev/null' "$cli"
+cd "$dir"
+
+# Names in any bytes: never a crash, JSON always valid, one escaped line on errors.
+mkdir "$dir/noms" && cd "$dir/noms"
+"$cli" new a > /dev/null
+python3 - "$cli" <<'PY' > noms.out 2>&1
+import json, os, subprocess, sys
+cli = sys.argv[1]
+echecs = []
+for o in list(range(0x01, 0x20)) + [0x7F] + list(range(0x80, 0x100)):
+    if o == 0x2F:
+        continue
+    nom = b'g' + bytes([o]) + b'.tm2'
+    with open('a.tm2', 'rb') as f, open(nom, 'wb') as g:
+        g.write(f.read())
+    for commande in (['show', '--json', nom], ['diff', '--json', b'a.tm2', nom], ['show', nom],
+                     ['show', b'absent' + bytes([o]) + b'.tm2']):
+        p = subprocess.run([cli.encode()] + [c if isinstance(c, bytes) else c.encode() for c in commande],
+                           capture_output=True)
+        attendu = 1 if commande[-1].startswith(b'absent') else 0
+        try:
+            if p.returncode != attendu:
+                raise ValueError('exit %d' % p.returncode)
+            p.stdout.decode('utf-8'), p.stderr.decode('utf-8')
+            if '--json' in commande:
+                json.loads(p.stdout)
+            if attendu and (p.stderr.count(b'\n') != 1 or bytes([o]) in p.stderr[:-1]):
+                raise ValueError('message %r' % p.stderr)
+            if not attendu and (p.stderr or any(b < 0x20 and b != 10 for b in p.stdout)):
+                raise ValueError('output %r %r' % (p.stdout[-80:], p.stderr))
+        except Exception as e:
+            echecs.append('%02X %s: %s' % (o, commande[0], e))
+    os.remove(nom)
+print('\n'.join(echecs[:10]) if echecs else 'noms ok')
+PY
+check "file names in any byte: no crash, valid JSON, escaped messages" grep -qx 'noms ok' noms.out || head noms.out
+"$cli" new "$(printf 'g\xe9')" > /dev/null
+check "a non-UTF-8 name is escaped in show's JSON" grep -qF '"fichier": "g\\xE9.tm2"' \
+    <("$cli" show --json "$(printf 'g\351').tm2")
+check "and on show's partner line" \
+    grep -qF "$(partenaire 'g\xE9.hex' 'identique (même bloc)')" <("$cli" show "$(printf 'g\xe9').tm2")
+cd "$dir"
+
+# Conflicting or empty requests: refused in one line naming both sides, nothing written.
+mkdir "$dir/conflits" && cd "$dir/conflits"
+"$cli" new c > /dev/null; cp c.tm2 c.avant; cp c.hex c.hexavant
+while IFS='|' read -r attendu arguments; do
+    # shellcheck disable=SC2086
+    eval "set -- $arguments"
+    "$@" > /dev/null 2> err; rc=$?
+    check "refused: $arguments" sh -c '[ "$1" -eq 1 ] && [ "$(wc -l < err)" -eq 1 ] && grep -qF -- "$0" err &&
+        cmp -s c.tm2 c.avant && cmp -s c.hex c.hexavant' "$attendu" "$rc"
+done <<EOF_CAS
+$(mf '%s et %s changent le même champ' JeuAD=1 JeuAD=2)|"$cli" set c.tm2 JeuAD=1 JeuAD=2
+$(mf '%s et %s changent le même champ' DureeTour=1 DureeTourBits=0x3F800000)|"$cli" set c.tm2 DureeTour=1 DureeTourBits=0x3F800000
+$(mf '%s et %s changent tous deux %s' PeriodeTimer=5 '--timer-line 1' PeriodeTimer)|"$cli" set c.tm2 --timer-line 1 PeriodeTimer=5
+$(mf '%s et %s changent tous deux %s' 'VitessesAD[1]=3/2' '--timer-line 1' 'VitessesAD[1]')|"$cli" set c.tm2 'VitessesAD[1]=3/2' --timer-line 1
+$(mf '%s et %s : option donnée deux fois' '--timer-line 1' '--timer-line 2')|"$cli" set c.tm2 --timer-line 1 --timer-line 2
+$(sd JeuAD= "$(m 'valeur vide')")|"$cli" set c.tm2 JeuAD=
+$(mf '%s et %s : option donnée deux fois' '--quartz 1' '--quartz 2')|"$cli" new c --from x.json --quartz 1 --quartz 2
+$(mf '%s et %s : option donnée deux fois' '--teeth 144' '--teeth 180')|"$cli" mechanics --teeth 144 --teeth 180 --motor-steps 200 --microsteps 16
+$(sd --day "$(m 'valeur vide')")|"$cli" mechanics --teeth 144 --motor-steps 200 --microsteps 16 --day ''
+$(mf '%s et %s : option donnée deux fois' --json --json)|"$cli" show --json --json c.tm2
+$(mf 'argument inattendu « %s »' extra)|"$cli" search --quartz 14745600 extra
+$(m 'commande manquante (voir --help)')|"$cli"
+EOF_CAS
+"$cli" show --json c.tm2 | python3 -c 'import sys; print(sys.stdin.read().replace("\"JeuAD\": 100,", "\"JeuAD\": 100, \"JeuAD\": 120,", 1))' > double.json
+"$cli" new c --from double.json > /dev/null 2> err
+check "a key given twice in the JSON is refused" sh -c 'grep -qF "$0" err && cmp -s c.tm2 c.avant' \
+    "$(sd double.json "$(sd bloc.JeuAD "$(m 'clé donnée deux fois')")")"
+"$cli" search --quartz 14745600 --worm 598.361816 --steps 0 > /dev/null 2> err
+check "a search that faults names its options" test "$(cat err)" = \
+    "configq7-cli: $(sd search "$(sd '--quartz 14745600 --worm 598.361816 --steps 0' "$(m 'Division par zéro en virgule flottante').")")"
+# set writes only what the window opens and holds.
+for cas in 'VitessesDe[7]=0/2' 'VitessesDe[7]=0' 'VitessesAD[2]=0/2' 'VitessesAD[4]=0' 'PeriodeTimer=0' \
+           'PeriodeTimer=5000' 'DureeTour=nan' 'DureeTour=1.0000001' 'MarqueDebut=0x1234' 'VitessesFoc[0]=1'; do
+    "$cli" set c.tm2 "$cas" > /dev/null 2> err; rc=$?
+    champ=${cas%%=*}; [ "$cas" = PeriodeTimer=5000 ] && champ=MaintienFoc
+    check "set refuses $cas, naming $champ" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err && cmp -s c.tm2 c.avant' \
+        "$(sd set "$champ")" "$rc"
+done
+for cas in 'VitessesAD[1]=0' 'VitessesAD[1]=0/2' 'VitessesFoc[3]=0' 'VitessesDe[3]=0'; do
+    cp c.avant c.tm2
+    "$cli" set c.tm2 "$cas" > /dev/null 2> err
+    check "set accepts $cas, which the window holds" test $? -eq 0 -a ! -s err
+done
 cd "$dir"
 
 echo "$passes passed, $fails failed"

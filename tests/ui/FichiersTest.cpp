@@ -47,6 +47,14 @@ class Fichiers : public FenetreActive {
         reponsesOuvrir.push_back(Chemin(nom));
         QTest::mouseClick(form->findChild<QPushButton*>("ButtonOuvrir"), Qt::LeftButton);
     }
+    // Runs configq7-cli in the test's folder; its exit status.
+    int Compagnon(const QStringList& arguments) {
+        QProcess p;
+        p.setWorkingDirectory(dossier_.path());
+        p.start(QStringLiteral(CONFIGQ7_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(10000));
+        return p.exitCode();
+    }
 
     QTemporaryDir dossier_;
 };
@@ -307,18 +315,68 @@ TEST_F(Fichiers, CompanionSetEqualsTheWindow) {
     Sauve("fenetre");
     ASSERT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
 
-    auto companion = [this](const QStringList& arguments) {
-        QProcess p;
-        p.setWorkingDirectory(dossier_.path());
-        p.start(QStringLiteral(CONFIGQ7_CLI), arguments);
-        EXPECT_TRUE(p.waitForFinished(10000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    };
-    companion({"new", "compagnon"});
-    companion({"set", "compagnon.tm2", "JeuAD=120", "Pwm[3]=200", "VitessesAD[2]=16/2",
-               "FrequenceQuartz=16000000", "DureeTour=598.359985", "--timer-line", "4"});
+    ASSERT_EQ(Compagnon({"new", "compagnon"}), 0);
+    ASSERT_EQ(Compagnon({"set", "compagnon.tm2", "JeuAD=120", "Pwm[3]=200", "VitessesAD[2]=16/2",
+                         "FrequenceQuartz=16000000", "DureeTour=598.359985", "--timer-line", "4"}),
+              0);
     EXPECT_EQ(Contenu(Chemin("compagnon.tm2")), Contenu(Chemin("fenetre.tm2")));
     EXPECT_EQ(Contenu(Chemin("compagnon.hex")), Contenu(Chemin("fenetre.hex")));
     // The line was applied: not the default period 708279 any more.
     EXPECT_NE(Contenu(Chemin("fenetre.tm2")).substr(2, 4), std::string("\xb7\xce\x0a\x00", 4));
+}
+
+// Every speed field with a count of 0, with and without the half step: the companion's set
+// refuses it, or a window opens what it wrote without an error box and saves it back
+// unchanged.
+TEST_F(Fichiers, WhatSetWritesTheWindowOpensAndHolds) {
+    int refuses = 0, tenus = 0;
+    for (const char* table : {"VitessesAD", "VitessesDe", "VitessesFoc"})
+        for (int n = 1; n <= 7; ++n)
+            for (const char* valeur : {"0", "0/2"}) {
+                const QString champ = QStringLiteral("%1[%2]=%3").arg(table).arg(n).arg(valeur);
+                ASSERT_EQ(Compagnon({"new", "p"}), 0);
+                if (Compagnon({"set", "p.tm2", champ}) != 0) {
+                    ++refuses;
+                    continue;
+                }
+                SetUp(); // a window just started
+                Ouvre("p.tm2");
+                EXPECT_TRUE(erreurs.isEmpty()) << champ.toStdString() << ": "
+                                               << erreurs.join('|').toStdString();
+                erreurs.clear();
+                Sauve("q");
+                EXPECT_EQ(Contenu(Chemin("q.tm2")), Contenu(Chemin("p.tm2"))) << champ.toStdString();
+                ++tenus;
+            }
+    // Rows 2 to 7 of both axes refuse a count of 0 (14 fields, less VitessesDe[3], twice);
+    // the half step is no speed of the focus or of the acceleration time.
+    EXPECT_EQ(refuses, 11 * 2 + 8);
+    EXPECT_EQ(tenus, 42 - refuses);
+}
+
+// --timer-line applies a line as a double click does in a window that has just opened the
+// project: the count of the line, with the half step that V1's box shows.
+TEST_F(Fichiers, TimerLineKeepsTheHalfStepTheWindowShows) {
+    const struct {
+        const char *ad, *de;
+    } cas[] = {{"33", "33"}, {"33/2", "33"}, {"33", "33/2"}, {"0/2", "128"}};
+    for (const auto& c : cas) {
+        const QString v1 = QStringLiteral("%1 %2").arg(c.ad, c.de);
+        ASSERT_EQ(Compagnon({"new", "p"}), 0);
+        ASSERT_EQ(Compagnon({"set", "p.tm2", QStringLiteral("VitessesAD[1]=%1").arg(c.ad),
+                             QStringLiteral("VitessesDe[1]=%1").arg(c.de)}),
+                  0)
+            << v1.toStdString();
+        Ecrit(Chemin("w.tm2"), Contenu(Chemin("p.tm2")));
+        ASSERT_EQ(Compagnon({"set", "p.tm2", "--timer-line", "2"}), 0) << v1.toStdString();
+        SetUp();
+        Ouvre("w.tm2");
+        QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton);
+        const QRect ligne = Liste()->visualItemRect(Liste()->item(1));
+        QTest::mouseClick(Liste()->viewport(), Qt::LeftButton, {}, ligne.center());
+        QTest::mouseDClick(Liste()->viewport(), Qt::LeftButton, {}, ligne.center());
+        Sauve("w2");
+        EXPECT_TRUE(erreurs.isEmpty()) << v1.toStdString() << erreurs.join('|').toStdString();
+        EXPECT_EQ(Contenu(Chemin("w2.tm2")), Contenu(Chemin("p.tm2"))) << v1.toStdString();
+    }
 }
