@@ -11,6 +11,7 @@ paquets=(
   xvfb xdotool x11-utils imagemagick desktop-file-utils python3
   dbus-daemon at-spi2-core python3-pyatspi
   lintian help2man man-db groff-base appstream shared-mime-info libglib2.0-bin
+  g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user-static
 )
 manquants=()
 for p in "${paquets[@]}"; do
