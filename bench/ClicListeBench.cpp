@@ -13,7 +13,7 @@
 
 static void BM_ClicJusquaListePeinte(benchmark::State& state) {
     q7::Plateforme plateforme;
-    plateforme.erreur = [&](QWidget*, const QString&, const QString& texte) {
+    plateforme.erreur = [&](QWidget*, const QString&, const QString& texte, const QString&) {
         state.SkipWithError(texte.toStdString().c_str());
     };
     TForm1 form(plateforme);

@@ -10,6 +10,7 @@ paquets=(
   locales fonts-liberation fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick desktop-file-utils python3
   dbus-daemon at-spi2-core python3-pyatspi
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   lintian help2man man-db groff-base appstream shared-mime-info libglib2.0-bin
   g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user-static
 )

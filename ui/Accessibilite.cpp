@@ -1,33 +1,31 @@
-// Displays as read-only text for assistive technologies. Qt's own interface for an edit box
-// always offers editing, even when the box is read-only and disabled.
+// The window's edit boxes and displays as assistive technologies read them. Qt 6.4's own
+// interface for an edit box gives empty attribute runs, from which Orca speaks every value
+// one character short, and always offers editing, even to a disabled display.
 #include "ui/Accessibilite.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace q7 {
 
 namespace {
 
 constexpr const char* ProprieteAffichage = "q7Affichage";
+constexpr const char* ProprieteSaisie = "q7Saisie";
+constexpr const char* ProprieteAnnonce = "q7Annonce";
 
-class AffichageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// An edit box's text, caret and selection; one attribute run over the whole text.
+class LigneAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
-    explicit AffichageAccessible(QLineEdit* affichage)
-        : QAccessibleWidget(affichage, QAccessible::EditableText) {}
+    explicit LigneAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.editable = false;
-        s.focusable = false; // disabled: never takes the focus
-        return s;
     }
 
     QString text(QAccessible::Text t) const override {
@@ -35,18 +33,21 @@ class AffichageAccessible : public QAccessibleWidget, public QAccessibleTextInte
         return QAccessibleWidget::text(t);
     }
 
-    // Text interface: the whole value, no caret, no selection.
-    QString text(int debut, int fin) const override {
-        return edit()->text().mid(debut, fin - debut);
-    }
+    QString text(int debut, int fin) const override { return edit()->text().mid(debut, fin - debut); }
     int characterCount() const override { return static_cast<int>(edit()->text().size()); }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    int selectionCount() const override { return 0; }
-    void selection(int, int* debut, int* fin) const override { *debut = *fin = 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int* debut, int* fin) const override {
+        *debut = *fin = 0;
+        if (index == 0 && edit()->hasSelectedText()) {
+            *debut = edit()->selectionStart();
+            *fin = edit()->selectionEnd();
+        }
+    }
+    void addSelection(int debut, int fin) override { setSelection(0, debut, fin); }
+    void removeSelection(int) override { edit()->deselect(); }
+    void setSelection(int, int debut, int fin) override { edit()->setSelection(debut, fin - debut); }
     QRect characterRect(int position) const override {
         const QString t = edit()->text();
         if (position < 0 || position >= t.size()) return {};
@@ -57,29 +58,153 @@ class AffichageAccessible : public QAccessibleWidget, public QAccessibleTextInte
                           fm.horizontalAdvance(t.at(position)), fm.height());
         return QRect(edit()->mapToGlobal(local.topLeft()), local.size());
     }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int position, int* debut, int* fin) const override {
-        *debut = *fin = position;
+    int offsetAtPoint(const QPoint& point) const override {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int fin) override { edit()->setCursorPosition(fin); }
+    // One run over the whole text, so that a screen reader reads it whole.
+    QString attributes(int, int* debut, int* fin) const override {
+        *debut = 0;
+        *fin = characterCount();
         return {};
     }
 
-  private:
+  protected:
     QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
 };
 
+// A display: read-only text, no caret, no selection, never focused.
+class AffichageAccessible : public LigneAccessible {
+  public:
+    using LigneAccessible::LigneAccessible;
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.focusable = false; // disabled: never takes the focus
+        return s;
+    }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int* debut, int* fin) const override { *debut = *fin = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+};
+
+// An edit box the user types in, or an assistive technology edits.
+class SaisieAccessible : public LigneAccessible, public QAccessibleEditableTextInterface {
+  public:
+    using LigneAccessible::LigneAccessible;
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return LigneAccessible::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !edit()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+    void deleteText(int debut, int fin) override { replaceText(debut, fin, {}); }
+    void insertText(int position, const QString& texte) override {
+        replaceText(position, position, texte);
+    }
+    void replaceText(int debut, int fin, const QString& texte) override {
+        QString t = edit()->text();
+        t.replace(debut, fin - debut, texte);
+        edit()->setText(t);
+    }
+};
+
+// The selection an edit box makes or drops, and the caret it places, as the focus arrives or
+// leaves are no news: Orca would say "selected" before the box's name, "Text unselected" at
+// every Tab, and would take a caret's move for the focus itself and not read the box.
+QPointer<QLineEdit> focusArrivant;
+QAccessible::UpdateHandler suivant = nullptr;
+
+void FiltreMisesAJour(QAccessibleEvent* evenement) {
+    const QAccessible::Event type = evenement->type();
+    if (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved) {
+        auto* edit = qobject_cast<QLineEdit*>(evenement->object());
+        if (edit && edit->property(ProprieteSaisie).toBool() &&
+            (edit == focusArrivant ||
+             (type == QAccessible::TextSelectionChanged && !edit->hasFocus())))
+            return;
+    }
+    // Qt sends to the platform only when no handler is installed.
+    QAccessible::installUpdateHandler(suivant);
+    QAccessible::updateAccessibility(evenement);
+    QAccessible::installUpdateHandler(&FiltreMisesAJour);
+}
+
+class Transitions : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) {
+            focusArrivant = static_cast<QLineEdit*>(objet);
+            // The box selects its text while it handles this event, not later.
+            QMetaObject::invokeMethod(
+                this, [] { focusArrivant = nullptr; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 QAccessibleInterface* Fabrique(const QString&, QObject* objet) {
+    if (objet->property(ProprieteAnnonce).toBool())
+        return new QAccessibleWidget(static_cast<QWidget*>(objet), QAccessible::Notification);
     auto* edit = qobject_cast<QLineEdit*>(objet);
-    if (edit && edit->property(ProprieteAffichage).toBool()) return new AffichageAccessible(edit);
+    if (!edit) return nullptr;
+    if (edit->property(ProprieteAffichage).toBool()) return new AffichageAccessible(edit);
+    if (edit->property(ProprieteSaisie).toBool()) return new SaisieAccessible(edit);
     return nullptr;
+}
+
+void InstalleFabrique() {
+    static const bool installee = (QAccessible::installFactory(&Fabrique), true);
+    (void)installee;
 }
 
 } // namespace
 
 void MarqueAffichage(QLineEdit* affichage) {
-    static const bool installee = (QAccessible::installFactory(&Fabrique), true);
-    (void)installee;
+    InstalleFabrique();
     affichage->setProperty(ProprieteAffichage, true);
+}
+
+Annonce::Annonce(QWidget* parent) : QWidget(parent) {
+    InstalleFabrique();
+    setProperty(ProprieteAnnonce, true);
+    setObjectName(QStringLiteral("Annonce"));
+    setGeometry(0, 0, 1, 1);
+    hide(); // nothing to say while the window appears
+}
+
+void Annonce::dit(const QString& texte) {
+    setAccessibleName(texte);
+    // Orca speaks a notification when it turns to showing, from the name it then has.
+    show();
+    hide();
+}
+
+void MarqueSaisie(QLineEdit* saisie) {
+    InstalleFabrique();
+    static Transitions* const transitions = [] {
+        suivant = QAccessible::installUpdateHandler(&FiltreMisesAJour);
+        return new Transitions(qApp);
+    }();
+    saisie->setProperty(ProprieteSaisie, true);
+    saisie->installEventFilter(transitions);
 }
 
 } // namespace q7

@@ -1,6 +1,8 @@
 // How the window's displays present themselves to assistive technologies.
 #pragma once
 
+#include <QWidget>
+
 class QLineEdit;
 
 namespace q7 {
@@ -8,5 +10,17 @@ namespace q7 {
 // A display: a disabled edit box that shows a derived value. Assistive technologies get it
 // as read-only text whose value can be read, not as a field to fill in.
 void MarqueAffichage(QLineEdit* affichage);
+
+// An edit box: text whose value a screen reader reads whole, and that it hears change only
+// when it changes, not when the focus selects it on arrival or drops the selection on leaving.
+void MarqueSaisie(QLineEdit* saisie);
+
+// A notification that screen readers speak as it appears: how a window tells of a change
+// away from the focus (Qt 6.4 has no announcement of its own). It takes no room.
+class Annonce : public QWidget {
+  public:
+    explicit Annonce(QWidget* parent);
+    void dit(const QString& texte);
+};
 
 } // namespace q7

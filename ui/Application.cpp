@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
@@ -71,12 +74,35 @@ QFont PoliceEtroite(const QFont& police) {
     return etroite;
 }
 
+namespace {
+
+// The toolkit's look, with an unticked check box's border dark enough to be seen: Fusion
+// draws it at 1.9:1 against the box, WCAG asks 3:1 of a control's border.
+class StyleContraste : public QProxyStyle {
+  public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* p,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, p, widget);
+        if (element != PE_IndicatorCheckBox) return;
+        // Over Fusion's own border, where it draws it (4.5:1 on white, 3.9:1 on the window).
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, true);
+        p->setPen(QColor(118, 118, 118));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(option->rect.adjusted(0, 0, -1, -1)).translated(0.5, 0.5));
+        p->restore();
+    }
+};
+
+} // namespace
+
 void PrepareApplication(QApplication& application) {
     if (polices.valid()) polices.wait();
     QApplication::setApplicationName(QStringLiteral("configQ7"));
     // Also the default: an edit box lays its first text out in the default font before it
     // takes its own, which would load a second face at every start.
     QApplication::setFont(PoliceFenetre());
+    QApplication::setStyle(new StyleContraste);
     InstalleTraductions(application);
 }
 

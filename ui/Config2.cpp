@@ -2,6 +2,8 @@
 // control into the working block.
 #include "ui/Config2.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -32,6 +35,7 @@
 #include "model/Nombres.h"
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
+#include "ui/Accessibilite.h"
 #include "ui/Application.h"
 #include "ui/DialogueMecanique.h"
 #include "ui/Disposition.h"
@@ -43,12 +47,6 @@ namespace {
 
 QString Texte(const std::string& s) { return QString::fromStdString(s); }
 
-// A display shows the start of a text longer than its box, as the original boxes do.
-void Affiche(QLineEdit* affichage, const QString& texte) {
-    affichage->setText(texte);
-    affichage->setCursorPosition(0);
-}
-
 // A control's text as the C scanners see it; only its first 19 characters are read.
 std::string Lu(const QLineEdit* edit) { return edit->text().left(LongueurLue).toStdString(); }
 
@@ -57,7 +55,8 @@ std::string CheminLocal(const QString& chemin) { return QFile::encodeName(chemin
 class ErreurListe : public std::runtime_error {
   public:
     explicit ErreurListe(int indice)
-        : std::runtime_error(TForm1::tr("Indice de liste hors limites (%1)").arg(indice).toStdString()) {}
+        : std::runtime_error(
+              TForm1::tr("Indice de liste hors limites (%1)").arg(indice).toStdString()) {}
 };
 
 std::optional<QString> ChoisitFichier(QWidget* parent, const QString& propose,
@@ -75,16 +74,37 @@ std::optional<QString> ChoisitFichier(QWidget* parent, const QString& propose,
     return dialogue.selectedFiles().constFirst();
 }
 
+// A message box that also tells assistive technologies which control it is about.
+void MontreBoite(QMessageBox::Icon icone, QWidget* parent, const QString& titre,
+                 const QString& texte, const QString& sujet) {
+    QMessageBox boite(icone, titre, texte, QMessageBox::Ok, parent);
+    if (!sujet.isEmpty())
+        boite.setAccessibleDescription(TForm1::tr("Case concernée : %1").arg(sujet));
+    boite.exec();
+}
+
 } // namespace
+
+template <class F> decltype(auto) TForm1::Modal(F&& montre) {
+    struct Retour {
+        TForm1* fenetre;
+        QPointer<QWidget> precedent;
+        ~Retour() { fenetre->RendFocus(precedent); }
+    } retour{this, QApplication::focusWidget()};
+    return montre();
+}
 
 Plateforme Plateforme::Bureau() {
     Plateforme p;
-    p.erreur = [](QWidget* parent, const QString& titre, const QString& texte) {
-        QMessageBox::critical(parent, titre, texte);
+    p.erreur = [](QWidget* parent, const QString& titre, const QString& texte,
+                  const QString& sujet) {
+        MontreBoite(QMessageBox::Critical, parent, titre, texte, sujet);
     };
-    p.avertissement = [](QWidget* parent, const QString& titre, const QString& texte) {
-        QMessageBox::warning(parent, titre, texte);
+    p.avertissement = [](QWidget* parent, const QString& titre, const QString& texte,
+                         const QString& sujet) {
+        MontreBoite(QMessageBox::Warning, parent, titre, texte, sujet);
     };
+    p.active = [](QWidget* fenetre) { fenetre->activateWindow(); };
     p.ouvrir = [](QWidget* parent, const QString& propose, const QString& filtre) {
         return ChoisitFichier(parent, propose, filtre, QFileDialog::AcceptOpen);
     };
@@ -101,8 +121,14 @@ Plateforme Plateforme::Bureau() {
 }
 
 TForm1::TForm1(Plateforme plateforme, QWidget* parent)
-    : QWidget(parent), plateforme_(std::move(plateforme)), couplage_([this](const QString& texte) {
-          if (plateforme_.erreur) plateforme_.erreur(this, TitreApplication, texte);
+    : QWidget(parent), plateforme_(std::move(plateforme)),
+      couplage_([this](const QString& texte, const QObject* controle) {
+          if (!plateforme_.erreur) return;
+          const auto* w = qobject_cast<const QWidget*>(controle);
+          Modal([&] {
+              plateforme_.erreur(this, TitreApplication, texte,
+                                 w ? w->accessibleName() : QString());
+          });
       }) {
     // The artwork is drawn in the thread pool while the controls are built. Drawn here, its
     // antialiased shapes would each be handed to that pool in slices and waited for.
@@ -146,6 +172,7 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     disposition->addWidget(defilement);
 
     TrouveControles(controles);
+    Annonce_ = new Annonce(zone);
     const Dessins dessinsPrets = dessins.get();
     setWindowIcon(QIcon(QPixmap::fromImage(dessinsPrets.icone)));
     Image1_->setPixmap(QPixmap::fromImage(dessinsPrets.logo));
@@ -207,8 +234,16 @@ void TForm1::TrouveControles(const QHash<QString, QWidget*>& controles) {
     autre(ButtonValider_, QStringLiteral("ButtonValider"));
 }
 
+void TForm1::RendFocus(QWidget* precedent) {
+    if (plateforme_.active) plateforme_.active(this);
+    if (precedent && precedent->window() == this && precedent->isVisible() &&
+        precedent->isEnabled())
+        precedent->setFocus(Qt::OtherFocusReason);
+}
+
 // Every event binding of the window, in one place.
 void TForm1::LieEvenements() {
+    couplage_.entoureSaisies([this](const Couplage::Gestionnaire& g) { Saisie(g); });
     auto lie = [this](auto* controle, void (TForm1::*h)(QObject*)) {
         couplage_.lie(controle, [this, h, controle] { (this->*h)(controle); });
     };
@@ -295,6 +330,15 @@ void TForm1::LieEvenements() {
                 [this, e](const QPoint& position) { MenuMecanique(e, position); });
         e->installEventFilter(this);
     }
+    // The list closes unapplied when the focus goes to another control of the window, as a
+    // combo box's list does: it would cover the control being typed in.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* maintenant) {
+        QListWidget* liste = ListBoxValeurTimer_;
+        if (liste->isVisible() && maintenant && maintenant->window() == this &&
+            maintenant != EditPeriodeTimer_ && maintenant != liste &&
+            !liste->isAncestorOf(maintenant))
+            liste->setVisible(false);
+    });
     // Ctrl+O and Ctrl+S: the buttons' own clicks.
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, ButtonOuvrir_,
             &QPushButton::click);
@@ -336,7 +380,10 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         couplage_.garde([this] { EditPeriodeClick(EditPeriodeTimer_); });
     else if (objet == ListBoxValeurTimer_->viewport() && e->type() == QEvent::MouseButtonDblClick)
-        couplage_.garde([this] { ListBoxValeurTimerDblClick(ListBoxValeurTimer_); });
+        Saisie([this] {
+            couplage_.garde([this] { ListBoxValeurTimerDblClick(ListBoxValeurTimer_); },
+                            ListBoxValeurTimer_);
+        });
     else if (e->type() == QEvent::KeyPress &&
              (objet == EditPeriodeTimer_ || objet == ListBoxValeurTimer_))
         return ToucheListe(objet, static_cast<QKeyEvent*>(e));
@@ -358,17 +405,24 @@ void TForm1::MenuMecanique(QLineEdit* edit, const QPoint& position) {
     menu->addSeparator();
     QAction* mecanique = menu->addAction(tr("Calculer depuis la mécanique…"));
     mecanique->setObjectName(QStringLiteral("ActionMecanique"));
-    if (menu->exec(edit->mapToGlobal(position)) == mecanique)
-        couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); });
+    if (Modal([&] { return menu->exec(edit->mapToGlobal(position)); }) == mecanique)
+        Saisie([this, edit] { couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); }, edit); });
 }
 
 // The keyboard's way through the candidate list; true when the key was used.
 bool TForm1::ToucheListe(QObject* objet, const QKeyEvent* k) {
     QListWidget* liste = ListBoxValeurTimer_;
     // The focus is shown from here on, as after a Tab.
-    auto donneFocus = [this](QWidget* w) {
+    auto donneFocus = [this, liste](QWidget* w) {
         setAttribute(Qt::WA_KeyboardFocusChange);
         w->setFocus(Qt::OtherFocusReason);
+        // Qt tells assistive technologies of the list's line, then of the list itself, which
+        // a screen reader then reads instead of the line: the line has the last word.
+        if (w == liste && QAccessible::isActive() && liste->currentRow() >= 0) {
+            QAccessibleEvent ligne(liste, QAccessible::Focus);
+            ligne.setChild(liste->currentRow());
+            QAccessible::updateAccessibility(&ligne);
+        }
     };
     if (objet == EditPeriodeTimer_) {
         if (!ToucheOuvreListe(k)) return false;
@@ -380,7 +434,10 @@ bool TForm1::ToucheListe(QObject* objet, const QKeyEvent* k) {
         // Back in the period box first: the list hiding itself would hand the focus to the
         // next control, and a screen reader would announce that one in passing.
         donneFocus(EditPeriodeTimer_);
-        couplage_.garde([this] { ListBoxValeurTimerDblClick(ListBoxValeurTimer_); });
+        Saisie([this] {
+            couplage_.garde([this] { ListBoxValeurTimerDblClick(ListBoxValeurTimer_); },
+                            ListBoxValeurTimer_);
+        });
         if (liste->isVisible()) donneFocus(liste); // not applied
         return true;
     }
@@ -469,10 +526,33 @@ void TForm1::EditPeriodeTimerChange(QObject*) {
 }
 
 void TForm1::CalculeMecaniqueClick(QObject*) {
-    const auto valeurs = plateforme_.mecanique ? plateforme_.mecanique(this) : std::nullopt;
+    const auto valeurs = plateforme_.mecanique
+                             ? Modal([this] { return plateforme_.mecanique(this); })
+                             : std::nullopt;
     if (!valeurs) return;
     couplage_.notifie(EditDureeTour_, Texte(TexteDureeTour(valeurs->DureeTour)));
     couplage_.notifie(EditPasParTour_, Texte(Imprime("%u", valeurs->PasParTour)));
+}
+
+void TForm1::Affiche(QLineEdit* affichage, const QString& texte) {
+    if (saisies_ > 0 && texte != affichage->text() && affichage->isVisibleTo(this))
+        changements_ << tr("%1 : %2").arg(affichage->accessibleName(), texte.trimmed());
+    affichage->setText(texte);
+    affichage->setCursorPosition(0);
+}
+
+void TForm1::Saisie(const std::function<void()>& edition) {
+    ++saisies_;
+    struct Fin {
+        TForm1* f;
+        ~Fin() {
+            if (--f->saisies_ > 0) return;
+            const QStringList changements = std::exchange(f->changements_, {});
+            if (changements.isEmpty()) return;
+            f->Annonce_->dit(changements.join(tr(" ; ")));
+        }
+    } fin{this};
+    edition();
 }
 
 void TForm1::ModifPerPasChange(QObject*) { Affiche(EditPerPas_, Texte(TextePerPas(PeriodePas))); }
@@ -494,20 +574,41 @@ void TForm1::CalculeValeursTimer() {
     // The lines go in at once: one insertion for the view instead of one per line. Those
     // made before a fault are listed all the same.
     QStringList lignes;
+    std::vector<Candidat> candidats; // the same order, for the names read aloud
+    auto remplit = [&] {
+        liste->addItems(lignes);
+        NommeLignes(candidats);
+    };
     try {
-        ParcourtCandidats(prep, [&lignes](std::size_t position, const Candidat& c) {
+        ParcourtCandidats(prep, [&](std::size_t position, const Candidat& c) {
             lignes.insert(static_cast<qsizetype>(position), Texte(c.ligne));
+            candidats.insert(candidats.begin() + static_cast<std::ptrdiff_t>(position), c);
         });
     } catch (...) {
-        liste->addItems(lignes);
+        remplit();
         throw;
     }
-    liste->addItems(lignes);
+    remplit();
     selectionnePremiere();
     liste->setVisible(true);
     liste->raise();
     // The lines now; the scroll bar repaints itself, later, only if its range changed.
     liste->viewport()->repaint();
+}
+
+// What a screen reader says of each line: the columns' meaning and the line's place.
+void TForm1::NommeLignes(const std::vector<Candidat>& candidats) {
+    const QString total = QString::number(candidats.size());
+    for (std::size_t i = 0; i < candidats.size(); ++i) {
+        const Candidat& c = candidats[i];
+        ListBoxValeurTimer_->item(static_cast<int>(i))
+            ->setData(Qt::AccessibleTextRole,
+                      tr("%1 sur %2 : période %3 ns, erreur %4, %5 comptes de timer, %6 IT par "
+                         "µpas, vitesse maximale %7X")
+                          .arg(QString::number(i + 1), total, QString::number(c.P),
+                               Texte(Imprime("%4.2e", c.E)), QString::number(c.p),
+                               QString::number(c.l), Texte(TexteVmax(c.l))));
+    }
 }
 
 void TForm1::ListBoxValeurTimerDblClick(QObject*) {
@@ -611,7 +712,8 @@ void TForm1::VitesseFoc(int n) {
 // ---- Files ----
 
 void TForm1::ButtonOuvrirClick(QObject*) {
-    const auto choix = plateforme_.ouvrir(this, NomFichierOuvert, FiltreProjet);
+    const auto choix =
+        Modal([this] { return plateforme_.ouvrir(this, NomFichierOuvert, FiltreProjet); });
     if (!choix) return;
     OuvreProjet(*choix);
 }
@@ -653,7 +755,7 @@ void TForm1::OuvreProjet(const QString& chemin) {
                        "pour la refaire avant de programmer le contrôleur.")
                         .arg(Texte(image.raison));
         if (!texte.isEmpty() && plateforme_.avertissement)
-            plateforme_.avertissement(this, TitreApplication, texte);
+            Modal([&] { plateforme_.avertissement(this, TitreApplication, texte, {}); });
     };
     try {
         AfficheParametres();
@@ -666,7 +768,8 @@ void TForm1::OuvreProjet(const QString& chemin) {
 }
 
 void TForm1::ButtonSauvegarderClick(QObject*) {
-    const auto choix = plateforme_.sauver(this, NomFichierSauve, FiltreProjet);
+    const auto choix =
+        Modal([this] { return plateforme_.sauver(this, NomFichierSauve, FiltreProjet); });
     if (!choix) return;
     NomFichierSauve = Texte(ChangeExtension(choix->toStdString(), ".tm2"));
     std::ostream& echo = plateforme_.echo ? *plateforme_.echo : std::cout;

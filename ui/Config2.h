@@ -10,9 +10,11 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "model/BlocParametres.h"
 #include "timing/Mecanique.h"
+#include "ui/Accessibilite.h"
 #include "ui/Couplage.h"
 
 class QCheckBox;
@@ -24,6 +26,8 @@ class QPushButton;
 
 namespace q7 {
 
+struct Candidat;
+
 inline const QString TitreApplication = QStringLiteral("configQ7");
 inline const QString FiltreProjet = QStringLiteral("TALMIVO 2 (*.tm2)");
 
@@ -31,7 +35,9 @@ inline const QString FiltreProjet = QStringLiteral("TALMIVO 2 (*.tm2)");
 struct Plateforme {
     using Dialogue = std::function<std::optional<QString>(QWidget* parent, const QString& propose,
                                                           const QString& filtre)>;
-    using Boite = std::function<void(QWidget* parent, const QString& titre, const QString& texte)>;
+    // `sujet`: the name of the control whose handler the message comes from, or empty.
+    using Boite = std::function<void(QWidget* parent, const QString& titre, const QString& texte,
+                                     const QString& sujet)>;
     Boite erreur;
     Boite avertissement; // something the user must know, not a failure
     Dialogue ouvrir;
@@ -39,6 +45,9 @@ struct Plateforme {
     // The mechanics dialog: the values on OK, none on Cancel.
     std::function<std::optional<q7::MecaniqueCalculee>(QWidget* parent)> mecanique;
     std::ostream* echo = nullptr; // receives the data records of every saved image
+    // Gives the window the keyboard focus again once a box, dialog or menu has closed:
+    // without a window manager, nobody else does.
+    std::function<void(QWidget* fenetre)> active;
 
     // Qt's own dialogs and message box, standard output for the echo.
     static Plateforme Bureau();
@@ -164,6 +173,9 @@ class TForm1 : public QWidget {
     enum Axe { AD = 0, De = 1 };
 
     void TrouveControles(const QHash<QString, QWidget*>& controles);
+    // Runs what shows a box, a dialog or a menu; then the focus goes back where it was.
+    template <class F> decltype(auto) Modal(F&& montre);
+    void RendFocus(QWidget* precedent);
     bool ToucheListe(QObject* objet, const QKeyEvent* k);
     void MenuMecanique(QLineEdit* edit, const QPoint& position);
     void LieEvenements();
@@ -174,6 +186,12 @@ class TForm1 : public QWidget {
     void LigneVitesse(Axe axe, int n);
     void VitesseV1(Axe axe);
     void VitesseFoc(int n);
+    void NommeLignes(const std::vector<q7::Candidat>& candidats);
+    // A display's new text; within an edit of the user's, kept for the announcement.
+    void Affiche(QLineEdit* affichage, const QString& texte);
+    // Runs an edit of the user's, then tells assistive technologies, in one polite
+    // notification, which displays it changed and their new values.
+    void Saisie(const std::function<void()>& edition);
     void PwmChange(int n);
     template <class T> void EntierBloc(QLineEdit* edit, void (q7::BlocParametres::*set)(T));
 
@@ -198,6 +216,9 @@ class TForm1 : public QWidget {
     QListWidget* ListBoxValeurTimer_ = nullptr;
     QLabel* Image1_ = nullptr;
     QPixmap logoTransparent_; // shown from the first activation on
+    q7::Annonce* Annonce_ = nullptr; // what changed, for screen readers
+    int saisies_ = 0;           // edits of the user's under way
+    QStringList changements_;   // "display's name : value" since the outermost one began
     QPushButton* ButtonOuvrir_ = nullptr;
     QPushButton* ButtonSauvegarder_ = nullptr;
     QPushButton* ButtonValider_ = nullptr;

@@ -18,7 +18,7 @@ void Couplage::lie(QLineEdit* edit, Gestionnaire changement) {
     // technology that sets the text through the accessibility bus (Qt's textEdited misses
     // those, and the block would no longer hold what the box shows).
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this, edit] {
-        if (const auto* g = gestionnaire(edit)) garde(*g);
+        if (const auto* g = gestionnaire(edit)) saisie(*g, edit);
     });
 }
 
@@ -26,7 +26,7 @@ void Couplage::lie(QCheckBox* caseACocher, Gestionnaire clic) {
     gestionnaires_[caseACocher] = std::move(clic);
     // clicked comes from the user (mouse or space bar) after Qt has toggled the state.
     QObject::connect(caseACocher, &QCheckBox::clicked, caseACocher, [this, caseACocher] {
-        if (const auto* g = gestionnaire(caseACocher)) garde(*g);
+        if (const auto* g = gestionnaire(caseACocher)) saisie(*g, caseACocher);
     });
 }
 
@@ -40,7 +40,7 @@ void Couplage::notifie(QLineEdit* edit, const QString& texte) {
     // A copy: the handler may not outlive a rebinding during its own run.
     const Gestionnaire h = *g;
     if (edit->isVisibleTo(edit->window()))
-        garde(h);
+        garde(h, edit);
     else
         h();
 }
@@ -58,14 +58,23 @@ void Couplage::coche(QCheckBox* caseACocher, bool etat) {
     }
 }
 
-void Couplage::garde(const Gestionnaire& gestionnaire) noexcept {
+void Couplage::saisie(const Gestionnaire& gestionnaire, const QObject* controle) {
+    const Gestionnaire gardee = [&] { garde(gestionnaire, controle); };
+    if (entoure_)
+        entoure_(gardee);
+    else
+        gardee();
+}
+
+void Couplage::garde(const Gestionnaire& gestionnaire, const QObject* controle) noexcept {
     try {
         try {
             gestionnaire();
         } catch (const std::exception& e) {
-            rapport_(TexteErreur(QString::fromUtf8(e.what())));
+            rapport_(TexteErreur(QString::fromUtf8(e.what())), controle);
         } catch (...) {
-            rapport_(TexteErreur(QCoreApplication::translate("Couplage", "Erreur inattendue")));
+            rapport_(TexteErreur(QCoreApplication::translate("Couplage", "Erreur inattendue")),
+                     controle);
         }
     } catch (...) {
         // The report itself failed; nothing may reach the event loop.

@@ -18,7 +18,8 @@ namespace q7 {
 class Couplage {
   public:
     using Gestionnaire = std::function<void()>;
-    using Rapport = std::function<void(const QString& message)>;
+    // The error's text, and the control whose handler raised it (none when unknown).
+    using Rapport = std::function<void(const QString& message, const QObject* controle)>;
 
     explicit Couplage(Rapport rapport);
 
@@ -38,9 +39,15 @@ class Couplage {
     // error is passed to the caller.
     void coche(QCheckBox* caseACocher, bool etat);
 
+    // Runs each user input's handler through `entoure` (what the window does around an edit
+    // of the user's, such as telling a screen reader what changed).
+    void entoureSaisies(std::function<void(const Gestionnaire&)> entoure) {
+        entoure_ = std::move(entoure);
+    }
+
     // Runs a handler at an outer boundary (an event from the user or the window system):
-    // any error is shown, nothing escapes.
-    void garde(const Gestionnaire& gestionnaire) noexcept;
+    // any error is shown, as raised by `controle`'s handler, nothing escapes.
+    void garde(const Gestionnaire& gestionnaire, const QObject* controle = nullptr) noexcept;
 
     // The error box text: the message followed by a full stop unless it has one.
     static QString TexteErreur(const QString& message);
@@ -48,7 +55,10 @@ class Couplage {
   private:
     const Gestionnaire* gestionnaire(const QObject* controle) const;
 
+    void saisie(const Gestionnaire& gestionnaire, const QObject* controle);
+
     std::unordered_map<const QObject*, Gestionnaire> gestionnaires_;
+    std::function<void(const Gestionnaire&)> entoure_;
     Rapport rapport_;
 };
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "model/Nombres.h"
+#include "ui/Accessibilite.h"
 
 namespace q7 {
 
@@ -20,6 +21,7 @@ DialogueMecanique::DialogueMecanique(QWidget* parent) : QDialog(parent) {
     auto entree = [&](EntreeMecanique e, const char* nom, const QString& exemple,
                       const QString& description) {
         auto* edit = new QLineEdit(this);
+        MarqueSaisie(edit);
         edit->setObjectName(QString::fromLatin1(nom));
         const QString libelle = QString::fromUtf8(NomEntree(e));
         edit->setAccessibleName(libelle);
@@ -45,10 +47,11 @@ DialogueMecanique::DialogueMecanique(QWidget* parent) : QDialog(parent) {
                       "86164.0905 ; 86400 pour le Soleil"));
     resultat_ = new QLabel(this);
     resultat_->setObjectName(QStringLiteral("LabelResultat"));
-    resultat_->setAccessibleName(tr("Résultat"));
     resultat_->setWordWrap(true);
     resultat_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     resultat_->setFocusPolicy(Qt::TabFocus); // read from the keyboard too
+    // Its text is its name for screen readers, reached by Tab, and its changes, which Qt
+    // tells as name changes, Orca speaks while the focus is in a field.
     boutons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(boutons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(boutons_, &QDialogButtonBox::rejected, this, &QDialog::reject);

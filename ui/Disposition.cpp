@@ -216,7 +216,10 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
     case Genre::Affichage: {
         auto* e = new QLineEdit(parent);
         // Marked before anything makes Qt describe it to assistive technologies.
-        if (c.genre == Genre::Affichage) MarqueAffichage(e);
+        if (c.genre == Genre::Affichage)
+            MarqueAffichage(e);
+        else
+            MarqueSaisie(e);
         e->setText(texte);
         if (c.genre == Genre::Affichage) {
             e->setEnabled(false);
@@ -249,6 +252,12 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
         fixe.setPixelSize(11);
         l->setFont(fixe);
         l->setItemDelegate(new Hauteur13(l));
+        // White on this blue is 5.3:1; the toolkit's own selection is below the 4.5:1 that
+        // text needs.
+        QPalette p = l->palette();
+        for (auto groupe : {QPalette::Active, QPalette::Inactive})
+            p.setColor(groupe, QPalette::Highlight, QColor(38, 112, 168));
+        l->setPalette(p);
         // Opaque over the controls it covers, so that repainting it leaves them alone.
         l->setAutoFillBackground(true);
         l->setUniformItemSizes(true);
@@ -317,6 +326,11 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
     for (const auto& n : NomsAccessibles())
         widgets.value(QString::fromLatin1(n.nom))
             ->setAccessibleName(Traduit(n.accessible));
+    for (const auto& t : DescriptionsClavier()) {
+        QWidget* w = widgets.value(QString::fromLatin1(t.nom));
+        w->setAccessibleDescription(QCoreApplication::translate("Disposition", "%1 ; %2")
+                                        .arg(w->toolTip(), Traduit(t.accessible)));
+    }
     for (const auto& c : Disposition()) {
         if (c.aspect & Dessus) widgets.value(QString::fromLatin1(c.nom))->raise();
         if (c.aspect & Dessous) widgets.value(QString::fromLatin1(c.nom))->lower();

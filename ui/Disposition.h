@@ -44,6 +44,9 @@ struct NomAccessible {
     const char* accessible;
 };
 std::span<const NomAccessible> NomsAccessibles();
+// What the keyboard does where a hint speaks of the mouse, added to those controls'
+// descriptions.
+std::span<const NomAccessible> DescriptionsClavier();
 
 // Client size of the window at 96 dpi.
 inline constexpr int LargeurClient = 867;

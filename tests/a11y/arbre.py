@@ -25,6 +25,14 @@ def N(texte):
     return _catalogue.pgettext('Disposition|', texte)
 
 
+def T(contexte, texte, *valeurs):
+    """A text of the window's code in the run's language, its %1, %2... filled in."""
+    t = _catalogue.pgettext(contexte + '|', texte)
+    for i, v in enumerate(valeurs):
+        t = t.replace('%%%d' % (i + 1), str(v))
+    return t
+
+
 def verifie(nom, condition, detail=''):
     global reussis, echecs
     if condition:
@@ -106,23 +114,42 @@ logo = [o for o in parcours(app) if o.getRole() == pyatspi.ROLE_IMAGE]
 verifie('the logo is named', len(logo) == 1 and logo[0].name == N('Logo de configQ7'),
         [o.name for o in logo])
 
-# A display's new value is announced.
+# A display's new value is announced: its text changes, and one notification per edit,
+# which Orca speaks as it appears, says the display's name and value.
 annonces = []
-pyatspi.Registry.registerEventListener(lambda e: annonces.append(e), 'object:text-changed')
-pyatspi.Registry.registerEventListener(lambda e: annonces.append(e), 'object:state-changed:focused')
+for evenement in ('object:text-changed', 'object:state-changed:focused',
+                  'object:state-changed:showing', 'object:property-change:accessible-name'):
+    pyatspi.Registry.registerEventListener(lambda e: annonces.append(e), evenement)
+
+
+def notifications():
+    return [e.source.name for e in annonces if e.type == 'object:state-changed:showing' and e.detail1 == 1
+            and e.source.getRole() == pyatspi.ROLE_NOTIFICATION]
+
+
+verifie('the speed boxes\' names carry their limits',
+        all(N("Vitesse %s, %s, nombre d'IT, moins de %d" % (v, a, 256 if a == 'Foc' else 128)) in par
+            for v in ('Suivi (1X)', 'Autoguidage', 'Maximale') for a in ('AD', 'De', 'Foc')
+            if not (v == 'Autoguidage' and a == 'Foc')), sorted(par))
 facteur = par[N('Facteur, Autoguidage, AD')]
 avant = texte(facteur)
-par[N("Vitesse Autoguidage, AD, nombre d'IT")].queryComponent().grabFocus()
-attends(lambda: etats(par[N("Vitesse Autoguidage, AD, nombre d'IT")]).contains(pyatspi.STATE_FOCUSED))
+vitesse2 = par[N("Vitesse Autoguidage, AD, nombre d'IT, moins de 128")]
+vitesse2.queryComponent().grabFocus()
+attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED))
+del annonces[:]
 touches('ctrl+a', '7')
 annonce = attends(lambda: [e for e in annonces if e.type.startswith('object:text-changed:insert')
                            and e.source == facteur])
 verifie('a display whose value changes tells the screen reader', bool(annonce),
         [(e.type, e.source.name) for e in annonces])
 verifie('the new value reads back (33 / 7)', texte(facteur) == '  4.71', (avant, texte(facteur)))
+attends(lambda: notifications(), 5)
+time.sleep(0.5)
+verifie('one notification for the edit, with the display\'s name and value',
+        notifications() == [T('TForm1', '%1 : %2', N('Facteur, Autoguidage, AD'), '4.71')], notifications())
 
 # An edit made through the bus, as voice control makes it, is an edit like typing.
-par[N("Vitesse Maximale, AD, nombre d'IT")].queryEditableText().setTextContents('3')
+par[N("Vitesse Maximale, AD, nombre d'IT, moins de 128")].queryEditableText().setTextContents('3')
 facteur7 = par[N('Facteur, Maximale, AD')]
 verifie('an edit through the bus runs its handler (33 / 3)',
         attends(lambda: texte(facteur7) == ' 11.00', 5), texte(facteur7))
@@ -131,6 +158,8 @@ verifie('an edit through the bus runs its handler (33 / 3)',
 periode = par[N('Période IT (ns)')]
 periode.queryComponent().grabFocus()
 attends(lambda: etats(periode).contains(pyatspi.STATE_FOCUSED))
+verifie('the period box\'s description names its keys',
+        N('Alt+Bas, F4 ou Entrée : calcule et ouvre la liste') in periode.description, periode.description)
 del annonces[:]
 touches('alt+Down')
 
@@ -146,17 +175,22 @@ ligne = attends(lambda: focalise(pyatspi.ROLE_LIST_ITEM))
 verifie('Alt+Down puts the focus on the first line', ligne is not None and ligne.getIndexInParent() == 0,
         ligne and ligne.name)
 liste = ligne.parent if ligne is not None else None
-verifie('the list is named', liste is not None and liste.name == N('Périodes IT possibles'),
+verifie('the list is named', liste is not None and liste.name == N('Candidats pour la période IT'),
         liste and liste.name)
-verifie('a line reads as its text', ligne is not None and ligne.name == '  449490 1.15e-06   1657 X  52  416X',
-        ligne and ligne.name)
+verifie('a line reads with its meaning and its place', ligne is not None and ligne.name == T(
+    'TForm1', '%1 sur %2 : période %3 ns, erreur %4, %5 comptes de timer, %6 IT par µpas, vitesse maximale %7X',
+    1, 293, 449490, '1.15e-06', 1657, 52, 416), ligne and ligne.name)
+time.sleep(0.5)
+dernier = [e.source for e in annonces if e.type == 'object:state-changed:focused' and e.detail1 == 1]
+verifie('the line keeps the focus', dernier and dernier[-1].getRole() == pyatspi.ROLE_LIST_ITEM,
+        [(o.getRoleName(), o.name) for o in dernier])
 del annonces[:]
 touches('Down', 'Down', 'Down')
 quatrieme = attends(lambda: [e.source for e in annonces if e.type == 'object:state-changed:focused'
                              and e.detail1 == 1 and e.source.getRole() == pyatspi.ROLE_LIST_ITEM
                              and e.source.getIndexInParent() == 3])
 verifie('the arrows move the focus along the lines', bool(quatrieme))
-choisie = quatrieme[0].name.split() if quatrieme else ['?']
+choisie = ['5843370', '1.15e-06']  # the fourth line with the defaults
 del annonces[:]
 touches('Return')
 retour = attends(lambda: focalise(pyatspi.ROLE_TEXT))
@@ -165,6 +199,61 @@ verifie('Enter applies the line and the focus returns to the period box',
 verifie('the period box holds the chosen period', texte(periode) == choisie[0], (texte(periode), choisie))
 verifie('the error display reads the chosen error', texte(par[N('Erreur')]) == choisie[1],
         (texte(par[N('Erreur')]), choisie))
+
+# F4 opens the list; Tab to another control closes it, unapplied: it would cover that one.
+periode.queryComponent().grabFocus()
+attends(lambda: etats(periode).contains(pyatspi.STATE_FOCUSED))
+touches('F4')
+verifie('F4 shows the list', attends(lambda: etats(liste).contains(pyatspi.STATE_SHOWING), 5))
+touches('Tab')
+verifie('Tab out of the list closes it', attends(lambda: not etats(liste).contains(pyatspi.STATE_SHOWING), 5))
+verifie('the period is unchanged', texte(periode) == choisie[0], texte(periode))
+
+# An error box says which box it is about; once closed, the focus is back on that box, with
+# no window manager to give it.
+vitesse7 = par[N("Vitesse Maximale, AD, nombre d'IT, moins de 128")]
+vitesse7.queryComponent().grabFocus()
+attends(lambda: etats(vitesse7).contains(pyatspi.STATE_FOCUSED))
+touches('ctrl+a', '0')
+
+
+def boite():
+    for o in app:
+        if o is not None and o.getRole() in (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and \
+                etats(o).contains(pyatspi.STATE_SHOWING):
+            return o
+    return None
+
+
+alerte = attends(boite, 5)
+verifie('the error box names the box it is about', alerte is not None and
+        alerte.description == T('TForm1', 'Case concernée : %1', vitesse7.name), alerte and alerte.description)
+touches('Escape')
+verifie('after Escape the focus is back on the speed box',
+        attends(lambda: etats(vitesse7).contains(pyatspi.STATE_FOCUSED), 5))
+touches('ctrl+a', '1')
+
+# The mechanics dialog: its result is text on the bus, and its changes are told.
+duree = par[N("Durée d'un tour de vis AD (s)")]
+duree.queryComponent().grabFocus()
+attends(lambda: etats(duree).contains(pyatspi.STATE_FOCUSED))
+touches('shift+F10', 'Up', 'Return')
+dialogue = attends(boite, 5)
+resultat = None
+if dialogue is not None:
+    resultat = [o for o in parcours(dialogue) if o.getRole() == pyatspi.ROLE_LABEL
+                and o.name == T('q7::DialogueMecanique',
+                                'Saisissez les dents de la roue, les pas du moteur et les micropas.')]
+verifie('the dialog\'s result is its label\'s name', bool(resultat),
+        dialogue and [o.name for o in parcours(dialogue) if o.getRole() == pyatspi.ROLE_LABEL])
+del annonces[:]
+touches('1', '4', '4', 'Tab', '2', '0', '0', 'Tab', '1', '6')
+attendu = T('q7::DialogueMecanique', 'Durée d\'un tour de vis : %1 s ; µpas par tour : %2', '598.361755', 3200)
+verifie('the new result reads back', bool(resultat) and attends(lambda: resultat[0].name == attendu, 5),
+        resultat and resultat[0].name)
+verifie('and its change is told', any(e.type.startswith('object:property-change:accessible-name') and
+                                      e.source.getRole() == pyatspi.ROLE_LABEL for e in annonces))
+touches('Escape')
 
 print(f'{reussis} passed, {echecs} failed')
 sys.exit(1 if echecs else 0)

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QSet>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include "ui/Disposition.h"
@@ -149,13 +150,12 @@ TEST_F(Clavier, CtrlOAndCtrlSRunOpenAndSave) {
 
 // Every stop of the Tab chain, the list included, looks different with the focus.
 TEST_F(Clavier, FocusIsAlwaysVisible) {
+    // From the period box with the list shown: the list is the next stop, and closes once the
+    // focus moves on.
     Edit("EditPeriodeTimer")->setFocus();
-    Touche(Qt::Key_F4); // the list joins the chain
+    Touche(Qt::Key_F4);
     Touche(Qt::Key_Escape);
     Liste()->setVisible(true);
-    Case("CheckBoxAD1")->setFocus();
-    Touche(Qt::Key_Tab);
-    Touche(Qt::Key_Backtab);
     QSet<QWidget*> vus;
     while (!vus.contains(Focus())) {
         QWidget* w = Focus();
@@ -186,7 +186,10 @@ TEST_F(Fenetre, EveryControlHasANameForScreenReaders) {
         ASSERT_NE(w, nullptr) << c.nom;
         const QString nom = Accessible(w)->text(QAccessible::Name);
         EXPECT_FALSE(nom.isEmpty()) << c.nom;
-        if (c.bulle) EXPECT_EQ(Accessible(w)->text(QAccessible::Description), c.bulle) << c.nom;
+        // The hint, and for the four whose hint speaks of the mouse, the keys too.
+        if (c.bulle)
+            EXPECT_TRUE(Accessible(w)->text(QAccessible::Description).startsWith(c.bulle))
+                << c.nom;
         if (w->isVisible()) {
             EXPECT_FALSE(parNom.contains(nom))
                 << c.nom << " and " << parNom.value(nom).toStdString() << ": " << nom.toStdString();
@@ -206,14 +209,104 @@ TEST_F(Fenetre, EveryControlHasANameForScreenReaders) {
     for (const auto& n : q7::NomsAccessibles())
         EXPECT_NE(form->findChild<QWidget*>(n.nom), nullptr) << n.nom;
     EXPECT_EQ(Accessible(Edit("EditV1AD"))->text(QAccessible::Name),
-              "Vitesse Suivi (1X), AD, nombre d'IT");
+              "Vitesse Suivi (1X), AD, nombre d'IT, moins de 128");
+    EXPECT_EQ(Accessible(Edit("EditPeriodeTimer"))->text(QAccessible::Description),
+              "Cliquer pour sélectionner une valeur ; Alt+Bas, F4 ou Entrée : calcule et ouvre la "
+              "liste");
     EXPECT_EQ(Accessible(Case("CheckBoxAD1"))->text(QAccessible::Name), "Demi-pas, Suivi (1X), AD");
     EXPECT_EQ(Accessible(Edit("EditXAD1"))->text(QAccessible::Name), "Facteur, Suivi (1X), AD");
 
     Active();
     QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton);
     QAccessibleInterface* liste = Accessible(Liste());
-    EXPECT_EQ(liste->text(QAccessible::Name), "Périodes IT possibles");
+    EXPECT_EQ(liste->text(QAccessible::Name), "Candidats pour la période IT");
     ASSERT_EQ(liste->childCount(), 293);
-    EXPECT_EQ(liste->child(7)->text(QAccessible::Name), "  708279 1.28e-05   2611 X  33  264X");
+    // The line's meaning and place; its text on screen is unchanged.
+    EXPECT_EQ(liste->child(7)->text(QAccessible::Name),
+              "8 sur 293 : période 708279 ns, erreur 1.28e-05, 2611 comptes de timer, 33 IT par "
+              "µpas, vitesse maximale 264X");
+    EXPECT_EQ(Liste()->item(7)->text(), "  708279 1.28e-05   2611 X  33  264X");
+}
+
+// The list closes, unapplied, when the focus goes to another control of the window: Tab out
+// of it, or a click in another box. Between the list and the period box it stays.
+TEST_F(Clavier, TheListClosesWhenTheFocusGoesElsewhere) {
+    const struct {
+        const char* nom;
+        std::function<void()> ailleurs;
+        bool ferme;
+    } cas[] = {
+        {"Tab out of the list", [this] { Touche(Qt::Key_Tab); }, true},
+        {"a click in PWM7", [this] { QTest::mouseClick(Edit("EditPwm7"), Qt::LeftButton); }, true},
+        {"back to the period box",
+         [this] { Edit("EditPeriodeTimer")->setFocus(Qt::OtherFocusReason); }, false},
+    };
+    for (const auto& c : cas) {
+        Edit("EditPeriodeTimer")->setFocus();
+        Touche(Qt::Key_F4);
+        ASSERT_TRUE(Liste()->isVisible()) << c.nom;
+        ASSERT_EQ(Focus(), Liste()) << c.nom;
+        Liste()->setCurrentRow(5);
+        const Etat avant = Releve(*form);
+        c.ailleurs();
+        EXPECT_EQ(Liste()->isVisible(), !c.ferme) << c.nom;
+        EXPECT_EQ(Releve(*form), avant) << c.nom; // nothing applied
+    }
+}
+
+// Whatever box, menu or dialog took the focus, it comes back to the control that had it, and
+// the window asks to be active again: with no window manager, nobody else does it.
+TEST(RetourDuFocus, ComesBackAfterAnErrorBoxAndADialog) {
+    int activations = 0;
+    QLineEdit* ailleurs = nullptr;
+    q7::Plateforme p;
+    QStringList sujets;
+    // The box or dialog takes the focus, as a real one does.
+    p.erreur = [&](QWidget*, const QString&, const QString&, const QString& sujet) {
+        sujets << sujet;
+        ailleurs->setFocus();
+    };
+    p.ouvrir = [&](QWidget*, const QString&, const QString&) {
+        ailleurs->setFocus();
+        return std::optional<QString>();
+    };
+    p.active = [&](QWidget*) { ++activations; };
+    TForm1 form(p);
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&form, &activation);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ailleurs = form.findChild<QLineEdit*>("EditPwm3");
+    auto* vitesse = form.findChild<QLineEdit*>("EditV7AD");
+    vitesse->setFocus();
+    vitesse->selectAll();
+    QTest::keyClicks(vitesse, "0"); // a division by zero: the error box
+    EXPECT_EQ(sujets, QStringList{vitesse->accessibleName()}); // the box names the speed box
+    EXPECT_EQ(QApplication::focusWidget(), vitesse);
+    EXPECT_EQ(activations, 1);
+    auto* ouvrir = form.findChild<QPushButton*>("ButtonOuvrir");
+    ouvrir->setFocus();
+    QTest::keyClick(ouvrir, Qt::Key_Space); // the open dialog, cancelled
+    EXPECT_EQ(QApplication::focusWidget(), ouvrir);
+    EXPECT_EQ(activations, 2);
+}
+
+// A screen reader reads a box's value from the text's attribute runs: one run over all of
+// it, in edit boxes and displays alike (Qt's own gave empty ones, and Orca read "33" as "3").
+TEST_F(FenetreActive, TextRunsCoverTheWholeValue) {
+    for (const char* nom : {"EditV1AD", "EditPwm0", "EditXAD7", "EditMaintienFoc"}) {
+        QLineEdit* e = Edit(nom);
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(e);
+        ASSERT_NE(i, nullptr) << nom;
+        QAccessibleTextInterface* t = i->textInterface();
+        ASSERT_NE(t, nullptr) << nom;
+        EXPECT_EQ(t->text(0, t->characterCount()), e->text()) << nom;
+        for (int position = 0; position < e->text().size(); ++position) {
+            int debut = -1, fin = -1;
+            t->attributes(position, &debut, &fin);
+            EXPECT_EQ(debut, 0) << nom;
+            EXPECT_EQ(fin, e->text().size()) << nom;
+        }
+    }
 }

@@ -20,7 +20,11 @@ struct Banc {
     QLineEdit* cache = new QLineEdit(QStringLiteral("1"), &fenetre);
     QCheckBox* boite = new QCheckBox(&fenetre);
     QStringList rapports;
-    Couplage couplage{[this](const QString& m) { rapports.push_back(m); }};
+    QList<const QObject*> controles; // whose handler each report came from
+    Couplage couplage{[this](const QString& m, const QObject* c) {
+        rapports.push_back(m);
+        controles.push_back(c);
+    }};
     int executions = 0;
     bool echoue = false;
 
@@ -73,12 +77,13 @@ TEST(Couplage, ErrorsReportedAtVisibleBoxesPassedOnElsewhere) {
         const char* nom;
         std::function<void(Banc&)> affecte;
         bool passe; // reaches the caller instead of being reported
+        bool dansLaBoite; // reported as the check box's, else the visible edit's
     } cas[] = {
-        {"visible edit", [](Banc& b) { b.couplage.notifie(b.visible, "0"); }, false},
-        {"hidden edit", [](Banc& b) { b.couplage.notifie(b.cache, "0"); }, true},
-        {"check box", [](Banc& b) { b.couplage.coche(b.boite, true); }, true},
-        {"user typing", [](Banc& b) { QTest::keyClicks(b.visible, "0"); }, false},
-        {"user click", [](Banc& b) { QTest::mouseClick(b.boite, Qt::LeftButton); }, false},
+        {"visible edit", [](Banc& b) { b.couplage.notifie(b.visible, "0"); }, false, false},
+        {"hidden edit", [](Banc& b) { b.couplage.notifie(b.cache, "0"); }, true, false},
+        {"check box", [](Banc& b) { b.couplage.coche(b.boite, true); }, true, true},
+        {"user typing", [](Banc& b) { QTest::keyClicks(b.visible, "0"); }, false, false},
+        {"user click", [](Banc& b) { QTest::mouseClick(b.boite, Qt::LeftButton); }, false, true},
     };
     for (const auto& c : cas) {
         Banc banc;
@@ -92,9 +97,14 @@ TEST(Couplage, ErrorsReportedAtVisibleBoxesPassedOnElsewhere) {
         EXPECT_EQ(passe, c.passe) << c.nom;
         if (c.passe)
             EXPECT_TRUE(banc.rapports.isEmpty()) << c.nom;
-        else
+        else {
             EXPECT_EQ(banc.rapports, QStringList{"Division par zéro en virgule flottante."})
                 << c.nom;
+            // The report names the box, for the error box to say which.
+            const QObject* attendu = c.dansLaBoite ? static_cast<QObject*>(banc.boite)
+                                                   : static_cast<QObject*>(banc.visible);
+            EXPECT_EQ(banc.controles, QList<const QObject*>{attendu}) << c.nom;
+        }
     }
 }
 

@@ -23,11 +23,14 @@ class Fenetre : public ::testing::Test {
 
     q7::Plateforme Plateforme() {
         q7::Plateforme p;
-        p.erreur = [this](QWidget*, const QString& titre, const QString& texte) {
+        p.erreur = [this](QWidget*, const QString& titre, const QString& texte,
+                          const QString& sujet) {
             EXPECT_EQ(titre, "configQ7");
             erreurs.push_back(texte);
+            sujets.push_back(sujet);
         };
-        p.avertissement = [this](QWidget*, const QString& titre, const QString& texte) {
+        p.avertissement = [this](QWidget*, const QString& titre, const QString& texte,
+                                 const QString&) {
             EXPECT_EQ(titre, "configQ7");
             avertissements.push_back(texte);
         };
@@ -81,6 +84,7 @@ class Fenetre : public ::testing::Test {
 
     std::unique_ptr<TForm1> form;
     QStringList erreurs, avertissements;
+    QStringList sujets; // the control each error box was about
     std::deque<std::optional<QString>> reponsesOuvrir, reponsesSauver;
     QStringList proposesOuvrir, proposesSauver;
     std::ostringstream echo;
