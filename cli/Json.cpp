@@ -183,7 +183,9 @@ Json ValeurJson(const Champ& c) {
 }
 
 Json JsonSource(const Source& s) {
-    Json reglages = nullptr, image = nullptr;
+    Json reglages = nullptr, image = nullptr, conserves = Json::array();
+    for (const std::string& c : s.conserves)
+        conserves.push_back(Lisible(c));
     if (s.projet) {
         reglages = Json::object();
         for (const Champ& c : ChampsReglages(*s.projet)) {
@@ -207,7 +209,8 @@ Json JsonSource(const Source& s) {
         {"reglages", reglages},
         {"image", image},
         {"partenaire",
-         {{"fichier", Lisible(s.partenaire.fichier)}, {"etat", NomEtat(s.partenaire.etat)}}}};
+         {{"fichier", Lisible(s.partenaire.fichier)}, {"etat", NomEtat(s.partenaire.etat)}}},
+        {"conserve", conserves}};
 }
 
 Resultat LitJson(const std::string& texte, Json& json) {
@@ -253,7 +256,8 @@ Resultat LitJson(const std::string& texte, Json& json) {
 Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsProjet& octets) {
     if (!j.is_object()) return Refus("(racine)", Traduit("objet attendu"));
     if (Resultat r = ClesConnues(
-            j, "", {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire"});
+            j, "", {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire",
+                   "conserve"});
         !r)
         return r;
     if (!j.contains("genre") || !j["genre"].is_string() ||

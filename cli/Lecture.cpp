@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "cli/Champs.h"
+#include "files/Remplacement.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
 
@@ -33,6 +34,7 @@ Resultat LitDans(const Paire& paire, const std::string& chemin, Source& source) 
         s.projet = projet;
     }
     s.partenaire = LitPartenaire(paire, chemin, s.image, s.bloc);
+    s.conserves = Conserves(paire, chemin);
     source = s;
     return Resultat::Succes();
 }
@@ -45,18 +47,22 @@ bool DansLeDossier(const Paire& paire, const std::string& chemin) {
 
 } // namespace
 
-Resultat LitSource(const std::string& chemin, Source& source) {
-    return LitSousVerrou(chemin,
-                         [&](const Paire& paire) { return LitDans(paire, chemin, source); });
+Resultat LitSource(const std::string& chemin, Source& source, const Attente& attente) {
+    return LitSousVerrou(
+        chemin, [&](const Paire& paire) { return LitDans(paire, chemin, source); }, attente);
 }
 
-Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b, Source& sourceB) {
-    return LitSousVerrou(a, [&](const Paire& paire) {
-        if (Resultat r = LitDans(paire, a, sourceA); !r) return r;
-        // The same folder's lock is not taken twice: without locks, its file is exclusive.
-        if (DansLeDossier(paire, b)) return LitDans(paire, b, sourceB);
-        return LitSource(b, sourceB);
-    });
+Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b, Source& sourceB,
+                    const Attente& attente) {
+    return LitSousVerrou(
+        a,
+        [&](const Paire& paire) {
+            if (Resultat r = LitDans(paire, a, sourceA); !r) return r;
+            // The same folder's lock is not taken twice: without locks, its file is exclusive.
+            if (DansLeDossier(paire, b)) return LitDans(paire, b, sourceB);
+            return LitSource(b, sourceB, attente);
+        },
+        attente);
 }
 
 namespace {

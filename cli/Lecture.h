@@ -19,14 +19,16 @@ struct Source {
     std::optional<ProjetLu> projet;       // a project's three settings
     std::optional<ImageLue> lectureImage; // what the image's records said
     Partenaire partenaire;                // the other file of the pair, read at the same time
+    std::vector<std::string> conserves;   // hidden files that a killed save left (Conserves)
 };
 
 // By extension: ".hex" (any case) is an image, anything else a project.
 bool EstImage(const std::string& chemin);
 // The file and its partner under the pair's lock.
-Resultat LitSource(const std::string& chemin, Source& source);
+Resultat LitSource(const std::string& chemin, Source& source, const Attente& attente = {});
 // Two files, each with its partner, read while both locks are held (one, in one folder).
-Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b, Source& sourceB);
+Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b, Source& sourceB,
+                    const Attente& attente = {});
 
 struct Champ {
     std::string nom; // "PeriodeTimer", "VitessesAD[7]"

@@ -76,7 +76,9 @@ constexpr const char* AideCommandes = N_(
     "                      montre chaque champ du bloc d'un projet (.tm2) ou d'une image\n"
     "                      (.hex), et les trois réglages d'un projet ; une image est lue\n"
     "                      strictement en Intel HEX, le bloc pris à 0x7C00. La dernière\n"
-    "                      ligne dit si l'autre fichier de la paire a le même bloc\n"
+    "                      ligne dit si l'autre fichier de la paire a le même bloc ; avant\n"
+    "                      elle, une ligne Conserve nomme les fichiers cachés qu'un\n"
+    "                      enregistrement interrompu a laissés\n"
     "  diff [--json] A B   montre les champs qui diffèrent entre deux projets ou images,\n"
     "                      une ligne chacun : nom, valeur dans A, valeur dans B ; les\n"
     "                      réglages sont comparés quand les deux sont des projets. Deux\n"
@@ -105,7 +107,10 @@ constexpr const char* AideErreurs = N_(
     "Une erreur est écrite sur la sortie d'erreur, en une ligne qui nomme le fichier (ou la\n"
     "clé) et la raison (pour une image FICHIER:LIGNE: raison), et le code de sortie est 1 (2\n"
     "pour diff). Un projet et son image sont remplacés ensemble ou pas du tout ; une entrée\n"
-    "refusée ne change rien sur le disque.\n");
+    "refusée ne change rien sur le disque. Ce qu'un enregistrement interrompu a laissé est\n"
+    "gardé par le suivant sous NOM.tm2.precedent et NOM.hex.precedent, ce qu'il dit sur la\n"
+    "sortie d'erreur. Pendant qu'un autre enregistrement tient le dossier, la commande\n"
+    "l'attend (10 s au plus) et le dit sur la sortie d'erreur.\n");
 constexpr const char* AideJson = N_(
     "JSON (--json) : un objet sur la sortie standard.\n"
     "  show      \"fichier\" ; \"genre\" : \"projet\" ou \"image\" ; \"octets\" : les 49\n"
@@ -124,7 +129,8 @@ constexpr const char* AideJson = N_(
     "            {\"type\": \"03\", \"cs\", \"ip\"} ou {\"type\": \"05\", \"adresse\"},\n"
     "            \"finsDeLigne\" : \"CRLF\" ou \"LF\" ; \"partenaire\" : {\"fichier\" :\n"
     "            l'autre fichier de la paire, \"etat\" : \"identique\" (même bloc),\n"
-    "            \"different\", \"absent\" ou \"illisible\"}\n"
+    "            \"different\", \"absent\" ou \"illisible\"} ; \"conserve\" : les\n"
+    "            fichiers cachés qu'un enregistrement interrompu a laissés ([] sans)\n"
     "  diff      \"a\", \"b\" (les fichiers), \"identiques\" (vrai ou faux),\n"
     "            \"differences\" : [{\"champ\" : un nom de show, \"a\", \"b\" : les\n"
     "            valeurs comme dans show}], avec \"aBits\" et \"bBits\" pour DureeTour\n"
@@ -151,6 +157,28 @@ bool fichiersEnregistres = false;
 int Echec(const std::string& message) {
     std::cerr << "configq7-cli: " << Lisible(message) << '\n';
     return 1;
+}
+
+// Said once when a command starts waiting for another save to finish.
+const Attente AttenteDite{
+    [](const std::string& verrou, const std::string& qui) {
+        std::cerr << "configq7-cli: "
+                  << Lisible(qui.empty()
+                                 ? Imprime(Traduit("%s : un autre enregistrement tient le dossier, "
+                                                   "attente..."),
+                                           verrou)
+                                 : Imprime(Traduit("%s : un autre enregistrement tient le dossier "
+                                                   "(%s), attente..."),
+                                           verrou, qui))
+                  << std::endl;
+    },
+    {}};
+
+// A success the user should know more about, on standard error too.
+int Reussite(const Resultat& r) {
+    if (!r.remarque.empty()) std::cerr << "configq7-cli: " << Lisible(r.remarque) << '\n';
+    fichiersEnregistres = true;
+    return 0;
 }
 
 // "", "dir/", ".tm2" would all save hidden files named ".tm2" and ".hex".
@@ -228,10 +256,8 @@ int CommandeNew(const std::vector<std::string>& arguments) {
         reglages = lu.Complete({});
     }
     const std::string projet = ChangeExtension(fichier, ".tm2");
-    if (Resultat r = SauvegardeProjet(projet, bloc, reglages, std::cout); !r)
-        return Echec(r.raison);
-    fichiersEnregistres = true;
-    return 0;
+    const Resultat r = SauvegardeProjet(projet, bloc, reglages, std::cout, AttenteDite);
+    return r ? Reussite(r) : Echec(r.raison);
 }
 
 bool MemeFichier(const std::string& a, const std::string& b) {
@@ -248,9 +274,8 @@ int CommandeExport(const std::string& fichier) {
         return Echec(Precise(fichier, Traduit("c'est une image, pas un projet")));
     if (MemeFichier(fichier, image))
         return Echec(Precise(image, Imprime(Traduit("désigne le même fichier que %s"), fichier)));
-    if (Resultat r = ExporteProjet(fichier, std::cout); !r) return Echec(r.raison);
-    fichiersEnregistres = true;
-    return 0;
+    const Resultat r = ExporteProjet(fichier, std::cout, AttenteDite);
+    return r ? Reussite(r) : Echec(r.raison);
 }
 
 // The search's list for these settings, best first; a floating-point fault is a failure.
@@ -394,10 +419,8 @@ int CommandeSet(const std::vector<std::string>& arguments) {
             projet = change;
             return Resultat::Succes();
         },
-        std::cout);
-    if (!r) return Echec(r.raison);
-    fichiersEnregistres = true;
-    return 0;
+        std::cout, AttenteDite);
+    return r ? Reussite(r) : Echec(r.raison);
 }
 
 // One line: the other file of the pair, and whether it holds the same block.
@@ -422,9 +445,23 @@ std::string TextePartenaire(const Source& s) {
     return Imprime("%-17s", "Partenaire") + Lisible(Precise(p.fichier, etat)) + '\n';
 }
 
+// The hidden files a killed save left beside the pair, when there are some.
+std::string TexteConserves(const Source& s) {
+    if (s.conserves.empty()) return {};
+    std::string liste;
+    for (const std::string& c : s.conserves)
+        liste += (liste.empty() ? "" : ", ") + Lisible(c);
+    return Imprime("%-17s", "Conserve") +
+           Imprime(Traduit("%s (laissés par un enregistrement interrompu : le projet et l'image "
+                           "qui précèdent ; le prochain enregistrement les garde sous "
+                           "NOM.tm2.precedent et NOM.hex.precedent)"),
+                   liste) +
+           '\n';
+}
+
 int CommandeShow(const std::string& fichier, bool json) {
     Source s;
-    if (Resultat r = LitSource(fichier, s); !r) return Echec(r.raison);
+    if (Resultat r = LitSource(fichier, s, AttenteDite); !r) return Echec(r.raison);
     if (json) {
         std::cout << JsonSource(s).dump(2) << '\n';
         return 0;
@@ -434,7 +471,7 @@ int CommandeShow(const std::string& fichier, bool json) {
     if (s.projet) {
         for (const Champ& c : ChampsReglages(*s.projet))
             std::cout << Imprime("%-17s", c.nom) << c.texte << '\n';
-        std::cout << TextePartenaire(s);
+        std::cout << TexteConserves(s) << TextePartenaire(s);
         return 0;
     }
     const ImageLue& i = *s.lectureImage;
@@ -452,7 +489,7 @@ int CommandeShow(const std::string& fichier, bool json) {
                           : Imprime(Traduit("0x%08X (enregistrement 05)"), i.depart->valeur))
                   << '\n';
     std::cout << Imprime("%-17s", "FinsDeLigne") << (i.finsDeLigneCrLf ? "CR LF" : "LF") << '\n';
-    std::cout << TextePartenaire(s);
+    std::cout << TexteConserves(s) << TextePartenaire(s);
     return 0;
 }
 
@@ -461,7 +498,7 @@ constexpr int Pareils = 0, Differents = 1, Erreur = 2;
 
 int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool json) {
     Source a, b;
-    if (Resultat r = LitSources(fichierA, a, fichierB, b); !r) {
+    if (Resultat r = LitSources(fichierA, a, fichierB, b, AttenteDite); !r) {
         Echec(r.raison);
         return Erreur;
     }

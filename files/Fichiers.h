@@ -11,9 +11,10 @@ namespace q7 {
 struct Resultat {
     bool ok = true;
     std::string raison;
+    std::string remarque; // on success, what the user should know all the same
 
-    static Resultat Succes() { return {}; }
-    static Resultat Echec(std::string r) { return {false, std::move(r)}; }
+    static Resultat Succes(std::string remarque = {}) { return {true, {}, std::move(remarque)}; }
+    static Resultat Echec(std::string r) { return {false, std::move(r), {}}; }
     explicit operator bool() const { return ok; }
 };
 

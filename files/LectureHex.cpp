@@ -155,7 +155,7 @@ Resultat LitFichierHex(const std::string& chemin, ImageLue& image) {
 }
 
 Resultat LitFichierHex(const Paire& paire, const std::string& chemin, ImageLue& image) {
-    constexpr std::size_t Maximum = 65536;
+    constexpr std::size_t Maximum = TailleImageMax;
     std::vector<std::uint8_t> octets;
     if (Resultat r = LitDebut(paire.dossier(), SepareChemin(chemin).second, Maximum + 1, octets);
         !r) {

@@ -43,6 +43,9 @@ struct ErreurHex {
 // LF or CR LF.
 std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image);
 
+// The largest image read.
+inline constexpr std::size_t TailleImageMax = 65536;
+
 // The file: at most 64 KiB, read like a project (regular files only), under the pair's lock.
 Resultat LitFichierHex(const std::string& chemin, ImageLue& image);
 // When the caller holds the lock already: `chemin` lies in the pair's folder.

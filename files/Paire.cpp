@@ -1,11 +1,18 @@
-// The pair's folder, opened once, and its lock.
+// The pair's folder, opened once, and the locks of the folders that hold its files.
 #include "files/Paire.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
@@ -22,6 +29,8 @@ using namespace systeme;
 
 constexpr auto AttenteVerrou = std::chrono::seconds(10);
 constexpr auto AttenteLecture = std::chrono::seconds(2);
+constexpr auto AvantAnnonce = std::chrono::milliseconds(500);
+constexpr int MaxLiensSymboliques = 40;
 
 // Between two tries of a lock that someone holds: short, so that a reader is not starved by
 // writers that follow one another.
@@ -37,10 +46,65 @@ bool SansVerrous(int erreur) {
 
 bool Refuse(int erreur) { return erreur == EACCES || erreur == EPERM || erreur == EROFS; }
 
-// What a name in the folder is right now: absent, or its identity and last change.
-std::string Identite(int dossier, const std::string& nom) {
+// A user by name where the system knows it, else by number.
+std::string Utilisateur(uid_t uid) {
+    passwd pw{};
+    passwd* trouve = nullptr;
+    char tampon[1024];
+    if (::getpwuid_r(uid, &pw, tampon, sizeof tampon, &trouve) == 0 && trouve != nullptr)
+        return pw.pw_name;
+    return Imprime(Traduit("utilisateur %u"), static_cast<unsigned>(uid));
+}
+
+// What a name that should be a lock file is instead.
+std::string Genre(mode_t mode) {
+    if (S_ISLNK(mode)) return Traduit("un lien symbolique");
+    if (S_ISFIFO(mode)) return Traduit("un tube nommé (FIFO)");
+    if (S_ISDIR(mode)) return Traduit("un dossier");
+    if (S_ISSOCK(mode)) return Traduit("une socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return Traduit("un périphérique");
+    return Traduit("un fichier ordinaire");
+}
+
+// The process that holds a lock on the file (dev, ino), from the kernel's list of locks:
+// "configq7-cli, pid 1234, alice". Empty when nobody does, or the list cannot be read.
+std::optional<std::string> Detenteur(dev_t dev, ino_t ino) {
+    std::ifstream locks("/proc/locks");
+    if (!locks) return std::nullopt;
+    const std::string cle = Imprime("%02x:%02x:%llu", major(dev), minor(dev),
+                                    static_cast<unsigned long long>(ino));
+    std::string ligne;
+    while (std::getline(locks, ligne)) {
+        std::istringstream mots(ligne);
+        std::string numero, genre, sorte, mode, pid, fichier;
+        mots >> numero >> genre;
+        if (genre == "->") continue; // a waiter, not a holder
+        mots >> sorte >> mode >> pid >> fichier;
+        if (genre != "FLOCK" || fichier != cle) continue;
+        std::string programme = "?";
+        std::ifstream(Imprime("/proc/%s/comm", pid)) >> programme;
+        struct stat st {};
+        if (::stat(Imprime("/proc/%s", pid).c_str(), &st) != 0)
+            return Imprime(Traduit("%s, pid %s"), programme, pid);
+        return Imprime(Traduit("%s, pid %s, %s"), programme, pid, Utilisateur(st.st_uid));
+    }
+    return std::string();
+}
+
+// Opens a folder named in a link, relative to the folder the link lies in.
+Descripteur OuvreDossierDans(int dossier, const std::string& chemin, bool& lisible) {
+    Descripteur fd(Ouvre(dossier, chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    lisible = static_cast<bool>(fd);
+    if (!fd && errno == EACCES) // searchable but not readable: no flush
+        fd = Descripteur(Ouvre(dossier, chemin.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd;
+}
+
+// What a name in a folder is right now, following symlinks: absent, or its identity and
+// last change.
+std::string Identite(int dossier, const std::string& nom, int options) {
     struct stat st {};
-    if (::fstatat(dossier, nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return nom + ":-;";
+    if (::fstatat(dossier, nom.c_str(), &st, options) != 0) return nom + ":-;";
     return nom + ":" + std::to_string(st.st_dev) + "," + std::to_string(st.st_ino) + "," +
            std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + "," +
            std::to_string(st.st_size) + ";";
@@ -54,19 +118,176 @@ std::pair<std::string, std::string> SepareChemin(const std::string& chemin) {
     return {p == 0 ? "/" : chemin.substr(0, p), chemin.substr(p + 1)};
 }
 
-struct Paire::Instantane {
-    // The lock file and the pair's two names, for a reader without the lock. A save creates
-    // the lock file before its first change and removes it after its last one, and every
-    // name it replaces gets a new identity.
-    static std::string De(int dossier, const std::string& nom) {
-        const std::string base = ChangeExtension(nom, "");
-        return Identite(dossier, NomVerrou) + Identite(dossier, base + ".tm2") +
-               Identite(dossier, base + ".hex");
+Resultat SuitLiens(int dossier, const std::string& cheminDossier, bool lisible,
+                   const std::string& nom, Destination& d) {
+    d.dossier = dossier;
+    d.autre = Descripteur();
+    d.cheminDossier = cheminDossier;
+    d.nom = nom;
+    d.lisible = lisible;
+    for (int n = 0;; ++n) {
+        if (d.nom.empty() || d.nom == "." || d.nom == "..")
+            return Resultat::Echec(Traduit("nom de fichier vide"));
+        struct stat st {};
+        if (::fstatat(d.fd(), d.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return Resultat::Echec(Raison(Traduit("accès impossible"), errno));
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (n == MaxLiensSymboliques) return Resultat::Echec(EnMots(ELOOP));
+        struct stat sd {};
+        if (::fstat(d.fd(), &sd) == 0 && (sd.st_mode & S_ISVTX) && (sd.st_mode & S_IWOTH) &&
+            st.st_uid != sd.st_uid && st.st_uid != ::geteuid())
+            return Resultat::Echec(
+                Traduit("lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi"));
+        std::vector<char> cible(PATH_MAX);
+        const ssize_t n2 = ::readlinkat(d.fd(), d.nom.c_str(), cible.data(), cible.size());
+        if (n2 < 0) return Resultat::Echec(Raison(Traduit("lien symbolique illisible"), errno));
+        if (static_cast<std::size_t>(n2) >= cible.size())
+            return Resultat::Echec(EnMots(ENAMETOOLONG));
+        const std::string texte(cible.data(), static_cast<std::size_t>(n2));
+        const std::size_t barre = texte.find_last_of('/');
+        if (barre == std::string::npos) {
+            d.nom = texte;
+            continue;
+        }
+        const std::string sousDossier = barre == 0 ? "/" : texte.substr(0, barre);
+        bool ouvertEnLecture = false;
+        Descripteur autre = OuvreDossierDans(d.fd(), sousDossier, ouvertEnLecture);
+        if (!autre) return Resultat::Echec(Raison(Traduit("dossier inaccessible"), errno));
+        d.cheminDossier =
+            sousDossier.front() == '/' ? sousDossier : d.cheminDossier + "/" + sousDossier;
+        d.autre = std::move(autre);
+        d.dossier = d.autre.get();
+        d.lisible = ouvertEnLecture;
+        d.nom = texte.substr(barre + 1);
     }
-    static bool VerrouAbsent(const std::string& instantane) {
-        return instantane.rfind(std::string(NomVerrou) + ":-;", 0) == 0;
+    if (::fstat(d.fd(), &d.etatDossier) != 0)
+        return Resultat::Echec(Raison(Traduit("dossier inaccessible"), errno));
+    return Resultat::Succes();
+}
+
+// One folder's lock: taken, waited for, or, for a reader that cannot use it, read without.
+struct Paire::Verrou {
+    Descripteur dossierPropre; // a target's folder opened here; else the pair's
+    int dossier = -1;
+    struct stat etat {};
+    std::string chemin; // the lock file's path, for messages
+    Descripteur fichier;
+    bool creeExclusif = false; // the lock file's existence is the lock (no flock here)
+    bool sansVerrou = false;   // a reader reading without
+
+    enum class Essai { Pris, Tenu, SansVerrou, Echec };
+
+    // One try, without waiting. On Tenu, `qui` says who holds it where that is known.
+    Essai essaie(bool ecrivain, bool& sansVerrous, std::string& raison, std::string& qui) {
+        if (sansVerrous) {
+            Descripteur cree(systeme::Ouvre(dossier, NomVerrou,
+                                   O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (cree) {
+                creeExclusif = true;
+                return Essai::Pris;
+            }
+            if (errno == EEXIST) return Essai::Tenu;
+            if (!ecrivain && Refuse(errno)) return Essai::SansVerrou;
+            raison = Raison(Traduit(Refuse(errno) ? N_("verrou impossible à créer dans le dossier")
+                                                   : N_("verrou impossible")),
+                            errno);
+            return Essai::Echec;
+        }
+        Descripteur fd(
+            systeme::Ouvre(dossier, NomVerrou, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0644));
+        const bool cree = static_cast<bool>(fd);
+        if (!cree && errno == EEXIST) {
+            // Someone's lock file, or something planted there: looked at, never followed, and
+            // opened for reading only, which is all that a lock needs.
+            struct stat st {};
+            if (::fstatat(dossier, NomVerrou, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                return Essai::Tenu; // removed by its last holder meanwhile: try again
+            if (!S_ISREG(st.st_mode)) return inutilisable(ecrivain, st, Genre(st.st_mode), raison);
+            fd = Descripteur(
+                systeme::Ouvre(dossier, NomVerrou, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (!fd) {
+                if (errno == ENOENT) return Essai::Tenu;
+                if (errno != EACCES && errno != ELOOP)
+                    return (raison = Raison(Traduit("verrou impossible"), errno), Essai::Echec);
+                // Another user's unreadable lock file still says, through the kernel's list
+                // of locks, whether a save holds it: then wait as for any lock.
+                if (errno == EACCES)
+                    if (auto detenteur = Detenteur(st.st_dev, st.st_ino); detenteur && !detenteur->empty()) {
+                        qui = *detenteur;
+                        return Essai::Tenu;
+                    }
+                return inutilisable(ecrivain, st,
+                                    errno == EACCES ? std::string(Traduit("illisible pour vous"))
+                                                    : Genre(S_IFLNK),
+                                    raison);
+            }
+        } else if (!cree) {
+            if (!ecrivain && Refuse(errno)) return Essai::SansVerrou; // may not create it
+            raison = Raison(Traduit(Refuse(errno) ? N_("dossier protégé en écriture (verrou impossible)")
+                                                   : N_("verrou impossible")),
+                            errno);
+            return Essai::Echec;
+        }
+        if (cree) {
+            // Readable by every reader of the folder whatever the umask, and saying who made
+            // it, for those who wait.
+            ::fchmod(fd.get(), 0644);
+        }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            return inutilisable(ecrivain, st, Genre(st.st_mode), raison);
+        if (Verrouille(fd.get(), (ecrivain ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            const int e = errno;
+            if (e == EWOULDBLOCK || e == EINTR) { // held by someone else, who removes it
+                if (const auto detenteur = Detenteur(st.st_dev, st.st_ino)) qui = *detenteur;
+                return Essai::Tenu;
+            }
+            if (cree) Supprime(dossier, NomVerrou); // nobody holds it: ours to remove
+            if (SansVerrous(e)) {
+                sansVerrous = true;
+                return Essai::Tenu; // try again the other way
+            }
+            raison = Raison(Traduit("verrou impossible"), e);
+            return Essai::Echec;
+        }
+        // Still the file under that name: its last holder may have removed it meanwhile.
+        struct stat nomme {};
+        if (::fstatat(dossier, NomVerrou, &nomme, AT_SYMLINK_NOFOLLOW) != 0 ||
+            nomme.st_dev != st.st_dev || nomme.st_ino != st.st_ino)
+            return Essai::Tenu;
+        fichier = std::move(fd);
+        return Essai::Pris;
+    }
+
+    // A lock file that cannot serve: named, with what it is and whose; a reader reads without.
+    Essai inutilisable(bool ecrivain, const struct stat& st, const std::string& genre,
+                       std::string& raison) {
+        if (!ecrivain) return Essai::SansVerrou;
+        raison = Imprime(Traduit("verrou %s inutilisable : %s, de %s (à retirer)"), chemin, genre,
+                         Utilisateur(st.st_uid));
+        return Essai::Echec;
+    }
+
+    // The lock file goes with its last holder, if it is ours: a writer holds it alone, a
+    // reader only when nobody else has it, which it learns without waiting. Nobody else's
+    // file is removed.
+    void libere(bool ecrivain) noexcept {
+        if (creeExclusif) {
+            Supprime(dossier, NomVerrou);
+        } else if (fichier) {
+            struct stat st {};
+            if (::fstat(fichier.get(), &st) == 0 && st.st_uid == ::geteuid() &&
+                (ecrivain || ::flock(fichier.get(), LOCK_EX | LOCK_NB) == 0))
+                Supprime(dossier, NomVerrou);
+        }
+        fichier = Descripteur();
+        creeExclusif = false;
     }
 };
+
+Paire::Paire() = default;
 
 Paire::Paire(Paire&& autre) noexcept { *this = std::move(autre); }
 
@@ -74,14 +295,14 @@ Paire& Paire::operator=(Paire&& autre) noexcept {
     if (this != &autre) {
         Libere();
         dossier_ = std::exchange(autre.dossier_, -1);
-        verrou_ = std::exchange(autre.verrou_, -1);
-        creeExclusif_ = std::exchange(autre.creeExclusif_, false);
         lisible_ = autre.lisible_;
         etatDossier_ = autre.etatDossier_;
         cheminDossier_ = std::move(autre.cheminDossier_);
         nom_ = std::move(autre.nom_);
-        instantaneAvant_ = std::move(autre.instantaneAvant_);
         ecrivain_ = autre.ecrivain_;
+        verrous_ = std::move(autre.verrous_);
+        autre.verrous_.clear();
+        instantaneAvant_ = std::move(autre.instantaneAvant_);
     }
     return *this;
 }
@@ -89,26 +310,61 @@ Paire& Paire::operator=(Paire&& autre) noexcept {
 Paire::~Paire() { Libere(); }
 
 void Paire::Libere() noexcept {
-    if (creeExclusif_) {
-        Supprime(dossier_, NomVerrou);
-    } else if (verrou_ >= 0) {
-        // The lock file goes with the last holder. A writer holds it alone; a reader only
-        // when nobody else has it, which it learns without waiting.
-        if (ecrivain_ || ::flock(verrou_, LOCK_EX | LOCK_NB) == 0) Supprime(dossier_, NomVerrou);
-    }
-    if (verrou_ >= 0) ::close(verrou_);
+    // In the reverse order of taking.
+    for (auto v = verrous_.rbegin(); v != verrous_.rend(); ++v)
+        v->libere(ecrivain_);
+    verrous_.clear();
     if (dossier_ >= 0) ::close(dossier_);
-    verrou_ = dossier_ = -1;
-    creeExclusif_ = false;
+    dossier_ = -1;
 }
+
+const char* Paire::Annulee() { return Traduit("attente du verrou annulée : rien n'a été écrit"); }
+
+bool Paire::TientEnEcriture(const struct stat& etat) const {
+    return ecrivain_ && std::any_of(verrous_.begin(), verrous_.end(), [&](const Verrou& v) {
+               return v.etat.st_dev == etat.st_dev && v.etat.st_ino == etat.st_ino &&
+                      !v.sansVerrou;
+           });
+}
+
+namespace {
+
+// The pair's two names, following their links, and each folder's lock file: what a save
+// changes. Identical before and after a read made without the locks, with no lock file
+// present that a save could hold, means no save ran meanwhile.
+std::string Instantane(int dossier, const std::string& nom, const std::vector<int>& dossiers) {
+    const std::string base = ChangeExtension(nom, "");
+    std::string s = Identite(dossier, base + ".tm2", 0) + Identite(dossier, base + ".hex", 0);
+    for (int d : dossiers)
+        s += Identite(d, NomVerrou, AT_SYMLINK_NOFOLLOW);
+    return s;
+}
+
+} // namespace
 
 bool Paire::Stable() const {
-    if (verrou_ >= 0 || creeExclusif_ || !instantaneAvant_) return true;
-    const std::string apres = Instantane::De(dossier_, nom_);
-    return Instantane::VerrouAbsent(*instantaneAvant_) && apres == *instantaneAvant_;
+    std::vector<int> dossiers;
+    bool sansVerrou = false;
+    for (const Verrou& v : verrous_) {
+        dossiers.push_back(v.dossier);
+        sansVerrou |= v.sansVerrou;
+    }
+    if (!sansVerrou) return true;
+    for (const Verrou& v : verrous_) {
+        if (!v.sansVerrou) continue;
+        // A lock file that a save may hold now: only if nobody does. Where the kernel's list
+        // of locks cannot be read, its presence is enough to read again.
+        struct stat st {};
+        if (::fstatat(v.dossier, NomVerrou, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            const auto detenteur = Detenteur(st.st_dev, st.st_ino);
+            if (!detenteur || !detenteur->empty()) return false;
+        }
+    }
+    return instantaneAvant_ == Instantane(dossier_, nom_, dossiers);
 }
 
-Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
+Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
+                      const Attente& attente) {
     Paire p;
     std::tie(p.cheminDossier_, p.nom_) = SepareChemin(chemin);
     if (p.nom_.empty() || p.nom_ == "." || p.nom_ == "..")
@@ -124,108 +380,103 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire) {
     if (::fstat(p.dossier_, &p.etatDossier_) != 0)
         return Resultat::Echec(Raison(Traduit("dossier inaccessible"), errno));
 
-    const int mode = p.ecrivain_ ? LOCK_EX : LOCK_SH;
-    bool sansVerrous = false;
-    const auto limite = std::chrono::steady_clock::now() + AttenteVerrou;
+    // The folders that hold the pair's files, each once, in the order of their identities.
+    const std::string base = ChangeExtension(p.nom_, "");
+    auto dossiers = [&p, &base] {
+        std::vector<Verrou> v;
+        for (const char* extension : {".tm2", ".hex"}) {
+            Destination d;
+            Verrou verrou;
+            if (SuitLiens(p.dossier_, p.cheminDossier_, p.lisible_, base + extension, d)) {
+                verrou.dossierPropre = std::move(d.autre);
+                verrou.etat = d.etatDossier;
+                verrou.chemin = d.cheminDossier + "/" + NomVerrou;
+            } else { // reported when the file is read or written; the pair's folder meanwhile
+                verrou.etat = p.etatDossier_;
+                verrou.chemin = p.cheminDossier_ + "/" + NomVerrou;
+            }
+            verrou.dossier = verrou.dossierPropre ? verrou.dossierPropre.get() : p.dossier_;
+            const bool deja = std::any_of(v.begin(), v.end(), [&](const Verrou& autre) {
+                return autre.etat.st_dev == verrou.etat.st_dev && autre.etat.st_ino == verrou.etat.st_ino;
+            });
+            if (!deja) v.push_back(std::move(verrou));
+        }
+        std::sort(v.begin(), v.end(), [](const Verrou& a, const Verrou& b) {
+            return std::tie(a.etat.st_dev, a.etat.st_ino) < std::tie(b.etat.st_dev, b.etat.st_ino);
+        });
+        return v;
+    };
+    auto memes = [](const std::vector<Verrou>& a, const std::vector<Verrou>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Verrou& x, const Verrou& y) {
+            return x.etat.st_dev == y.etat.st_dev && x.etat.st_ino == y.etat.st_ino;
+        });
+    };
+
+    const auto debut = std::chrono::steady_clock::now();
+    const auto limite = debut + AttenteVerrou;
+    bool annonce = false;
     for (;;) {
-        if (std::chrono::steady_clock::now() > limite)
-            return Resultat::Echec(
-                sansVerrous
-                    ? Imprime(Traduit("verrou %s/%s présent depuis plus de 10 s : un autre "
-                                      "enregistrement est en cours, ou un enregistrement "
-                                      "interrompu l'a laissé (à supprimer si aucun ne l'est)"),
-                              p.cheminDossier_.c_str(), NomVerrou)
-                    : std::string(
-                          Traduit("un autre enregistrement dans ce dossier ne se termine pas")));
-        if (sansVerrous) {
-            // Without locks, the lock file's exclusive creation is the lock.
-            const int fd = systeme::Ouvre(
-                p.dossier_, NomVerrou, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                ::close(fd);
-                p.creeExclusif_ = true;
-                break;
-            }
-            if (errno == EEXIST) {
-                Patiente();
-                continue;
-            }
-            if (!p.ecrivain_ && Refuse(errno)) {
-                // A reader who may not create it reads without, once nobody holds it.
-                if (Instantane::VerrouAbsent(Instantane::De(p.dossier_, p.nom_))) {
-                    p.instantaneAvant_ = Instantane::De(p.dossier_, p.nom_);
+        p.verrous_ = dossiers();
+        bool reprendre = false;
+        for (Verrou& v : p.verrous_) {
+            bool sansVerrous = false;
+            for (;;) {
+                std::string raison, qui;
+                const Verrou::Essai e = v.essaie(p.ecrivain_, sansVerrous, raison, qui);
+                if (e == Verrou::Essai::Pris) break;
+                if (e == Verrou::Essai::SansVerrou) {
+                    v.sansVerrou = true;
                     break;
                 }
+                if (e == Verrou::Essai::Echec) return Resultat::Echec(raison);
+                if (std::chrono::steady_clock::now() > limite)
+                    return Resultat::Echec(
+                        sansVerrous
+                            ? Imprime(Traduit("verrou %s/%s présent depuis plus de 10 s : un "
+                                              "autre enregistrement est en cours, ou un "
+                                              "enregistrement interrompu l'a laissé (à supprimer "
+                                              "si aucun ne l'est)"),
+                                      SepareChemin(v.chemin).first.c_str(), NomVerrou)
+                            : qui.empty()
+                            ? std::string(Traduit("un autre enregistrement dans ce dossier ne se "
+                                                  "termine pas"))
+                            : Imprime(Traduit("un autre enregistrement dans ce dossier ne se "
+                                              "termine pas (%s)"),
+                                      qui));
+                // Told once, as soon as a holder is known, or when the wait lasts.
+                if (!annonce && attente.attend &&
+                    (!qui.empty() || std::chrono::steady_clock::now() > debut + AvantAnnonce)) {
+                    attente.attend(v.chemin, qui);
+                    annonce = true;
+                }
+                if (attente.continuer && !attente.continuer()) return Resultat::Echec(Annulee());
                 Patiente();
-                continue;
             }
-            return Resultat::Echec(Raison(
-                Traduit(Refuse(errno) ? N_("verrou impossible à créer dans le dossier")
-                                      : N_("verrou impossible")),
-                errno));
         }
-        bool cree = true;
-        int fd = systeme::Ouvre(p.dossier_, NomVerrou,
-                                O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) {
-            cree = false;
-            fd = systeme::Ouvre(p.dossier_, NomVerrou, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0 && Refuse(errno) && !p.ecrivain_)
-                fd = systeme::Ouvre(p.dossier_, NomVerrou, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0 && errno == ENOENT) continue; // removed by its last holder meanwhile
-        }
-        if (fd < 0) {
-            if (!p.ecrivain_ && Refuse(errno)) {
-                // A reader who may neither create nor open it: reads are checked instead.
-                p.instantaneAvant_ = Instantane::De(p.dossier_, p.nom_);
-                break;
-            }
-            if (Refuse(errno))
-                return Resultat::Echec(
-                    Raison(Traduit("dossier protégé en écriture (verrou impossible)"), errno));
-            return Resultat::Echec(Raison(Traduit("verrou impossible"), errno));
-        }
-        // Readable by every reader of the folder, whatever the umask.
-        if (cree) ::fchmod(fd, 0644);
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return Resultat::Echec(
-                Imprime(Traduit("verrou impossible : %s n'est pas un fichier ordinaire"), NomVerrou));
-        }
-        if (Verrouille(fd, mode | LOCK_NB) != 0) {
-            const int e = errno;
-            ::close(fd);
-            if (e == EWOULDBLOCK || e == EINTR) { // held by someone else, who removes it
-                if (e == EWOULDBLOCK) Patiente();
-                continue;
-            }
-            if (cree) Supprime(p.dossier_, NomVerrou); // nobody holds it: ours to remove
-            if (SansVerrous(e)) {
-                sansVerrous = true;
-                continue;
-            }
-            return Resultat::Echec(Raison(Traduit("verrou impossible"), e));
-        }
-        // Still the file under that name: its last holder may have removed it meanwhile.
-        struct stat nomme {};
-        if (::fstatat(p.dossier_, NomVerrou, &nomme, AT_SYMLINK_NOFOLLOW) == 0 &&
-            nomme.st_dev == st.st_dev && nomme.st_ino == st.st_ino) {
-            p.verrou_ = fd;
-            break;
-        }
-        ::close(fd);
+        // A symlink changed while the locks were being taken: they may guard the wrong
+        // folders.
+        if (!memes(p.verrous_, dossiers())) reprendre = true;
+        if (!reprendre) break;
+        if (std::chrono::steady_clock::now() > limite)
+            return Resultat::Echec(Traduit("les liens symboliques de la paire changent sans cesse"));
+        for (auto v = p.verrous_.rbegin(); v != p.verrous_.rend(); ++v)
+            v->libere(p.ecrivain_);
     }
+    std::vector<int> ouverts;
+    for (const Verrou& v : p.verrous_)
+        ouverts.push_back(v.dossier);
+    p.instantaneAvant_ = Instantane(p.dossier_, p.nom_, ouverts);
     paire = std::move(p);
     return Resultat::Succes();
 }
 
 Resultat LitSousVerrou(const std::string& chemin,
-                       const std::function<Resultat(const Paire&)>& lecture) {
+                       const std::function<Resultat(const Paire&)>& lecture,
+                       const Attente& attente) {
     const auto limite = std::chrono::steady_clock::now() + AttenteLecture;
     for (;;) {
         Paire p;
-        if (Resultat r = Paire::Ouvre(chemin, Acces::Lecture, p); !r) {
+        if (Resultat r = Paire::Ouvre(chemin, Acces::Lecture, p, attente); !r) {
             r.raison = Precise(chemin, r.raison);
             return r;
         }

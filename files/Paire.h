@@ -1,13 +1,16 @@
 // A project and its image as one pair: NAME.tm2 and NAME.hex, reached through their folder
-// opened once, under that folder's lock (shared for readers, exclusive for writers).
+// opened once, under the locks of the folders that hold their files (shared for readers,
+// exclusive for writers).
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "files/Fichiers.h"
+#include "files/Systeme.h"
 
 namespace q7 {
 
@@ -16,21 +19,52 @@ enum class Acces { Lecture, Ecriture };
 // The hidden file in each folder whose lock every reader and writer of a pair takes.
 inline constexpr const char* NomVerrou = ".cq7.verrou";
 
+// What a caller does while another holds a lock it waits for.
+struct Attente {
+    // Told once, when the wait begins: the lock file, and who holds it when that is known
+    // ("configq7-cli, pid 1234, alice"), else empty.
+    std::function<void(const std::string& verrou, const std::string& qui)> attend;
+    // Asked between tries: false gives up, and the opening fails as cancelled.
+    std::function<bool()> continuer;
+};
+
+// Where the bytes of a name really go: the folder of the file that its symlinks lead to, and
+// the file's name there. A symlink in a shared sticky folder is followed only when it belongs
+// to us or to the folder's owner, as the kernel's protected_symlinks does.
+struct Destination {
+    int dossier = -1;              // the folder the name was looked up in, or `autre`
+    systeme::Descripteur autre;    // a folder a symlink led to, opened here
+    std::string cheminDossier;     // for messages
+    std::string nom;               // the file's name in its folder
+    bool lisible = false;          // the folder can be listed and flushed
+    struct stat etatDossier {};
+    int fd() const { return dossier; }
+};
+Resultat SuitLiens(int dossier, const std::string& cheminDossier, bool lisible,
+                   const std::string& nom, Destination& destination);
+
 class Paire {
   public:
-    Paire() = default;
+    Paire();
     Paire(const Paire&) = delete;
     Paire& operator=(const Paire&) = delete;
     Paire(Paire&& autre) noexcept;
     Paire& operator=(Paire&& autre) noexcept;
-    ~Paire(); // releases the lock
+    ~Paire(); // releases the locks
 
     // Opens the folder of `chemin` (a project, an image, or any file of the folder) once, and
-    // takes its lock. A writer always locks; where the file system has no locks, the lock
-    // file's exclusive creation stands in. A reader who can neither create nor lock it reads
-    // without, and Stable() then says whether a save ran meanwhile. Waits up to 10 s for
-    // another save.
-    static Resultat Ouvre(const std::string& chemin, Acces acces, Paire& paire);
+    // takes the lock of every folder that holds NAME.tm2's or NAME.hex's file (the targets'
+    // folders when they are symlinks), one after the other in one order, so that two
+    // openings never wait for each other. A lock is taken through a read-only descriptor, so
+    // that another user's lock file serves as well; a lock file that is not a readable
+    // regular file is never followed: a writer is refused, naming it, and a reader reads
+    // without, checking that no save ran meanwhile (Stable). Where the file system has no
+    // locks, the lock file's exclusive creation stands in. Waits up to 10 s for another save,
+    // telling `attente`.
+    static Resultat Ouvre(const std::string& chemin, Acces acces, Paire& paire,
+                          const Attente& attente = {});
+    // The message of an opening that `attente` gave up.
+    static const char* Annulee();
 
     int dossier() const { return dossier_; }
     // The folder can be read (listed, flushed): else it was opened for searching only.
@@ -38,32 +72,34 @@ class Paire {
     const struct stat& etatDossier() const { return etatDossier_; }
     // How the folder is named in messages ("." for the current one).
     const std::string& cheminDossier() const { return cheminDossier_; }
+    // Whether this opening holds the exclusive lock of the folder `etat` describes.
+    bool TientEnEcriture(const struct stat& etat) const;
 
-    // True when the reads made since Ouvre were made under the lock, or, without it, when no
-    // save touched the folder's pair meanwhile.
+    // True when the reads made since Ouvre were made under the locks, or, without them, when
+    // no save touched the pair meanwhile.
     bool Stable() const;
 
   private:
-    struct Instantane;
+    struct Verrou;
     void Libere() noexcept;
 
     int dossier_ = -1;
-    int verrou_ = -1;           // the lock file, flocked
-    bool creeExclusif_ = false; // the lock file's existence is the lock (no flock here)
     bool ecrivain_ = false;
     bool lisible_ = false;
     struct stat etatDossier_ {};
     std::string cheminDossier_;
-    std::string nom_;                            // the file named in Ouvre
-    std::optional<std::string> instantaneAvant_; // unlocked reads: what the folder showed
+    std::string nom_; // the file named in Ouvre
+    std::vector<Verrou> verrous_;
+    std::string instantaneAvant_; // a read without a lock: the pair as it began
 };
 
 // The last component of a path, and the folder before it ("." when there is none).
 std::pair<std::string, std::string> SepareChemin(const std::string& chemin);
 
-// Reads under the pair's lock: opens, runs `lecture`, and, for a reader that could not lock,
+// Reads under the pair's locks: opens, runs `lecture`, and, for a reader that could not lock,
 // reads again while a save changes the pair (then fails, after 2 s, saying so).
 Resultat LitSousVerrou(const std::string& chemin,
-                       const std::function<Resultat(const Paire&)>& lecture);
+                       const std::function<Resultat(const Paire&)>& lecture,
+                       const Attente& attente = {});
 
 } // namespace q7

@@ -6,17 +6,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
+#include "files/FichierProjet.h"
+#include "files/LectureHex.h"
 #include "files/Systeme.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
@@ -27,37 +30,9 @@ namespace {
 
 using namespace systeme;
 
-constexpr int MaxLiensSymboliques = 40;
 constexpr int EssaisNom = 100;
 constexpr std::size_t LongueurAlea = 10;
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-class Descripteur {
-  public:
-    Descripteur() = default;
-    explicit Descripteur(int fd) : fd_(fd) {}
-    Descripteur(const Descripteur&) = delete;
-    Descripteur& operator=(const Descripteur&) = delete;
-    Descripteur(Descripteur&& d) noexcept : fd_(d.fd_) { d.fd_ = -1; }
-    Descripteur& operator=(Descripteur&& d) noexcept {
-        std::swap(fd_, d.fd_);
-        return *this;
-    }
-    ~Descripteur() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // A close that can report a delayed write error.
-    int ferme() {
-        const int r = ::close(fd_);
-        fd_ = -1;
-        return r;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 // An unpredictable name: the pair's prefix and ten letters or digits.
 std::string NomAleatoire(const std::string& prefixe) {
@@ -109,19 +84,10 @@ mode_t ModeNouveauFichier() {
     return 0666 & ~masque;
 }
 
-// Opens a folder named in a link, relative to the folder the link lies in.
-Descripteur OuvreDossierDans(int dossier, const std::string& chemin, bool& lisible) {
-    Descripteur fd(Ouvre(dossier, chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    lisible = static_cast<bool>(fd);
-    if (!fd && errno == EACCES) // searchable but not readable: no flush
-        fd = Descripteur(Ouvre(dossier, chemin.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return fd;
-}
-
 // One file of the set, from its path to its place.
 struct Cible {
     const FichierAEcrire* fichier = nullptr;
-    const std::string* prefixe = nullptr; // of the pair's temporaries
+    std::string prefixe; // of its temporaries, from the name of the file that takes the bytes
     std::string dossier, nom;
     int dossierFd = -1;          // the pair's folder, or `autreDossier`
     Descripteur autreDossier;    // where a symlink led
@@ -165,49 +131,25 @@ bool NonPrisEnCharge(int erreur) {
     return erreur == EINVAL || erreur == ENOSYS || erreur == EOPNOTSUPP;
 }
 
-// Follows symlinks from the pair's folder to the file that really takes the bytes, every
-// step relative to a folder already open. As the kernel's protected_symlinks does, a link in
-// a shared sticky folder is followed only when it belongs to us or to the folder's owner.
+// The file that really takes the bytes, its symlinks followed from the pair's folder; its
+// folder must be one whose lock the pair holds.
 Resultat Resout(Cible& c, const Paire& paire) {
-    c.dossier = paire.cheminDossier();
-    c.nom = SepareChemin(c.fichier->chemin).second;
-    c.dossierFd = paire.dossier();
-    c.dossierLisible = paire.dossierLisible();
-    for (int n = 0;; ++n) {
-        if (c.nom.empty() || c.nom == "." || c.nom == "..") return c.echec(Traduit("nom de fichier vide"));
-        struct stat st {};
-        if (::fstatat(c.fd(), c.nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return c.echecSysteme(Traduit("accès impossible"), errno);
-            break;
-        }
-        if (!S_ISLNK(st.st_mode)) break;
-        if (n == MaxLiensSymboliques) return c.echec(EnMots(ELOOP));
-        struct stat sd {};
-        if (::fstat(c.fd(), &sd) == 0 && (sd.st_mode & S_ISVTX) && (sd.st_mode & S_IWOTH) &&
-            st.st_uid != sd.st_uid && st.st_uid != ::geteuid())
-            return c.echec(
-                Traduit("lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi"));
-        std::vector<char> cible(PATH_MAX);
-        const ssize_t n2 = ::readlinkat(c.fd(), c.nom.c_str(), cible.data(), cible.size());
-        if (n2 < 0) return c.echecSysteme(Traduit("lien symbolique illisible"), errno);
-        if (static_cast<std::size_t>(n2) >= cible.size()) return c.echec(EnMots(ENAMETOOLONG));
-        const std::string texte(cible.data(), static_cast<std::size_t>(n2));
-        const std::size_t barre = texte.find_last_of('/');
-        if (barre == std::string::npos) {
-            c.nom = texte;
-            continue;
-        }
-        const std::string dossier = barre == 0 ? "/" : texte.substr(0, barre);
-        bool lisible = false;
-        Descripteur autre = OuvreDossierDans(c.fd(), dossier, lisible);
-        if (!autre) return c.echecSysteme(Traduit("dossier inaccessible"), errno);
-        c.dossier = dossier.front() == '/' ? dossier : c.dossier + "/" + dossier;
-        c.autreDossier = std::move(autre);
-        c.dossierFd = c.autreDossier.get();
-        c.dossierLisible = lisible;
-        c.nom = texte.substr(barre + 1);
-    }
-    if (::fstat(c.fd(), &c.dossierSt) != 0) return c.echecSysteme(Traduit("dossier inaccessible"), errno);
+    Destination d;
+    if (Resultat r = SuitLiens(paire.dossier(), paire.cheminDossier(), paire.dossierLisible(),
+                               SepareChemin(c.fichier->chemin).second, d);
+        !r)
+        return c.echec(r.raison);
+    c.autreDossier = std::move(d.autre);
+    c.dossierFd = c.autreDossier ? c.autreDossier.get() : d.dossier;
+    c.dossier = d.cheminDossier;
+    c.nom = d.nom;
+    c.dossierLisible = d.lisible;
+    c.dossierSt = d.etatDossier;
+    c.prefixe = PrefixeTemporaires(c.nom);
+    // A link changed since the locks were taken: its new folder is not guarded.
+    if (!paire.TientEnEcriture(c.dossierSt))
+        return c.echec(Traduit("un lien symbolique a changé pendant l'enregistrement : son "
+                               "dossier n'est pas verrouillé"));
     return Resultat::Succes();
 }
 
@@ -242,7 +184,7 @@ Resultat Verifie(Cible& c) {
 // Exclusive creation under a fresh name: nothing already there is ever opened.
 Descripteur CreeNomme(const Cible& c, std::string& nom) {
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        nom = NomAleatoire(*c.prefixe);
+        nom = NomAleatoire(c.prefixe);
         Descripteur fd(
             Ouvre(c.fd(), nom.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd || errno != EEXIST) return fd;
@@ -314,7 +256,7 @@ Resultat Nomme(Cible& c) {
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", c.anonyme.get());
     int e = 0;
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        std::string nom = NomAleatoire(*c.prefixe);
+        std::string nom = NomAleatoire(c.prefixe);
         if (Lie(AT_FDCWD, proc, c.fd(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
             (errno == ENOENT &&
              Lie(c.anonyme.get(), "", c.fd(), nom.c_str(), AT_EMPTY_PATH) == 0)) {
@@ -333,7 +275,7 @@ Resultat Nomme(Cible& c) {
 // the file system has none.
 Resultat GardePrecedent(Cible& c) {
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        std::string nom = NomAleatoire(*c.prefixe);
+        std::string nom = NomAleatoire(c.prefixe);
         if (Lie(c.fd(), c.nom.c_str(), c.fd(), nom.c_str(), 0) == 0) {
             c.sauvegarde = std::move(nom);
             return Resultat::Succes();
@@ -427,25 +369,109 @@ std::string Contenus(const std::vector<Cible>& cibles) {
     return Imprime(Traduit("%s contient déjà le nouveau contenu"), places) + autres;
 }
 
-// The pair's stale temporaries, left by saves that were killed: never while another save
-// runs (the caller holds the lock), and only where the folder can be listed.
-int SupprimeRestes(const Paire& paire, const std::string& prefixe) {
-    if (!paire.dossierLisible()) return 0;
-    const int fd = ::openat(paire.dossier(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
+// The temporaries named with `prefixe` in a folder that can be listed.
+std::vector<std::string> Temporaires(int dossier, const std::string& prefixe) {
+    std::vector<std::string> noms;
+    const int fd = ::openat(dossier, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return noms;
     DIR* d = ::fdopendir(fd);
     if (d == nullptr) {
         ::close(fd);
-        return 0;
+        return noms;
     }
-    std::vector<std::string> restes;
     while (const dirent* e = ::readdir(d))
-        if (EstTemporaireDe(e->d_name, prefixe)) restes.emplace_back(e->d_name);
+        if (EstTemporaireDe(e->d_name, prefixe)) noms.emplace_back(e->d_name);
     ::closedir(d);
-    int supprimes = 0;
-    for (const auto& nom : restes)
-        supprimes += Supprime(paire.dossier(), nom.c_str()) == 0;
-    return supprimes;
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+// A kept file's name: NAME.tm2.precedent beside NAME.tm2.
+std::string NomPrecedent(const std::string& nom) { return nom + ".precedent"; }
+
+// Whether `nom` may take a kept file: free, or a regular file of ours (nobody else's file is
+// replaced).
+bool PrecedentLibre(int dossier, const std::string& nom) {
+    struct stat st {};
+    if (::fstatat(dossier, nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// What a leftover holds: a whole project, a whole image, or neither.
+struct Reste {
+    std::string nom;
+    timespec changement{};
+    std::optional<BlocParametres> projet, image;
+};
+
+// The stale temporaries of the pair NAME (`base`) in one folder, left by saves that were
+// killed, while this save holds the folder's lock: the newest whole project and the image of
+// the same block (else the newest image) are kept one more round as NAME.tm2.precedent and
+// NAME.hex.precedent, replacing the previous round's; the rest goes. Only our own files are
+// touched. Says what was kept, or an empty text.
+std::string RangeRestes(int dossier, const std::string& cheminDossier, const std::string& base) {
+    std::vector<Reste> restes;
+    for (const std::string& nom : Temporaires(dossier, PrefixeTemporaires(base))) {
+        struct stat st {};
+        if (::fstatat(dossier, nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        Reste r{nom, st.st_ctim, {}, {}};
+        std::vector<std::uint8_t> octets;
+        if (LitDebut(dossier, nom, TailleImageMax, octets)) {
+            ProjetLu projet;
+            ImageLue image;
+            if (octets.size() == TailleProjet && octets[0] != ':' && DecodeProjet(octets, projet))
+                r.projet = projet.bloc;
+            else if (!LitImageHex(std::string_view(reinterpret_cast<const char*>(octets.data()),
+                                                   octets.size()),
+                                  image))
+                r.image = image.bloc;
+        }
+        restes.push_back(std::move(r));
+    }
+    if (restes.empty()) return {};
+    auto plusRecent = [](const Reste* a, const Reste& b) {
+        return a == nullptr || std::tie(a->changement.tv_sec, a->changement.tv_nsec) <
+                                   std::tie(b.changement.tv_sec, b.changement.tv_nsec);
+    };
+    const Reste* projet = nullptr;
+    for (const Reste& r : restes)
+        if (r.projet && plusRecent(projet, r)) projet = &r;
+    const Reste* image = nullptr;
+    for (const Reste& r : restes)
+        if (r.image && (!projet || r.image == projet->projet) && plusRecent(image, r)) image = &r;
+
+    std::vector<std::string> gardes;
+    std::vector<const Reste*> places;
+    bool renomme[2] = {false, false};
+    const std::pair<const Reste*, const char*> choix[2] = {{projet, ".tm2"}, {image, ".hex"}};
+    for (int k = 0; k < 2; ++k) {
+        const Reste* reste = choix[k].first;
+        if (reste == nullptr) continue;
+        const std::string precedent = NomPrecedent(base + choix[k].second);
+        places.push_back(reste);
+        renomme[k] = PrecedentLibre(dossier, precedent) &&
+                     Renomme(dossier, reste->nom.c_str(), dossier, precedent.c_str()) == 0;
+        // Else it stays hidden, and named.
+        gardes.push_back(cheminDossier + "/" + (renomme[k] ? precedent : reste->nom));
+    }
+    // One round only: a kept file does not stay beside an older partner.
+    for (int k = 0; k < 2; ++k) {
+        const std::string precedent = NomPrecedent(base + choix[k].second);
+        if (choix[k].first == nullptr && renomme[1 - k] && PrecedentLibre(dossier, precedent))
+            Supprime(dossier, precedent.c_str());
+    }
+    for (const Reste& r : restes)
+        if (std::find(places.begin(), places.end(), &r) == places.end())
+            Supprime(dossier, r.nom.c_str());
+    if (gardes.empty()) return {};
+    std::string liste;
+    for (const auto& g : gardes)
+        liste += (liste.empty() ? "" : ", ") + g;
+    return Imprime(Traduit("un enregistrement interrompu avait laissé le contenu précédent : "
+                           "gardé sous %s"),
+                   liste);
 }
 
 } // namespace
@@ -465,12 +491,10 @@ std::string PrefixeTemporaires(const std::string& nom) {
 
 Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fichiers) {
     if (fichiers.empty()) return Resultat::Succes();
-    const std::string prefixe = PrefixeTemporaires(SepareChemin(fichiers[0].chemin).second);
     std::vector<Cible> cibles(fichiers.size());
     for (std::size_t i = 0; i < fichiers.size(); ++i) {
         Cible& c = cibles[i];
         c.fichier = &fichiers[i];
-        c.prefixe = &prefixe;
         if (SepareChemin(c.fichier->chemin).first != paire.cheminDossier())
             return c.echec(Traduit("hors du dossier de la paire"));
         if (Resultat r = Resout(c, paire); !r) return r;
@@ -524,10 +548,16 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
                     c.garderPrecedent = true;
                     remise += Imprime(Traduit(" ; %s : remise en place impossible : %s"),
                                       c.fichier->chemin, r.raison);
-                    const std::string& ancien = c.echange ? c.temporaire : c.sauvegarde;
-                    if (!ancien.empty())
+                    std::string& ancien = c.echange ? c.temporaire : c.sauvegarde;
+                    if (!ancien.empty()) {
+                        // Named where no later save removes it.
+                        const std::string precedent = NomPrecedent(c.nom);
+                        if (PrecedentLibre(c.fd(), precedent) &&
+                            Renomme(c.fd(), ancien.c_str(), c.fd(), precedent.c_str()) == 0)
+                            ancien = precedent;
                         remise += Imprime(Traduit(" ; l'ancien contenu est gardé sous %s"),
                                           c.dossier + "/" + ancien);
+                    }
                 }
         if (remise.empty()) {
             if (std::any_of(cibles.begin(), cibles.end(), [](const Cible& c) { return c.place; }))
@@ -537,16 +567,59 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
         return Resultat::Echec(pose.raison + remise + Traduit(" ; ATTENTION : ") + Contenus(cibles));
     }
 
-    // Old contents go, with what killed saves of this pair left; then the folders are
-    // flushed so that the renames survive a crash.
+    // Old contents go, and what killed saves of this pair left is kept one more round; then
+    // the folders are flushed so that the renames survive a crash.
     for (auto& c : cibles)
         c.nettoie();
-    SupprimeRestes(paire, prefixe);
+    std::string remarque;
+    for (std::size_t i = 0; i < cibles.size(); ++i) {
+        const Cible& c = cibles[i];
+        const std::string base = ChangeExtension(c.nom, "");
+        const bool deja = std::any_of(cibles.begin(), cibles.begin() + static_cast<std::ptrdiff_t>(i),
+                                      [&](const Cible& autre) {
+                                          return MemeDossier(autre, c) &&
+                                                 ChangeExtension(autre.nom, "") == base;
+                                      });
+        if (deja || !c.dossierLisible) continue;
+        const std::string garde = RangeRestes(c.fd(), c.dossier, base);
+        if (!garde.empty()) remarque += (remarque.empty() ? "" : " ; ") + garde;
+    }
     for (const Cible* c : ordre)
         if (c->dossierLisible && Synchronise(c->fd()) != 0)
             return c->echecSysteme(
                 Traduit("tout est remplacé, mais l'écriture du dossier sur disque a échoué"), errno);
-    return Resultat::Succes();
+    return Resultat::Succes(remarque);
+}
+
+std::vector<std::string> Conserves(const Paire& paire, const std::string& chemin) {
+    std::vector<std::string> conserves;
+    std::vector<struct stat> vus;
+    const std::string base = ChangeExtension(SepareChemin(chemin).second, "");
+    for (const char* extension : {".tm2", ".hex"}) {
+        Destination d;
+        if (!SuitLiens(paire.dossier(), paire.cheminDossier(), paire.dossierLisible(),
+                       base + extension, d) ||
+            !d.lisible)
+            continue;
+        const std::string prefixe = PrefixeTemporaires(d.nom);
+        for (const std::string& nom : Temporaires(d.fd(), prefixe)) {
+            const std::string complet = d.cheminDossier + "/" + nom;
+            if (std::find(conserves.begin(), conserves.end(), complet) != conserves.end())
+                continue;
+            struct stat st {};
+            if (::fstatat(d.fd(), nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+            // The same file seen through two names of one folder.
+            if (std::any_of(vus.begin(), vus.end(), [&](const struct stat& v) {
+                    return v.st_dev == st.st_dev && v.st_ino == st.st_ino;
+                }))
+                continue;
+            vus.push_back(st);
+            conserves.push_back(complet);
+        }
+    }
+    return conserves;
 }
 
 Resultat EcritAtomique(const std::string& chemin, const std::string& contenu) {

@@ -31,18 +31,19 @@ Resultat EcritPaire(const Paire& paire, const std::string& nom, const BlocParame
 } // namespace
 
 Resultat SauvegardeProjet(const std::string& nom, const BlocParametres& bloc,
-                          const ReglagesMecaniques& reglages, std::ostream& echo) {
+                          const ReglagesMecaniques& reglages, std::ostream& echo,
+                          const Attente& attente) {
     Paire paire;
-    if (Resultat r = Paire::Ouvre(nom, Acces::Ecriture, paire); !r)
+    if (Resultat r = Paire::Ouvre(nom, Acces::Ecriture, paire, attente); !r)
         return Resultat::Echec(Precise(nom, r.raison));
     return EcritPaire(paire, nom, bloc, reglages, echo);
 }
 
 Resultat ModifieProjet(const std::string& projet,
                        const std::function<Resultat(ProjetLu& projet)>& modifie,
-                       std::ostream& echo) {
+                       std::ostream& echo, const Attente& attente) {
     Paire paire;
-    if (Resultat r = Paire::Ouvre(projet, Acces::Ecriture, paire); !r)
+    if (Resultat r = Paire::Ouvre(projet, Acces::Ecriture, paire, attente); !r)
         return Resultat::Echec(Precise(projet, r.raison));
     ProjetLu lu;
     if (Resultat r = LitProjet(paire, projet, lu); !r) return r;
@@ -52,9 +53,9 @@ Resultat ModifieProjet(const std::string& projet,
     return EcritPaire(paire, projet, lu.bloc, lu.Complete({}), echo);
 }
 
-Resultat ExporteProjet(const std::string& projet, std::ostream& echo) {
+Resultat ExporteProjet(const std::string& projet, std::ostream& echo, const Attente& attente) {
     Paire paire;
-    if (Resultat r = Paire::Ouvre(projet, Acces::Ecriture, paire); !r)
+    if (Resultat r = Paire::Ouvre(projet, Acces::Ecriture, paire, attente); !r)
         return Resultat::Echec(Precise(projet, r.raison));
     ProjetLu lu;
     if (Resultat r = LitProjet(paire, projet, lu); !r) return r;

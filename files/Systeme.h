@@ -3,11 +3,41 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace q7::systeme {
+
+// A file descriptor that closes itself.
+class Descripteur {
+  public:
+    Descripteur() = default;
+    explicit Descripteur(int fd) : fd_(fd) {}
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    Descripteur(Descripteur&& d) noexcept : fd_(std::exchange(d.fd_, -1)) {}
+    Descripteur& operator=(Descripteur&& d) noexcept {
+        std::swap(fd_, d.fd_);
+        return *this;
+    }
+    ~Descripteur() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // A close that can report a delayed write error.
+    int ferme() {
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+  private:
+    int fd_ = -1;
+};
 
 enum class Appel {
     Ouverture,       // open, openat

@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "files/FichierProjet.h"
+#include "files/Remplacement.h"
 #include "files/Sauvegarde.h"
 #include "model/Conversions.h"
 #include "model/Nombres.h"
@@ -712,6 +713,7 @@ void TForm1::VitesseFoc(int n) {
 // ---- Files ----
 
 void TForm1::ButtonOuvrirClick(QObject*) {
+    if (occupe_) return; // one file operation at a time
     const auto choix =
         Modal([this] { return plateforme_.ouvrir(this, NomFichierOuvert, FiltreProjet); });
     if (!choix) return;
@@ -719,22 +721,34 @@ void TForm1::ButtonOuvrirClick(QObject*) {
 }
 
 void TForm1::OuvreProjet(const QString& chemin) {
+    if (occupe_) return;
     NomFichierOuvert = chemin;
     const std::string local = CheminLocal(NomFichierOuvert);
     ProjetLu projet;
     Partenaire image;
+    std::vector<std::string> conserves;
     // The project and the image beside it, read under the same lock. A file that cannot be
     // read changes nothing: no refresh over what the user typed.
-    if (Resultat r = LitSousVerrou(local,
-                                   [&](const Paire& paire) {
-                                       Resultat lu = LitProjet(paire, local, projet);
-                                       if (lu)
-                                           image = LitPartenaire(paire, local, false, projet.bloc);
-                                       return lu;
-                                   });
-        !r)
+    const auto lu = SousVerrou(tr("Ouverture"), [&](const Attente& attente) {
+        return LitSousVerrou(
+            local,
+            [&](const Paire& paire) {
+                Resultat r = LitProjet(paire, local, projet);
+                if (r) {
+                    image = LitPartenaire(paire, local, false, projet.bloc);
+                    conserves = Conserves(paire, local);
+                }
+                return r;
+            },
+            attente);
+    });
+    if (!lu) {
+        Annonce_->dit(tr("Ouverture annulée."));
+        return;
+    }
+    if (!*lu)
         throw std::runtime_error(
-            tr("Ouverture du projet impossible : %1").arg(Texte(r.raison)).toStdString());
+            tr("Ouverture du projet impossible : %1").arg(Texte(lu->raison)).toStdString());
     ParamAffiche = projet.bloc;
     const ReglagesMecaniques reglages = projet.Complete({FrequenceQuartz, PasParTour, DureeTour});
     FrequenceQuartz = reglages.FrequenceQuartz;
@@ -742,7 +756,7 @@ void TForm1::OuvreProjet(const QString& chemin) {
     DureeTour = reglages.DureeTour;
     // An image from another save is the one that would be flashed: said once, also when the
     // refresh fails.
-    auto avertit = [this, &image] {
+    auto avertit = [this, &image, &conserves] {
         const QString fichier = QFile::decodeName(QByteArray::fromStdString(image.fichier));
         QString texte;
         if (image.etat == EtatPartenaire::Different)
@@ -754,6 +768,16 @@ void TForm1::OuvreProjet(const QString& chemin) {
             texte = tr("L'image à côté de ce projet est illisible (%1). Sauvegardez le projet "
                        "pour la refaire avant de programmer le contrôleur.")
                         .arg(Texte(image.raison));
+        if (!conserves.empty()) {
+            QStringList noms;
+            for (const std::string& c : conserves)
+                noms << QFile::decodeName(QByteArray::fromStdString(c));
+            texte += (texte.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                     tr("Un enregistrement interrompu a laissé des fichiers cachés qui gardent le "
+                        "projet et l'image d'avant : %1. Le prochain enregistrement les gardera, "
+                        "visibles, sous le nom de leur fichier suivi de .precedent.")
+                         .arg(noms.join(QStringLiteral(", ")));
+        }
         if (!texte.isEmpty() && plateforme_.avertissement)
             Modal([&] { plateforme_.avertissement(this, TitreApplication, texte, {}); });
     };
@@ -768,14 +792,28 @@ void TForm1::OuvreProjet(const QString& chemin) {
 }
 
 void TForm1::ButtonSauvegarderClick(QObject*) {
+    if (occupe_) return; // one file operation at a time
     const auto choix =
         Modal([this] { return plateforme_.sauver(this, NomFichierSauve, FiltreProjet); });
     if (!choix) return;
     NomFichierSauve = Texte(ChangeExtension(choix->toStdString(), ".tm2"));
     std::ostream& echo = plateforme_.echo ? *plateforme_.echo : std::cout;
-    if (Resultat r = SauvegardeProjet(CheminLocal(NomFichierSauve), ParamCourant,
-                                      {FrequenceQuartz, PasParTour, DureeTour}, echo);
-        !r)
+    const std::string chemin = CheminLocal(NomFichierSauve);
+    const BlocParametres bloc = ParamCourant;
+    const ReglagesMecaniques reglages{FrequenceQuartz, PasParTour, DureeTour};
+    const auto r = SousVerrou(tr("Sauvegarde"), [&](const Attente& attente) {
+        return SauvegardeProjet(chemin, bloc, reglages, echo, attente);
+    });
+    if (!r) {
+        Annonce_->dit(tr("Sauvegarde annulée : rien n'a été écrit."));
+        return;
+    }
+    if (!*r)
         throw std::runtime_error(
-            tr("Sauvegarde impossible : %1").arg(Texte(r.raison)).toStdString());
+            tr("Sauvegarde impossible : %1").arg(Texte(r->raison)).toStdString());
+    if (!r->remarque.empty() && plateforme_.avertissement)
+        Modal([&] {
+            plateforme_.avertissement(this, TitreApplication,
+                                      tr("Sauvegarde faite ; %1.").arg(Texte(r->remarque)), {});
+        });
 }

@@ -12,6 +12,8 @@
 #include <ostream>
 #include <vector>
 
+#include "files/Fichiers.h"
+#include "files/Paire.h"
 #include "model/BlocParametres.h"
 #include "timing/Mecanique.h"
 #include "ui/Accessibilite.h"
@@ -176,6 +178,11 @@ class TForm1 : public QWidget {
     // Runs what shows a box, a dialog or a menu; then the focus goes back where it was.
     template <class F> decltype(auto) Modal(F&& montre);
     void RendFocus(QWidget* precedent);
+    // Runs a file operation on a worker thread. While it waits for another's lock the
+    // window repaints and takes no input; after a moment a dialog (`action` its title) says
+    // who holds the lock and can cancel. None when cancelled: then nothing was written.
+    std::optional<q7::Resultat> SousVerrou(
+        const QString& action, const std::function<q7::Resultat(const q7::Attente&)>& travail);
     bool ToucheListe(QObject* objet, const QKeyEvent* k);
     void MenuMecanique(QLineEdit* edit, const QPoint& position);
     void LieEvenements();
@@ -198,6 +205,7 @@ class TForm1 : public QWidget {
     q7::Plateforme plateforme_;
     q7::Couplage couplage_;
     bool activee_ = false;
+    bool occupe_ = false; // a file operation runs: no other starts
     QString projetAuDemarrage_;
 
     QLineEdit* EditFrequenceQuartz_ = nullptr;

@@ -244,6 +244,23 @@ for _ in $(seq 100); do
         melanges=$((melanges + 1))
 done
 check "export racing new: 100 whole pairs" test "$melanges" -eq 0
+# What a killed save leaves: named by show, kept by the next save as .precedent, which it says.
+"$cli" new p > /dev/null
+cp autre.tm2 .cq7-p.Ab3dEf6hIj
+cp autre.hex .cq7-p.Zz9yXx8wVv
+"$cli" show p.tm2 > show
+check "show names what a killed save left" grep -qxF \
+    "$(printf '%-17s' Conserve)$(mf "%s (laissés par un enregistrement interrompu : le projet et l'image qui précèdent ; le prochain enregistrement les garde sous NOM.tm2.precedent et NOM.hex.precedent)" './.cq7-p.Ab3dEf6hIj, ./.cq7-p.Zz9yXx8wVv')" show
+check "... before the partner's line" test "$(tail -n 1 show | cut -c1-10)" = "Partenaire"
+check "JSON: conserve" test "$("$cli" show --json p.tm2 | python3 -c 'import json, sys; print(json.load(sys.stdin)["conserve"])')" = \
+    "['./.cq7-p.Ab3dEf6hIj', './.cq7-p.Zz9yXx8wVv']"
+"$cli" set p.tm2 JeuAD=7 > /dev/null 2> err
+check "the next save keeps them as .precedent" sh -c 'cmp -s p.tm2.precedent autre.tm2 && cmp -s p.hex.precedent autre.hex'
+check "... and says so" test "$(cat err)" = \
+    "configq7-cli: $(mf "un enregistrement interrompu avait laissé le contenu précédent : gardé sous %s" './p.tm2.precedent, ./p.hex.precedent')"
+check "... leaving nothing hidden" test "$(ls -A | grep -c '^\.cq7')" -eq 0
+check "JSON: nothing kept hidden" test "$("$cli" show --json p.tm2 | python3 -c 'import json, sys; print(json.load(sys.stdin)["conserve"])')" = "[]"
+check "no Conserve line then" sh -c '! "$0" show p.tm2 | grep -q "^Conserve"' "$cli"
 cd "$dir"
 
 # What goes out before flashing: diff misses nothing, messages stay on one line, JSON that

@@ -126,11 +126,17 @@ int main(int argc, char** argv) {
             ++entieres;
             faussesAlertes += vu != EtatPartenaire::Identique;
         }
-        // The next save leaves the pair, nothing else.
+        // The next save leaves the pair, and what the killed one left kept as a whole
+        // project or image under the .precedent names; nothing else.
         Sauve(projet, versions[t % 2]);
         for (const auto& e : std::filesystem::directory_iterator(dossier)) {
             const std::string nom = e.path().filename().string();
-            if (nom != "m.tm2" && nom != "m.hex") {
+            const bool garde =
+                (nom == "m.tm2.precedent" &&
+                 (Lit(e.path()) == versions[0].projet || Lit(e.path()) == versions[1].projet)) ||
+                (nom == "m.hex.precedent" &&
+                 (Lit(e.path()) == versions[0].image || Lit(e.path()) == versions[1].image));
+            if (nom != "m.tm2" && nom != "m.hex" && !garde) {
                 ++restes;
                 std::fprintf(stderr, "left after the next save: %s\n", nom.c_str());
                 std::filesystem::remove(e.path());

@@ -760,9 +760,9 @@ TEST_F(Remplacement, AReaderWithoutTheLockReadsAgainAfterASave) {
 }
 
 // Killed between its two renames: the new project beside the old image, which the pair's
-// reader reports; the old project survives in a hidden temporary named after the pair, and
-// the next save removes it, leaving nothing behind.
-TEST_F(Remplacement, AKilledSaveIsReportedAndCleanedUpByTheNext) {
+// reader reports, naming the hidden files that keep the rest; the next save keeps the old
+// project one more round as m.tm2.precedent, byte for byte, and says so.
+TEST_F(Remplacement, AKilledSaveIsNamedAndKeptOneMoreRoundByTheNext) {
     const std::string projet = chemin("m.tm2");
     std::ostringstream echo;
     ASSERT_TRUE(SauvegardeProjet(projet, BlocAvecJeu(1), ReglagesMecaniques::ParDefaut(), echo));
@@ -779,18 +779,248 @@ TEST_F(Remplacement, AKilledSaveIsReportedAndCleanedUpByTheNext) {
     const Vue v = Lit(projet);
     EXPECT_EQ(v.bloc.JeuAD(), 222);
     EXPECT_EQ(v.image, EtatPartenaire::Different);
-    std::set<std::string> restes;
+    std::vector<std::string> conserves;
+    ASSERT_TRUE(LitSousVerrou(projet, [&](const q7::Paire& paire) {
+        conserves = Conserves(paire, projet);
+        return Resultat::Succes();
+    }));
+    std::set<std::string> caches;
     for (const auto& nom : Noms(dossier_))
-        if (nom.rfind(".cq7-m.", 0) == 0) restes.insert(nom);
-    EXPECT_FALSE(restes.empty());
+        if (nom.rfind(".cq7-m.", 0) == 0) caches.insert(dossier_.string() + "/" + nom);
+    EXPECT_EQ(std::set<std::string>(conserves.begin(), conserves.end()), caches);
     const auto ancien = EncodeProjet(BlocAvecJeu(1), ReglagesMecaniques::ParDefaut());
-    EXPECT_TRUE(std::any_of(restes.begin(), restes.end(), [&](const std::string& nom) {
-        return Contenu(chemin(nom)) == std::string(ancien.begin(), ancien.end());
-    })) << "the previous project is kept in a temporary";
+    EXPECT_TRUE(std::any_of(caches.begin(), caches.end(), [&](const std::string& c) {
+        return Contenu(c) == std::string(ancien.begin(), ancien.end());
+    })) << "the previous project is among the named files";
 
-    ASSERT_TRUE(SauvegardeProjet(projet, BlocAvecJeu(333), ReglagesMecaniques::ParDefaut(), echo));
-    EXPECT_EQ(Noms(dossier_), (std::set<std::string>{"m.hex", "m.tm2"}));
+    const Resultat r =
+        SauvegardeProjet(projet, BlocAvecJeu(333), ReglagesMecaniques::ParDefaut(), echo);
+    ASSERT_TRUE(r) << r.raison;
+    EXPECT_NE(r.remarque.find(chemin("m.tm2.precedent")), std::string::npos) << r.remarque;
+    // The unplaced image was the killed save's, not the old project's: no partner kept.
+    EXPECT_EQ(Noms(dossier_), (std::set<std::string>{"m.hex", "m.tm2", "m.tm2.precedent"}));
+    EXPECT_EQ(Contenu(chemin("m.tm2.precedent")), std::string(ancien.begin(), ancien.end()));
     EXPECT_EQ(Lit(projet).image, EtatPartenaire::Identique);
+    // Kept until another interrupted save leaves something to keep.
+    const Resultat encore =
+        SauvegardeProjet(projet, BlocAvecJeu(444), ReglagesMecaniques::ParDefaut(), echo);
+    EXPECT_TRUE(encore.remarque.empty()) << encore.remarque;
+    EXPECT_EQ(Contenu(chemin("m.tm2.precedent")), std::string(ancien.begin(), ancien.end()));
+}
+
+// Leftovers of several killed saves: the newest whole project and the image of its block
+// become the one .precedent pair, replacing the last one; another user's leftovers and
+// kept files are neither removed nor replaced.
+TEST_F(Remplacement, KeptFilesAreOnePairOfTheNewestProject) {
+    const auto projetDe = [](std::uint16_t jeu) {
+        const auto o = EncodeProjet(BlocAvecJeu(jeu), ReglagesMecaniques::ParDefaut());
+        return std::string(o.begin(), o.end());
+    };
+    const auto imageDe = [](std::uint16_t jeu) {
+        return TexteHex(EnregistrementsBloc(BlocAvecJeu(jeu)));
+    };
+    // Their ctime cannot be set: the order of writing is their age.
+    const auto reste = [&](const std::string& nom, const std::string& contenu) {
+        Ecrit(chemin(nom), contenu);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    Ecrit(chemin("m.tm2.precedent"), projetDe(9));
+    Ecrit(chemin("m.hex.precedent"), imageDe(9));
+    reste(".cq7-m.AAAAAAAAAA", projetDe(1));
+    reste(".cq7-m.BBBBBBBBBB", imageDe(2));
+    reste(".cq7-m.CCCCCCCCCC", imageDe(3));
+    reste(".cq7-m.DDDDDDDDDD", projetDe(3));
+    reste(".cq7-m.EEEEEEEEEE", imageDe(4));      // newer, but not the project's
+    reste(".cq7-m.FFFFFFFFFF", "partiel\n");    // neither
+    std::ostringstream echo;
+    const Resultat r =
+        SauvegardeProjet(chemin("m.tm2"), BlocAvecJeu(5), ReglagesMecaniques::ParDefaut(), echo);
+    ASSERT_TRUE(r) << r.raison;
+    EXPECT_EQ(Noms(dossier_),
+              (std::set<std::string>{"m.hex", "m.tm2", "m.hex.precedent", "m.tm2.precedent"}));
+    EXPECT_EQ(Contenu(chemin("m.tm2.precedent")), projetDe(3));
+    EXPECT_EQ(Contenu(chemin("m.hex.precedent")), imageDe(3));
+    EXPECT_NE(r.remarque.find(chemin("m.tm2.precedent")), std::string::npos) << r.remarque;
+    EXPECT_NE(r.remarque.find(chemin("m.hex.precedent")), std::string::npos) << r.remarque;
+
+    if (::geteuid() != 0) return;
+    // Someone else's: kept hidden (and named) rather than replacing their .precedent.
+    ASSERT_EQ(::chown(chemin("m.tm2.precedent").c_str(), Personne, Personne), 0);
+    reste(".cq7-m.GGGGGGGGGG", projetDe(6));
+    reste(".cq7-m.HHHHHHHHHH", projetDe(7));
+    ASSERT_EQ(::chown(chemin(".cq7-m.HHHHHHHHHH").c_str(), Personne, Personne), 0);
+    const Resultat r2 =
+        SauvegardeProjet(chemin("m.tm2"), BlocAvecJeu(8), ReglagesMecaniques::ParDefaut(), echo);
+    ASSERT_TRUE(r2) << r2.raison;
+    EXPECT_EQ(Contenu(chemin("m.tm2.precedent")), projetDe(3));
+    EXPECT_EQ(Contenu(chemin("m.hex.precedent")), imageDe(3)) << "its partner stays";
+    EXPECT_EQ(Contenu(chemin(".cq7-m.GGGGGGGGGG")), projetDe(6));
+    EXPECT_EQ(Contenu(chemin(".cq7-m.HHHHHHHHHH")), projetDe(7));
+    EXPECT_NE(r2.remarque.find(chemin(".cq7-m.GGGGGGGGGG")), std::string::npos) << r2.remarque;
+}
+
+// A pair reached through links from two folders: A/p.tm2 -> ../T/p.tm2 and B/p.tm2 -> T/p.tm2
+// by its full path, and the same for p.hex.
+class PaireLiee : public Remplacement {
+  protected:
+    void SetUp() override {
+        Remplacement::SetUp();
+        for (const char* d : {"A", "B", "T"})
+            std::filesystem::create_directory(chemin(d));
+        std::ostringstream echo;
+        ASSERT_TRUE(SauvegardeProjet(chemin("T/p.tm2"), BlocAvecJeu(1),
+                                     ReglagesMecaniques::ParDefaut(), echo));
+        for (const char* e : {".tm2", ".hex"}) {
+            std::filesystem::create_symlink(std::string("../T/p") + e, chemin(std::string("A/p") + e));
+            std::filesystem::create_symlink(chemin(std::string("T/p") + e), chemin(std::string("B/p") + e));
+        }
+    }
+    static bool SauveDans(const std::string& projet, std::uint16_t jeu) {
+        std::ostringstream echo;
+        return static_cast<bool>(
+            SauvegardeProjet(projet, BlocAvecJeu(jeu), ReglagesMecaniques::ParDefaut(), echo));
+    }
+    static int Fin(pid_t pid) {
+        int statut = 0;
+        ::waitpid(pid, &statut, 0);
+        return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    }
+    bool Liens() const {
+        for (const char* n : {"A/p.tm2", "A/p.hex", "B/p.tm2", "B/p.hex"})
+            if (!std::filesystem::is_symlink(chemin(n))) return false;
+        return true;
+    }
+};
+
+// A save through A stopped between its renames, and one through B started then: B's waits
+// for the lock of T, where the files are, and the pair is B's, whole.
+TEST_F(PaireLiee, SavesThroughLinksTakeTheLockOfTheTargetsFolder) {
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+    const std::string a = chemin("A/p.tm2"), b = chemin("B/p.tm2");
+    const pid_t premier = ::fork();
+    if (premier == 0) {
+        arret = {Appel::Renommage, "p.hex", signal[1], 300};
+        systeme::DefinitPanne(&PanneArret);
+        ::_exit(SauveDans(a, 111) ? 0 : 1);
+    }
+    char c;
+    ASSERT_EQ(::read(signal[0], &c, 1), 1);
+    const pid_t second = ::fork();
+    if (second == 0) ::_exit(SauveDans(b, 222) ? 0 : 1);
+    EXPECT_EQ(Fin(premier), 0);
+    EXPECT_EQ(Fin(second), 0);
+    ::close(signal[0]);
+    ::close(signal[1]);
+    const Vue v = Lit(chemin("T/p.tm2"));
+    EXPECT_EQ(v.bloc.JeuAD(), 222);
+    EXPECT_EQ(v.image, EtatPartenaire::Identique);
+    EXPECT_TRUE(Liens());
+    EXPECT_EQ(Noms(chemin("T")), (std::set<std::string>{"p.hex", "p.tm2"}));
+    EXPECT_EQ(Noms(chemin("A")), (std::set<std::string>{"p.hex", "p.tm2"}));
+}
+
+// A save through the links killed between its renames left its files in T: the reader
+// through the links names them there, and the next save, from T itself, keeps the old
+// project as T/p.tm2.precedent.
+TEST_F(PaireLiee, AKilledSaveThroughLinksIsNamedAndKeptWhereItsFilesAre) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        arret = {Appel::Renommage, "p.hex", -1, 0, true};
+        systeme::DefinitPanne(&PanneArret);
+        SauveDans(chemin("A/p.tm2"), 222);
+        ::_exit(0);
+    }
+    int statut = 0;
+    ::waitpid(pid, &statut, 0);
+    ASSERT_TRUE(WIFSIGNALED(statut));
+    std::vector<std::string> conserves;
+    ASSERT_TRUE(LitSousVerrou(chemin("A/p.tm2"), [&](const q7::Paire& paire) {
+        conserves = Conserves(paire, chemin("A/p.tm2"));
+        return Resultat::Succes();
+    }));
+    ASSERT_FALSE(conserves.empty());
+    for (const auto& c : conserves) {
+        EXPECT_EQ(c.rfind(chemin("A") + "/../T/.cq7-p.", 0), 0u) << c;
+        EXPECT_TRUE(std::filesystem::exists(c)) << c;
+    }
+    std::ostringstream echo;
+    const Resultat r =
+        SauvegardeProjet(chemin("T/p.tm2"), BlocAvecJeu(3), ReglagesMecaniques::ParDefaut(), echo);
+    ASSERT_TRUE(r) << r.raison;
+    const auto ancien = EncodeProjet(BlocAvecJeu(1), ReglagesMecaniques::ParDefaut());
+    EXPECT_EQ(Contenu(chemin("T/p.tm2.precedent")), std::string(ancien.begin(), ancien.end()));
+    EXPECT_EQ(Noms(chemin("T")), (std::set<std::string>{"p.hex", "p.tm2", "p.tm2.precedent"}));
+}
+
+// Two pairs whose links cross two folders: A/p.tm2 -> X, A/p.hex -> Y, and B/p.tm2 -> Y,
+// B/p.hex -> X. A save through A stopped between its two locks, and one through B started
+// then: the locks are taken in one order, so B's waits for A's instead of holding Y.
+TEST_F(Remplacement, CrossedLinksNeverDeadlock) {
+    for (const char* d : {"A", "B", "X", "Y"})
+        std::filesystem::create_directory(chemin(d));
+    std::filesystem::create_symlink(chemin("X/a.tm2"), chemin("A/p.tm2"));
+    std::filesystem::create_symlink(chemin("Y/a.hex"), chemin("A/p.hex"));
+    std::filesystem::create_symlink(chemin("Y/b.tm2"), chemin("B/p.tm2"));
+    std::filesystem::create_symlink(chemin("X/b.hex"), chemin("B/p.hex"));
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+    static int ecriture, verrous;
+    ecriture = signal[1];
+    verrous = 0;
+    const pid_t premier = ::fork();
+    if (premier == 0) {
+        systeme::DefinitPanne([](Appel appel, const char*) {
+            if (appel == Appel::Verrou && ++verrous == 2) {
+                [[maybe_unused]] const ssize_t n = ::write(ecriture, "x", 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+            return 0;
+        });
+        std::ostringstream echo;
+        ::_exit(SauvegardeProjet(chemin("A/p.tm2"), BlocAvecJeu(1), ReglagesMecaniques::ParDefaut(),
+                                 echo)
+                    ? 0
+                    : 1);
+    }
+    char c;
+    ASSERT_EQ(::read(signal[0], &c, 1), 1);
+    std::ostringstream echo;
+    const Resultat r =
+        SauvegardeProjet(chemin("B/p.tm2"), BlocAvecJeu(2), ReglagesMecaniques::ParDefaut(), echo);
+    EXPECT_TRUE(r) << r.raison;
+    int statut = 0;
+    ::waitpid(premier, &statut, 0);
+    EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    EXPECT_EQ(Lit(chemin("A/p.tm2")).image, EtatPartenaire::Identique);
+    EXPECT_EQ(Lit(chemin("B/p.tm2")).image, EtatPartenaire::Identique);
+    ::close(signal[0]);
+    ::close(signal[1]);
+}
+
+// An export that finds, once it has read its project, the image's link changed to a folder
+// it holds no lock of, writes nothing there.
+TEST_F(PaireLiee, ALinkChangedAfterTheLocksIsRefused) {
+    std::filesystem::create_directory(chemin("U"));
+    static std::string lien, ailleurs;
+    lien = chemin("A/p.hex");
+    ailleurs = chemin("U/p.hex");
+    arret = {};
+    systeme::DefinitPanne([](Appel appel, const char*) {
+        if (!arret.fait && appel == Appel::Lecture) {
+            arret.fait = true;
+            std::filesystem::remove(lien);
+            std::filesystem::create_symlink(ailleurs, lien);
+        }
+        return 0;
+    });
+    std::ostringstream echo;
+    const Resultat r = ExporteProjet(chemin("A/p.tm2"), echo);
+    systeme::DefinitPanne(nullptr);
+    ASSERT_TRUE(arret.fait);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.raison.find("n'est pas verrouillé"), std::string::npos) << r.raison;
+    EXPECT_TRUE(std::filesystem::is_empty(chemin("U")));
 }
 
 // Stale temporaries go only with their own pair's next save, and not while another save

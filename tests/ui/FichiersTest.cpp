@@ -4,11 +4,15 @@
 #include "Attendus.h"
 #include "Dossier.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 #include "files/FichierHex.h"
@@ -379,4 +383,115 @@ TEST_F(Fichiers, TimerLineKeepsTheHalfStepTheWindowShows) {
         EXPECT_TRUE(erreurs.isEmpty()) << v1.toStdString() << erreurs.join('|').toStdString();
         EXPECT_EQ(Contenu(Chemin("w2.tm2")), Contenu(Chemin("p.tm2"))) << v1.toStdString();
     }
+}
+
+namespace {
+
+// Another process holding the folder's lock as a save does, until it is killed or `duree`
+// seconds have passed.
+struct Tenant {
+    QProcess p;
+    Tenant(const QString& dossier, const QString& duree) {
+        p.start(QStringLiteral("flock"),
+                {QStringLiteral("-x"), dossier + QStringLiteral("/.cq7.verrou"), QStringLiteral("-c"),
+                 QStringLiteral("echo pris; sleep ") + duree});
+        EXPECT_TRUE(p.waitForReadyRead(5000));
+        EXPECT_EQ(p.readAll(), "pris\n");
+    }
+    ~Tenant() {
+        p.kill();
+        p.waitForFinished();
+    }
+};
+
+// What the test saw while the window waited: ticks of a timer (the event loop ran), the
+// waiting dialog's text, and what it did then.
+struct Spectateur {
+    QTimer minuterie;
+    int tours = 0;
+    QString texte;
+    std::function<void(QProgressDialog*)> quandVisible;
+    explicit Spectateur(TForm1* form) {
+        QObject::connect(&minuterie, &QTimer::timeout, [this, form] {
+            ++tours;
+            auto* d = form->findChild<QProgressDialog*>(QStringLiteral("AttenteVerrou"));
+            if (d != nullptr && d->isVisible() && texte.isEmpty()) {
+                texte = d->labelText();
+                if (quandVisible) quandVisible(d);
+            }
+        });
+        minuterie.start(10);
+    }
+};
+
+} // namespace
+
+// Another process holds the lock: the window keeps running its events, names the holder,
+// lets nothing else start, and a cancel writes nothing.
+TEST_F(Fichiers, ASaveWaitingForTheLockKeepsTheWindowAliveAndCanBeCancelled) {
+    Tenant tenant(dossier_.path(), QStringLiteral("30"));
+    const QString jeu = Texte("EditJeuAD");
+    Spectateur vu(form.get());
+    vu.quandVisible = [this](QProgressDialog* d) {
+        // No second operation meanwhile: a click on Open, or Save's handler called as an
+        // assistive technology would, opens no dialog (an unexpected one fails the test).
+        QTest::mouseClick(form->findChild<QPushButton*>("ButtonOuvrir"), Qt::LeftButton);
+        form->ButtonSauvegarderClick();
+        QTest::keyClicks(Edit("EditJeuAD"), QStringLiteral("9"));
+        auto* annuler = d->findChild<QPushButton*>();
+        ASSERT_NE(annuler, nullptr);
+        QTest::mouseClick(annuler, Qt::LeftButton);
+    };
+    Sauve("monture");
+    EXPECT_TRUE(vu.texte.contains(QStringLiteral("flock, pid %1").arg(tenant.p.processId())))
+        << vu.texte.toStdString();
+    EXPECT_GT(vu.tours, 10);
+    EXPECT_EQ(Texte("EditJeuAD"), jeu) << "typing reached the window during the wait";
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    EXPECT_EQ(QDir(dossier_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".cq7.verrou")});
+    EXPECT_TRUE(echo.str().empty());
+    EXPECT_EQ(form->findChild<QProgressDialog*>(QStringLiteral("AttenteVerrou")), nullptr);
+}
+
+// Once the other save ends, the waiting save and open go on by themselves.
+TEST_F(Fichiers, SaveAndOpenGoOnWhenTheLockIsFree) {
+    {
+        Tenant tenant(dossier_.path(), QStringLiteral("0.8"));
+        Spectateur vu(form.get());
+        Sauve("monture");
+        EXPECT_FALSE(vu.texte.isEmpty()) << "the wait was shown";
+    }
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    EXPECT_EQ(Contenu(Chemin("monture.hex")), ImageDefaut);
+    Ecrit(Chemin("monture.tm2"), Octets(BlocParametres::ParDefaut(), {1, 2, 3.0f}));
+    {
+        Tenant tenant(dossier_.path(), QStringLiteral("0.8"));
+        Spectateur vu(form.get());
+        Ouvre("monture.tm2");
+        EXPECT_FALSE(vu.texte.isEmpty()) << "the wait was shown";
+    }
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    EXPECT_EQ(form->FrequenceQuartz, 1u);
+}
+
+// Files a killed save left are named on opening; the next save keeps them visible and says
+// where.
+TEST_F(Fichiers, WhatAKilledSaveLeftIsNamedAndKept) {
+    Sauve("monture");
+    BlocParametres ancien = BlocParametres::ParDefaut();
+    ancien.SetJeuAD(77);
+    const std::string octets = Octets(ancien, q7::ReglagesMecaniques::ParDefaut());
+    Ecrit(Chemin(".cq7-monture.0123456789"), octets);
+    Ouvre("monture.tm2");
+    ASSERT_EQ(avertissements.size(), 1);
+    EXPECT_TRUE(avertissements[0].contains(Chemin(".cq7-monture.0123456789")))
+        << avertissements[0].toStdString();
+    avertissements.clear();
+    Sauve("monture");
+    ASSERT_EQ(avertissements.size(), 1);
+    EXPECT_TRUE(avertissements[0].contains(Chemin("monture.tm2.precedent")))
+        << avertissements[0].toStdString();
+    EXPECT_EQ(Contenu(Chemin("monture.tm2.precedent")), octets);
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
 }

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The folder's lock between two real users, through the companion: in a sticky folder open
+# to all (1777) and in a group-shared one (2775). Another user's lock file, left or held, and
+# things planted under its name. Needs root, to become the two users (setpriv).
+# Usage: verrous_utilisateurs.sh CLI
+set -u
+cli=$1
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null || ! command -v flock > /dev/null; then
+    echo "needs root, setpriv and flock"
+    exit 77
+fi
+export LC_ALL=C
+unset LANGUAGE
+# Two users that exist only as numbers, sharing a group.
+A=60101 B=60102 G=60100
+racine=$(mktemp -d)
+chmod 755 "$racine"
+fils=()
+trap 'for p in "${fils[@]}"; do kill -9 -- "$p" 2> /dev/null; done; rm -rf "$racine"' EXIT
+fails=0
+passes=0
+check() { # name, condition...
+    local name=$1; shift
+    if "$@"; then echo "ok   $name"; passes=$((passes + 1)); else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+# Runs a command as user $1, in the shared group, with a group-friendly umask.
+en() {
+    local u=$1; shift
+    setpriv --reuid="$u" --regid="$u" --groups="$G" --inh-caps=-all -- \
+        sh -c 'umask 002; exec "$@"' sh "$@"
+}
+# Holds the lock file $2 as user $1, in a process group of its own, until $3 appears, then
+# removes it as a save of its owner does; returns once it holds it. The group's number is in
+# $tenant.
+tient() {
+    setsid setpriv --reuid="$1" --regid="$1" --groups="$G" --inh-caps=-all -- \
+        flock -x "$2" sh -c "touch '$3.pris'; while [ ! -e '$3' ]; do sleep 0.05; done; rm -f '$2'" &
+    tenant=$!
+    fils+=("-$tenant")
+    for _ in $(seq 200); do [ -e "$3.pris" ] && return 0; sleep 0.05; done
+    return 1
+}
+proprietaire() { stat -c %u "$1"; }
+bloc() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+for genre in partage groupe; do
+    d=$racine/$genre
+    mkdir "$d"
+    signaux=$racine/signaux-$genre
+    mkdir "$signaux"
+    chmod 777 "$signaux"
+    if [ $genre = partage ]; then
+        chmod 1777 "$d"
+        pa=$d/a.tm2 pb=$d/b.tm2 # each user's own pair: the sticky bit keeps them apart
+    else
+        chown $A:$G "$d"
+        chmod 2775 "$d"
+        pa=$d/a.tm2 pb=$d/a.tm2 # B changes A's project
+    fi
+    verrou=$d/.cq7.verrou
+
+    en $A "$cli" new "$pa" > /dev/null
+    check "$genre: A saves" test $? -eq 0
+    [ "$pb" != "$pa" ] && en $B "$cli" new "$pb" > /dev/null
+
+    # A's save killed while it held the lock: its lock file stays, B's save goes on.
+    tient $A "$verrou" "$signaux/fin1"
+    kill -9 -- "-$tenant"
+    wait "$tenant" 2> /dev/null
+    check "$genre: A's lock file is left ($(stat -c %a "$verrou"))" test "$(proprietaire "$verrou")" -eq $A
+    timeout 20 setpriv --reuid=$B --regid=$B --groups=$G --inh-caps=-all -- \
+        "$cli" set "$pb" JeuAD=11 > /dev/null 2> "$racine/err"
+    check "$genre: B saves beside A's left lock file" test $? -eq 0
+    check "$genre: ... with no message" test ! -s "$racine/err"
+    check "$genre: ... and leaves A's file" test "$(proprietaire "$verrou")" -eq $A
+
+    # A's save running: B's waits, names the holder, and succeeds once it ends.
+    rm -f "$signaux/fin2"
+    tient $A "$verrou" "$signaux/fin2"
+    ( sleep 1; touch "$signaux/fin2" ) &
+    en $B "$cli" set "$pb" JeuAD=22 > /dev/null 2> "$racine/err"
+    r=$?
+    check "$genre: B waits for A's running save, then saves" test $r -eq 0 -a -e "$signaux/fin2"
+    check "$genre: ... saying who holds the lock" grep -q "flock, pid [0-9]*, utilisateur $A" "$racine/err"
+    en $B "$cli" show "$pb" > "$racine/show"
+    check "$genre: ... and the pair is B's, whole" \
+        grep -q "^JeuAD *22 " "$racine/show"
+    check "$genre: ... image identical" grep -q "^Partenaire.*identique" "$racine/show"
+    wait
+
+    # Planted under the lock's name by A: never followed, never removed, named to writers;
+    # readers read without it.
+    echo garde > "$racine/cible"
+    chmod 666 "$racine/cible"
+    for plante in lien fifo dossier prive ferme; do
+        rm -rf "$verrou"
+        case $plante in
+        lien) en $A ln -s "$racine/cible" "$verrou"; attendu="un lien symbolique" ;;
+        fifo) en $A mkfifo "$verrou"; attendu="un tube nommé (FIFO)" ;;
+        dossier) en $A mkdir "$verrou"; attendu="un dossier" ;;
+        prive) en $A sh -c "echo > '$verrou'; chmod 600 '$verrou'"; attendu="illisible pour vous" ;;
+        ferme) en $A sh -c "echo > '$verrou'; chmod 000 '$verrou'"; attendu="illisible pour vous" ;;
+        esac
+        avant=$(stat -c %i:%F "$verrou")
+        octets=$(bloc "$pb")
+        timeout 20 setpriv --reuid=$B --regid=$B --groups=$G --inh-caps=-all -- \
+            "$cli" set "$pb" JeuAD=33 > /dev/null 2> "$racine/err"
+        r=$?
+        check "$genre, $plante: B's save refused" test $r -eq 1
+        check "$genre, $plante: ... naming the lock, what it is and whose" \
+            grep -qF "verrou $verrou inutilisable : $attendu, de utilisateur $A (à retirer)" "$racine/err"
+        check "$genre, $plante: ... nothing written" test "$(bloc "$pb")" = "$octets"
+        check "$genre, $plante: ... the planted thing left as it was" \
+            test "$(stat -c %i:%F "$verrou")" = "$avant"
+        check "$genre, $plante: ... nothing written through it" test "$(cat "$racine/cible")" = garde
+        timeout 20 setpriv --reuid=$B --regid=$B --groups=$G --inh-caps=-all -- \
+            "$cli" show "$pb" > "$racine/show" 2> "$racine/err"
+        check "$genre, $plante: B's show still reads" test $? -eq 0
+        check "$genre, $plante: ... the whole pair" grep -q "^Partenaire.*identique" "$racine/show"
+    done
+
+    # A's unreadable lock file held by A's running save: B waits for it like for any other.
+    rm -rf "$verrou"
+    en $A sh -c "echo > '$verrou'; chmod 600 '$verrou'"
+    tient $A "$verrou" "$signaux/fin3"
+    ( sleep 1; touch "$signaux/fin3" ) &
+    en $B "$cli" set "$pb" JeuAD=44 > /dev/null 2> "$racine/err"
+    r=$?
+    check "$genre: B waits for a save holding A's unreadable lock file, then saves" \
+        test $r -eq 0 -a -e "$signaux/fin3"
+    wait
+    rm -rf "$verrou"
+done
+
+# The user's own folder after an interrupted run as root: root's lock file is no obstacle.
+mkdir "$racine/propre"
+chown $B:$B "$racine/propre"
+touch "$racine/propre/.cq7.verrou"
+en $B "$cli" new "$racine/propre/p.tm2" > /dev/null 2> "$racine/err"
+check "own folder: B saves beside root's left lock file" test $? -eq 0
+check "own folder: ... root's file stays" test "$(proprietaire "$racine/propre/.cq7.verrou")" -eq 0
+
+echo "$passes passed, $fails failed"
+[ "$fails" -eq 0 ]
