@@ -186,7 +186,8 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     CheckBox_[AD][1]->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// QWidget's destructor hides the window and moves the focus: by then this is no TForm1.
+TForm1::~TForm1() { disconnect(focusListe_); }
 
 // From the names the layout gave them: a search of the window per control would walk all
 // 143 of them each time.
@@ -333,7 +334,7 @@ void TForm1::LieEvenements() {
     }
     // The list closes unapplied when the focus goes to another control of the window, as a
     // combo box's list does: it would cover the control being typed in.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* maintenant) {
+    focusListe_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* maintenant) {
         QListWidget* liste = ListBoxValeurTimer_;
         if (liste->isVisible() && maintenant && maintenant->window() == this &&
             maintenant != EditPeriodeTimer_ && maintenant != liste &&

@@ -206,6 +206,7 @@ class TForm1 : public QWidget {
     q7::Couplage couplage_;
     bool activee_ = false;
     bool occupe_ = false; // a file operation runs: no other starts
+    QMetaObject::Connection focusListe_; // closes the list when the focus leaves it
     QString projetAuDemarrage_;
 
     QLineEdit* EditFrequenceQuartz_ = nullptr;
