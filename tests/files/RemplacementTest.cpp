@@ -223,7 +223,14 @@ TEST_F(Remplacement, FailedUndoSaysWhatIsOnDisk) {
         ASSERT_GT(debut, cle.size()) << r.raison;
         const std::string cheminGarde = r.raison.substr(debut, r.raison.find(" ;", debut) - debut);
         EXPECT_EQ(Contenu(cheminGarde), AncienProjet) << r.raison;
+        EXPECT_EQ(cheminGarde, chemin("m.tm2.precedent")) << c.nom;
         EXPECT_EQ(Noms(dossier_).size(), 3u) << c.nom;
+        // Where the message said, whatever the next saves do.
+        systeme::DefinitPanne(nullptr);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(Sauve(echo)) << c.nom;
+        systeme::DefinitPanne(&PanneDouble);
+        EXPECT_EQ(Contenu(cheminGarde), AncienProjet) << c.nom;
     }
 }
 
