@@ -1,34 +1,31 @@
 #!/usr/bin/env bash
-# Installs what the build, the tool and its tests need on Debian 12, only when missing.
+# Installs on Debian 12, only when missing, what the build, the tool and its tests need: the
+# whole test kit, which stays installed. With --outil, only what building and running the
+# tool needs. (scripts/package.sh installs only what the package's build needs, and removes
+# it afterwards.)
 set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/dependances.sh
 
-paquets=(
-  g++ cmake ninja-build pkg-config dpkg-dev file binutils
-  qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n gettext
-  libfmt-dev libfontconfig-dev
-  libgtest-dev libbenchmark-dev nlohmann-json3-dev
-  locales fonts-liberation fonts-dejavu-core
-  xvfb xdotool x11-utils imagemagick desktop-file-utils python3
-  dbus-daemon at-spi2-core python3-pyatspi
-  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  lintian help2man man-db groff-base appstream shared-mime-info libglib2.0-bin
-  g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user-static
-)
-manquants=()
-for p in "${paquets[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
-done
-if [ ${#manquants[@]} -gt 0 ]; then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${manquants[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${manquants[@]}" > /dev/null
+if [ "${1:-}" = --outil ]; then
+  quoi="what building and running the tool needs"
+  mapfile -t a_installer < <(manquants "${paquets_construction[@]}" "${paquets_execution[@]}")
+else
+  quoi="the build and test kit"
+  mapfile -t a_installer < <(manquants "${paquets_construction[@]}" "${paquets_execution[@]}" \
+    "${paquets_essais[@]}")
 fi
+if [ ${#a_installer[@]} -gt 0 ]; then
+  echo "Installing $quoi, ${#a_installer[@]} packages and what they need (they stay installed): ${a_installer[*]}"
+  apt_root update
+  apt_root install -y --no-install-recommends "${a_installer[@]}"
+fi
+[ "${1:-}" = --outil ] && exit 0
 # The number tests run once under a French locale, and the tests of the texts under an
-# English one; the manual pages take help2man's headings from them too.
+# English one.
 for l in fr_FR en_US; do
   if ! locale -a 2>/dev/null | grep -qi "^$l\.utf-\?8$"; then
-    sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+    echo "Generating the $l.UTF-8 locale for the tests"
+    if [ "$(id -u)" -eq 0 ]; then localedef -i "$l" -f UTF-8 "$l.UTF-8"; else sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"; fi
   fi
 done

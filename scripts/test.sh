@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: a release build (with the
-# end-to-end test in a real X server) and an AddressSanitizer + UndefinedBehaviorSanitizer
-# build.
+# Installs the test kit where it is missing (and says so; it stays installed), then builds
+# and runs every test: a release build (with the end-to-end test in a real X server) and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,7 +12,7 @@ unset LANGUAGE
 jobs=$(nproc)
 
 echo "== release build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCONFIGQ7_TESTS=ON -DCONFIGQ7_BENCH=ON > /dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
