@@ -7,11 +7,23 @@
 set -eu
 programme=$1 langue=$2 version=$3 catalogues=$4 sortie=$5
 brut=$(mktemp)
-trap 'rm -f "$brut"' EXIT
+locales=$(mktemp -d)
+trap 'rm -rf "$brut" "$locales"' EXIT
 # The programs' language is gettext's choice: LANGUAGE, honoured in any locale but C. The
-# headings need an installed locale of that language; C.UTF-8 gives English ones.
+# headings need a locale of that language: an installed one, else one made here from the
+# system's locale sources (LL_LL, "fr_FR" for fr) without installing it; C.UTF-8 gives
+# English ones.
 export TEXTDOMAIN=configq7 TEXTDOMAINDIR=$catalogues LANGUAGE=$langue
-locale_page=$(locale -a 2> /dev/null | grep -i -m1 "^${langue}_.*\.utf-\?8$" || echo C.UTF-8)
+locale_page=$(locale -a 2> /dev/null | grep -i -m1 "^${langue}_.*\.utf-\?8$" || true)
+pays=${langue}_$(printf '%s' "$langue" | tr '[:lower:]' '[:upper:]')
+if [ -z "$locale_page" ] && [ -f "/usr/share/i18n/locales/$pays" ] &&
+    localedef -i "$pays" -f UTF-8 "$locales/$pays.UTF-8" > /dev/null 2>&1; then
+    locale_page=$pays.UTF-8
+    export LOCPATH=$locales
+fi
+: "${locale_page:=C.UTF-8}"
+# The names in that locale too: under the caller's C locale gettext would ignore LANGUAGE.
+export LC_ALL=$locale_page
 . "$(dirname "$0")/noms-des-pages.sh"
 case $(basename "$programme") in
     configQ7) nom=$nom_configQ7 ;;

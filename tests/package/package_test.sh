@@ -18,6 +18,13 @@ verifie() {
     if "$@"; then echo "ok   $nom"; reussis=$((reussis + 1)); else echo "FAIL $nom"; echecs=$((echecs + 1)); fi
 }
 
+# Installed packages that autoremove would keep: what the system holds for its own sake.
+gardes() {
+    comm -23 <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 ~ /^.i/ { print $2 }' | sort) \
+        <(apt-get -s autoremove 2> /dev/null | awk '/^Remv / { print $2 }' | sort)
+}
+gardes > "$travail/avant"
+
 # The README's command, as root or with sudo; without either it only builds.
 installe=--install
 [ "$(id -u)" -eq 0 ] || sudo -n true 2> /dev/null || installe=""
@@ -39,7 +46,8 @@ verifie "depends on the Qt widgets library" grep -q 'Depends:.*libqt6widgets6' <
 verifie "section science" grep -q 'Section: science' <<< "$info"
 verifie "English synopsis" grep -q '^ Description: parameter block editor for the TALMIVO Q7 mount controller$' <<< "$info"
 verifie "English description under it" grep -q '^  configQ7 prepares the 49-byte parameter block' <<< "$info"
-verifie "home page from CONFIGQ7_URL" grep -q "^ Homepage: $(sed -n 's/^set(CONFIGQ7_URL "\([^"]*\)".*/\1/p' "$source/packaging/CMakeLists.txt")$" <<< "$info"
+verifie "no home page without CONFIGQ7_URL" sh -c '! grep -q "Homepage:" "$0"' <(printf '%s\n' "$info")
+verifie "... nor a source address" sh -c '! grep -q "^Source:" "$0"' "$travail/arbre/build-paquet/packaging/copyright"
 dpkg-deb -x "$deb" "$travail/racine"
 bureau=$travail/racine/usr/share/applications/configq7.desktop
 verifie "menu entry installed" test -f "$bureau"
@@ -47,10 +55,15 @@ verifie "menu entry valid" desktop-file-validate "$bureau"
 verifie "menu entry in Science and Astronomy" grep -q '^Categories=.*Science;.*Astronomy;' "$bureau"
 verifie "icon in the hicolor theme" test -s "$travail/racine/usr/share/icons/hicolor/32x32/apps/configq7.png"
 verifie "command-line companion in the package" silencieux "$travail/racine/usr/bin/configq7-cli" --help
-# lintian: not one error or warning.
-lintian --allow-root "$deb" > "$travail/lintian" 2>&1
+# lintian: not one error or warning, and no section the binaries do not need.
+lintian --allow-root -I "$deb" > "$travail/lintian" 2>&1
 verifie "lintian: no error, no warning" test -z "$(grep -E '^[EW]: ' "$travail/lintian")"
 grep -E '^[EW]: ' "$travail/lintian"
+verifie "lintian: no unneeded section" sh -c '! grep -q binary-has-unneeded-section "$0"' "$travail/lintian"
+for programme in configQ7 configq7-cli; do
+    verifie "$programme without .comment" sh -c '! readelf -S "$0" | grep -q "\.comment"' \
+        "$travail/racine/usr/bin/$programme"
+done
 verifie "licence and changelog" test -s "$travail/racine/usr/share/doc/configq7/copyright" -a \
     -s "$travail/racine/usr/share/doc/configq7/changelog.gz"
 for langue in "" en/; do
@@ -96,12 +109,45 @@ verifie "menu entry passes the file" grep -q '^Exec=configQ7 %f$' "$bureau"
 metainfo=$(ls "$travail"/racine/usr/share/metainfo/*.metainfo.xml)
 verifie "AppStream file validates" silencieux appstreamcli validate --no-net "$metainfo"
 verifie "AppStream file: no pedantic error" silencieux appstreamcli validate --no-net --pedantic "$metainfo"
+verifie "AppStream file: no address without CONFIGQ7_URL" sh -c '! grep -q "http" "$0"' "$metainfo"
+# With a home page given: the same tree packaged again, only the texts that name it change.
+adresse=https://example.org/configq7
+(cd "$travail/arbre" && cmake -S . -B build-paquet -DCONFIGQ7_URL=$adresse > /dev/null &&
+    cmake --build build-paquet --target package > /dev/null) > "$travail/url.log" 2>&1
+verifie "packaged with CONFIGQ7_URL" test $? -eq 0 || tail -n 20 "$travail/url.log"
+mkdir "$travail/avecurl"
+dpkg-deb -x "$deb" "$travail/avecurl"
+verifie "... its Homepage" grep -q "^ Homepage: $adresse$" <(dpkg-deb -I "$deb")
+verifie "... in AppStream" grep -q "<url type=\"homepage\">$adresse</url>" "$travail"/avecurl/usr/share/metainfo/*.metainfo.xml
+verifie "... AppStream still valid" silencieux appstreamcli validate --no-net --pedantic "$travail"/avecurl/usr/share/metainfo/*.metainfo.xml
+lintian --allow-root "$deb" > "$travail/lintian-url" 2>&1
+verifie "... lintian still clean" test -z "$(grep -E '^[EW]: ' "$travail/lintian-url")"
+grep -E '^[EW]: ' "$travail/lintian-url"
+(cd "$travail/arbre" && cmake -S . -B build-paquet -DCONFIGQ7_URL= > /dev/null &&
+    cmake --build build-paquet --target package > /dev/null) >> "$travail/url.log" 2>&1
+# apropos and whatis read the pages' NAME lines: whole words in every language.
+mkdir -p "$travail/index"
+cp -r "$travail/racine/usr/share/man/." "$travail/index/"
+mandb -q "$travail/index" > /dev/null 2>&1
+quoi() { MANPATH=$travail/index LC_ALL=$1 LANGUAGE=${2:-} whatis configq7-cli 2> /dev/null; }
+for cas in "C.UTF-8||configq7-cli (1)     - projets et images TALMIVO Q7 sans fenêtre" \
+           "en_US.UTF-8|en|configq7-cli (1)     - TALMIVO Q7 projects and images without a window"; do
+    IFS='|' read -r locale langue attendu <<< "$cas"
+    dit=$(quoi "$locale" "$langue")
+    verifie "whatis under $locale${langue:+ ($langue)}: the whole name line" test "$dit" = "$attendu"
+    [ "$dit" = "$attendu" ] || echo "whatis said: $dit"
+done
+verifie "apropos prints no escapes" sh -c '! MANPATH=$0 LC_ALL=C.UTF-8 apropos configq7 | grep -q "\[u00"' "$travail/index"
+# Through sudo, apt still gets its frontend variable (sudo drops the caller's environment).
+verifie "sudo passes DEBIAN_FRONTEND to apt" test "$(
+    id() { echo 1000; }; sudo() { echo "$*"; }
+    . "$source/scripts/dependances.sh"; apt_root install -y x)" = "env DEBIAN_FRONTEND=noninteractive apt-get install -y x"
 
 if [ -n "$installe" ]; then
     # Installed by the README's command: as apt shows it, and as its programs run.
     montre=$(apt-cache show configq7 2> /dev/null)
     verifie "installed: apt shows the English synopsis" grep -q '^Description: parameter block editor for the TALMIVO Q7 mount controller$' <<< "$montre"
-    verifie "installed: apt shows the home page" grep -q '^Homepage: https://' <<< "$montre"
+    verifie "installed: apt shows no home page" sh -c '! grep -q "^Homepage:" "$0"' <(printf '%s\n' "$montre")
     verifie "installed: configq7-cli on the PATH" test "$(configq7-cli --version)" = "configq7-cli $(sed -n 's/^  *\(Version\): //p' <<< "$info")"
     verifie "installed: configQ7 --help without a display" sh -c 'env -u DISPLAY configQ7 --help | grep -q FICHIER.tm2'
     verifie "installed: the manual page" silencieux man -w configq7-cli
@@ -117,6 +163,11 @@ if [ -n "$installe" ]; then
     restes=0
     while read -r f; do [ -e "$f" ] && { echo "left: $f"; restes=$((restes + 1)); }; done < "$travail/fichiers"
     verifie "the purge leaves none of its $(wc -l < "$travail/fichiers") files" test "$restes" -eq 0
+    gardes > "$travail/apres"
+    verifie "after the purge and autoremove, the system's packages are as before ($(wc -l < "$travail/avant"))" \
+        cmp -s "$travail/avant" "$travail/apres"
+    diff "$travail/avant" "$travail/apres" | head -n 20
+    verifie "the build's own package is gone" sh -c '! dpkg -s configq7-build-deps > /dev/null 2>&1'
 else
     echo "skip installing: neither root nor sudo here"
     verifie "dependencies resolve with apt" silencieux apt-get install -s -qq "$deb"
