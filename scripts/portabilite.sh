@@ -7,11 +7,7 @@ natif=$1
 racine=$(cd "$(dirname "$0")/.." && pwd)
 travail=$(mktemp -d)
 trap 'rm -rf "$travail"' EXIT
-reussis=0 echecs=0
-verifie() {
-    local nom=$1; shift
-    if "$@"; then echo "ok   $nom"; reussis=$((reussis + 1)); else echo "FAIL $nom"; echecs=$((echecs + 1)); fi
-}
+. "$racine/scripts/verifie.sh"
 
 # Searches: the defaults, a fast quartz, the README's mount, a long worm period; mechanics:
 # real mounts, range edges and many digits, refusals included.
@@ -54,5 +50,4 @@ for cible in "armhf arm-linux-gnueabihf qemu-arm-static" "arm64 aarch64-linux-gn
         verifie "$nom: $c" test "$obtenu" = "$attendu"
     done
 done
-echo "$reussis passed, $echecs failed"
-[ "$echecs" -eq 0 ]
+bilan

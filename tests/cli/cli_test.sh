@@ -12,55 +12,50 @@ mf() { local f; f=$(gettext -- "$1"); shift; printf -- "$f" "$@"; }
 sd() { mf '%s : %s' "$1" "$2"; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fails=0
-passes=0
-check() { # name, condition...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; passes=$((passes + 1)); else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
+. "$(dirname "$0")/../../scripts/verifie.sh"
 
 "$cli" new "$dir/monture.txt" > "$dir/out" 2> "$dir/err"
-check "new exits 0" test $? -eq 0
-check "new forces .tm2" test -f "$dir/monture.tm2"
-check "new leaves no .txt" test ! -e "$dir/monture.txt"
-check "new project is 61 bytes" test "$(stat -c %s "$dir/monture.tm2")" -eq 61
-check "new project bytes" test "$(od -An -tx1 -v "$dir/monture.tm2" | tr -d ' \n')" = \
+verifie "new exits 0" test $? -eq 0
+verifie "new forces .tm2" test -f "$dir/monture.tm2"
+verifie "new leaves no .txt" test ! -e "$dir/monture.txt"
+verifie "new project is 61 bytes" test "$(stat -c %s "$dir/monture.tm2")" -eq 61
+verifie "new project bytes" test "$(od -An -tx1 -v "$dir/monture.tm2" | tr -d ' \n')" = \
     "4523b7ce0a0000211008060402010021100806040201002110080604020164006400052d000086939da7b3a1cde0f7debc0000e1000064000028971544"
-check "new image is 214 bytes" test "$(stat -c %s "$dir/monture.hex")" -eq 214
-check "new echoes four data records" test "$(grep -c '^:107c' "$dir/out")" -eq 4
+verifie "new image is 214 bytes" test "$(stat -c %s "$dir/monture.hex")" -eq 214
+verifie "new echoes four data records" test "$(grep -c '^:107c' "$dir/out")" -eq 4
 
 cp "$dir/monture.hex" "$dir/avant.hex"
 rm "$dir/monture.hex"
 "$cli" export "$dir/monture.tm2" > "$dir/out2"
-check "export rewrites the same image" cmp -s "$dir/monture.hex" "$dir/avant.hex"
+verifie "export rewrites the same image" cmp -s "$dir/monture.hex" "$dir/avant.hex"
 
 "$cli" show "$dir/monture.tm2" > "$dir/show"
-check "show names PeriodeTimer" grep -q '^PeriodeTimer *708279 ns' "$dir/show"
-check "show checks markers" grep -q '^MarqueFin *0xBCDE (ok)' "$dir/show"
-check "show prints DureeTour" grep -q '^DureeTour *598.361816 s' "$dir/show"
+verifie "show names PeriodeTimer" grep -q '^PeriodeTimer *708279 ns' "$dir/show"
+verifie "show checks markers" grep -q '^MarqueFin *0xBCDE (ok)' "$dir/show"
+verifie "show prints DureeTour" grep -q '^DureeTour *598.361816 s' "$dir/show"
 
 "$cli" search --quartz 14745600 --worm 598.361816 --steps 25600 > "$dir/search"
-check "search lists 293 lines" test "$(wc -l < "$dir/search")" -eq 293
-check "search line 7" test "$(sed -n 8p "$dir/search")" = "  708279 1.28e-05   2611 X  33  264X"
+verifie "search lists 293 lines" test "$(wc -l < "$dir/search")" -eq 293
+verifie "search line 7" test "$(sed -n 8p "$dir/search")" = "  708279 1.28e-05   2611 X  33  264X"
 "$cli" search --quartz 0 --worm 598.361816 --steps 25600 > "$dir/vide"
-check "empty search exits 0 silently" test $? -eq 0 -a ! -s "$dir/vide"
+verifie "empty search exits 0 silently" test $? -eq 0 -a ! -s "$dir/vide"
 "$cli" search --quartz 14745600 --worm 598.361816 --steps 0 > /dev/null 2> "$dir/err"
-check "search fault exits non-zero" test $? -ne 0
-check "search fault message" grep -qF "$(m 'Division par zéro en virgule flottante')" "$dir/err"
+verifie "search fault exits non-zero" test $? -ne 0
+verifie "search fault message" grep -qF "$(m 'Division par zéro en virgule flottante')" "$dir/err"
 
 printf 'court' > "$dir/court.tm2"
 "$cli" export "$dir/court.tm2" > /dev/null 2> "$dir/err"
-check "short file refused" test $? -ne 0 -a "$(wc -l < "$dir/err")" -eq 1
-check "short file names the file" grep -q 'court.tm2' "$dir/err"
-check "short file makes no image" test ! -e "$dir/court.hex"
+verifie "short file refused" test $? -ne 0 -a "$(wc -l < "$dir/err")" -eq 1
+verifie "short file names the file" grep -q 'court.tm2' "$dir/err"
+verifie "short file makes no image" test ! -e "$dir/court.hex"
 "$cli" show "$dir/absent.tm2" > /dev/null 2>&1
-check "missing file refused" test $? -ne 0
+verifie "missing file refused" test $? -ne 0
 "$cli" new "$dir/absent/x" > /dev/null 2>&1
-check "unwritable folder refused" test $? -ne 0
+verifie "unwritable folder refused" test $? -ne 0
 "$cli" --help | grep -q 'search \[--json\] --quartz'
-check "help lists commands" test $? -eq 0
+verifie "help lists commands" test $? -eq 0
 if [ "$LC_ALL" = C ]; then
-    check "the French help is today's, byte for byte" \
+    verifie "the French help is today's, byte for byte" \
         cmp -s <("$cli" --help) "$(dirname "$0")/../references/aide-cli-fr.txt"
 fi
 
@@ -68,58 +63,58 @@ fi
 mkdir "$dir/s" && cd "$dir/s"
 echo OLD > p.tm2; mkdir p.hex
 "$cli" new p > /dev/null 2> err
-check "image folder refused" test $? -ne 0
-check "image folder: project untouched" test "$(cat p.tm2)" = OLD
-check "image folder: reason in words" grep -qF "$(sd p.hex "$(m "c'est un dossier")")" err
+verifie "image folder refused" test $? -ne 0
+verifie "image folder: project untouched" test "$(cat p.tm2)" = OLD
+verifie "image folder: reason in words" grep -qF "$(sd p.hex "$(m "c'est un dossier")")" err
 echo precious > victim; ln victim q.tm2.tmp; ln -s victim q.hex.tmp
 "$cli" new q > /dev/null
-check "planted links are not written through" test "$(cat victim)" = precious
+verifie "planted links are not written through" test "$(cat victim)" = precious
 mkfifo f.tm2
 timeout 10 "$cli" show f.tm2 > /dev/null 2> err
-check "FIFO project refused, no hang" test $? -eq 1
-check "FIFO reason" grep -qF "$(m "ce n'est pas un fichier ordinaire")" err
+verifie "FIFO project refused, no hang" test $? -eq 1
+verifie "FIFO reason" grep -qF "$(m "ce n'est pas un fichier ordinaire")" err
 timeout 10 "$cli" export f.tm2 > /dev/null 2>&1
-check "FIFO export refused, no hang" test $? -eq 1
+verifie "FIFO export refused, no hang" test $? -eq 1
 "$cli" new x > /dev/null; cp x.hex x.orig
 "$cli" export x.hex > /dev/null 2> err
-check "export refuses an image as input" test $? -ne 0 -a "$(cat err)" = "configq7-cli: $(sd x.hex "$(m "c'est une image, pas un projet")")"
-check "export leaves its input alone" cmp -s x.hex x.orig
+verifie "export refuses an image as input" test $? -ne 0 -a "$(cat err)" = "configq7-cli: $(sd x.hex "$(m "c'est une image, pas un projet")")"
+verifie "export leaves its input alone" cmp -s x.hex x.orig
 rm x.hex; ln -s x.tm2 x.hex; cp x.tm2 x.tm2.orig
 "$cli" export x.tm2 > /dev/null 2>&1
-check "export refuses an image linked to its project" test $? -ne 0
-check "export linked: project intact" cmp -s x.tm2 x.tm2.orig
+verifie "export refuses an image linked to its project" test $? -ne 0
+verifie "export linked: project intact" cmp -s x.tm2 x.tm2.orig
 mkdir vide && cd vide
-for n in "" "." "sous/"; do "$cli" new "$n" > /dev/null 2>&1; check "empty name '$n' refused" test $? -ne 0; done
-check "empty names write nothing" test -z "$(ls -A)"
+for n in "" "." "sous/"; do "$cli" new "$n" > /dev/null 2>&1; verifie "empty name '$n' refused" test $? -ne 0; done
+verifie "empty names write nothing" test -z "$(ls -A)"
 cd ..
 for c in "show x.tm2" "new w" "export x.tm2" "search --quartz 14745600 --worm 598.361816 --steps 25600"; do
     # shellcheck disable=SC2086
     "$cli" $c > /dev/full 2> err
-    check "full standard output fails: $c" test $? -ne 0 -a -s err
+    verifie "full standard output fails: $c" test $? -ne 0 -a -s err
 done
 "$cli" new r > /dev/null; chmod 600 r.tm2; ln -s r.hex lien.hex; ln -s r.tm2 lien.tm2
 "$cli" new lien > /dev/null
-check "symlinks stay links" test -L lien.tm2 -a -L lien.hex
-check "mode 0600 kept" test "$(stat -c %a r.tm2)" = 600
+verifie "symlinks stay links" test -L lien.tm2 -a -L lien.hex
+verifie "mode 0600 kept" test "$(stat -c %a r.tm2)" = 600
 long=$(printf 'n%.0s' $(seq 251))
 "$cli" new "$long" > /dev/null
-check "255-byte names save" test -f "$long.hex"
-check "no temporary left" test -z "$(find . -name '.cq7-*')"
+verifie "255-byte names save" test -f "$long.hex"
+verifie "no temporary left" test -z "$(find . -name '.cq7-*')"
 
 # Another user's own write-protected project (setpriv), and an immutable image.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
     mkdir -m 0777 autre; "$cli" new autre/m > /dev/null; chown -R nobody:nogroup autre
     chmod 444 autre/m.tm2; cp autre/m.tm2 autre/avant
     setpriv --reuid=nobody --regid=nogroup --clear-groups "$cli" new autre/m > /dev/null 2> err
-    check "write-protected project refused for its owner" test $? -ne 0
-    check "write-protected: reason" grep -qF "$(m "fichier protégé en écriture")" err
-    check "write-protected: no image written" cmp -s autre/m.tm2 autre/avant
+    verifie "write-protected project refused for its owner" test $? -ne 0
+    verifie "write-protected: reason" grep -qF "$(m "fichier protégé en écriture")" err
+    verifie "write-protected: no image written" cmp -s autre/m.tm2 autre/avant
     echo OLD > i.tm2; echo OLDHEX > i.hex
     if chattr +i i.hex 2> /dev/null; then
         "$cli" new i > /dev/null 2> err; rc=$?
         chattr -i i.hex
-        check "immutable image refused" test $rc -ne 0
-        check "immutable image: project untouched" test "$(cat i.tm2)" = OLD
+        verifie "immutable image refused" test $rc -ne 0
+        verifie "immutable image: project untouched" test "$(cat i.tm2)" = OLD
     fi
 fi
 cd "$dir"
@@ -129,18 +124,18 @@ mkdir "$dir/h" && cd "$dir/h"
 "$cli" new p > /dev/null
 "$cli" show p.tm2 | head -n 41 > show-projet
 "$cli" show p.hex | head -n 41 > show-image
-check "show of .tm2 and .hex give the same block fields" cmp -s show-projet show-image
-check "show of an image marks the settings" test "$("$cli" show p.hex | grep -cF "$(m 'non enregistré dans une image')")" -eq 3
-check "show of an image reports the fixed first record" grep -q '^PremiereLigne *:0400000078EF3FF066' <("$cli" show p.hex)
+verifie "show of .tm2 and .hex give the same block fields" cmp -s show-projet show-image
+verifie "show of an image marks the settings" test "$("$cli" show p.hex | grep -cF "$(m 'non enregistré dans une image')")" -eq 3
+verifie "show of an image reports the fixed first record" grep -q '^PremiereLigne *:0400000078EF3FF066' <("$cli" show p.hex)
 # An independent writer: objcopy, LF line ends, upper-case addresses.
 head -c 49 p.tm2 > bloc.bin
 objcopy -I binary -O ihex --change-addresses 0x7C00 bloc.bin objcopy.hex
 "$cli" show objcopy.hex > show-objcopy 2> err
-check "objcopy's image is read" test $? -eq 0
-check "objcopy's image gives the same fields" cmp -s show-projet <(head -n 41 show-objcopy)
-check "objcopy's image: no fixed first record" \
+verifie "objcopy's image is read" test $? -eq 0
+verifie "objcopy's image gives the same fields" cmp -s show-projet <(head -n 41 show-objcopy)
+verifie "objcopy's image: no fixed first record" \
     grep -qxF "$(printf '%-17s%s' PremiereLigne "$(m 'autre que la ligne fixe')")" show-objcopy
-check "objcopy's start address (a type 03 CS:IP) reported" grep -qxF \
+verifie "objcopy's start address (a type 03 CS:IP) reported" grep -qxF \
     "$(printf '%-17s%s' AdresseDepart "$(mf '%04X:%04X (CS:IP, enregistrement 03)' 0 0x7C00)")" show-objcopy
 # Damaged images through the companion: one line, file:line: reason, non-zero exit.
 cp p.hex somme.hex
@@ -155,29 +150,29 @@ for cas in "somme.hex:3:$(mf 'somme de contrôle %02X, attendue %02X' 0 0 | sed 
     f=${cas%%:*}; reste=${cas#*:}; ligne=${reste%%:*}; raison=${reste#*:}
     "$cli" show "$f" > /dev/null 2> err
     rc=$?
-    check "damaged $f refused" test $rc -ne 0 -a "$(wc -l < err)" -eq 1
-    check "damaged $f: file, line and reason" grep -qF "configq7-cli: $f:$ligne: $raison" err
+    verifie "damaged $f refused" test $rc -ne 0 -a "$(wc -l < err)" -eq 1
+    verifie "damaged $f: file, line and reason" grep -qF "configq7-cli: $f:$ligne: $raison" err
 done
 # diff: 0 the same, 1 different, 2 on error; settings only between projects.
-"$cli" diff p.tm2 p.hex > out; check "diff project and its image: same (0)" test $? -eq 0 -a ! -s out
+"$cli" diff p.tm2 p.hex > out; verifie "diff project and its image: same (0)" test $? -eq 0 -a ! -s out
 "$cli" new q > /dev/null
 python3 - <<'PY'
 b = bytearray(open('q.tm2', 'rb').read()); b[30:32] = (1234).to_bytes(2, 'little'); b[21] |= 0x80; b[49:53] = (20000000).to_bytes(4, 'little')
 open('q.tm2', 'wb').write(b)
 PY
 "$cli" diff p.tm2 q.tm2 > out; rc=$?
-check "diff of two projects: different (1)" test $rc -eq 1
-check "diff lists exactly the three fields" test "$(wc -l < out)" -eq 3
-check "diff decodes the half step" grep -qxF \
+verifie "diff of two projects: different (1)" test $rc -eq 1
+verifie "diff lists exactly the three fields" test "$(wc -l < out)" -eq 3
+verifie "diff decodes the half step" grep -qxF \
     "$(printf '%-17s%s  |  %s' 'VitessesAD[7]' "$(mf '%3d IT' 1)" "$(mf '%3d demi-pas IT' 1)")" out
-check "diff gives units" \
+verifie "diff gives units" \
     grep -qxF "$(printf '%-17s%s  |  %s' JeuAD "$(mf '%d µpas' 100)" "$(mf '%d µpas' 1234)")" out
 "$cli" export q.tm2 > /dev/null
 "$cli" diff p.hex q.hex > out; rc=$?
-check "diff of two images leaves the settings out" test $rc -eq 1 -a "$(wc -l < out)" -eq 2
-"$cli" diff p.tm2 absent.tm2 > /dev/null 2>&1; check "diff error: 2" test $? -eq 2
-"$cli" diff p.tm2 > /dev/null 2>&1; check "diff with one file: 2" test $? -eq 2
-"$cli" diff p.tm2 q.tm2 > /dev/full 2> /dev/null; check "diff whose output is lost: 2, not 1" test $? -eq 2
+verifie "diff of two images leaves the settings out" test $rc -eq 1 -a "$(wc -l < out)" -eq 2
+"$cli" diff p.tm2 absent.tm2 > /dev/null 2>&1; verifie "diff error: 2" test $? -eq 2
+"$cli" diff p.tm2 > /dev/null 2>&1; verifie "diff with one file: 2" test $? -eq 2
+"$cli" diff p.tm2 q.tm2 > /dev/full 2> /dev/null; verifie "diff whose output is lost: 2, not 1" test $? -eq 2
 # JSON, parsed back and compared field by field.
 "$cli" show --json q.tm2 > show.json && "$cli" diff --json p.tm2 q.tm2 > diff.json
 "$cli" search --json --quartz 14745600 --worm 598.361816 --steps 25600 > search.json
@@ -210,7 +205,7 @@ for j, t in zip(r, texte):
     assert t == '% 8d %4.2e % 6d X% 4d % 3dX' % (j['P'], j['E'], j['p'], j['l'], 8 * j['l']), (j, t)
 print('json ok')
 PY
-check "JSON of show, diff and search parsed back field by field" grep -qx 'json ok' json.out || cat json.out
+verifie "JSON of show, diff and search parsed back field by field" grep -qx 'json ok' json.out || cat json.out
 cd "$dir"
 
 # The pair's partner in show, and the lock that export and new share.
@@ -223,18 +218,18 @@ PY
 "$cli" export autre.tm2 > /dev/null
 etat() { "$cli" show --json "$1" | python3 -c 'import json, sys; p = json.load(sys.stdin)["partenaire"]; print(p["fichier"], p["etat"])'; }
 partenaire() { printf '%-17s%s' Partenaire "$(sd "$1" "$(m "$2")")"; }
-check "show: the image beside is the project's" \
+verifie "show: the image beside is the project's" \
     grep -qxF "$(partenaire p.hex 'identique (même bloc)')" <("$cli" show p.tm2)
-check "show of an image: its project" test "$(etat p.hex)" = "p.tm2 identique"
+verifie "show of an image: its project" test "$(etat p.hex)" = "p.tm2 identique"
 cp autre.hex p.hex
-check "show: an image from another save is said" grep -qxF \
+verifie "show: an image from another save is said" grep -qxF \
     "$(partenaire p.hex "différent : cette image n'est pas celle de ce projet")" <("$cli" show p.tm2)
-check "JSON: different" test "$(etat p.tm2)" = "p.hex different"
+verifie "JSON: different" test "$(etat p.tm2)" = "p.hex different"
 printf ':00000001FF\r\n' > p.hex
-check "JSON: an unreadable partner" test "$(etat p.tm2)" = "p.hex illisible"
+verifie "JSON: an unreadable partner" test "$(etat p.tm2)" = "p.hex illisible"
 rm p.hex
-check "JSON: no partner" test "$(etat p.tm2)" = "p.hex absent"
-check "no lock file or temporary left" test -z "$(ls -A | grep '^\.cq7')"
+verifie "JSON: no partner" test "$(etat p.tm2)" = "p.hex absent"
+verifie "no lock file or temporary left" test -z "$(ls -A | grep '^\.cq7')"
 # export and new started together: whichever runs first, the pair ends whole.
 melanges=0
 for _ in $(seq 100); do
@@ -243,24 +238,24 @@ for _ in $(seq 100); do
     "$cli" show p.tm2 | grep -qxF "$(partenaire p.hex 'identique (même bloc)')" ||
         melanges=$((melanges + 1))
 done
-check "export racing new: 100 whole pairs" test "$melanges" -eq 0
+verifie "export racing new: 100 whole pairs" test "$melanges" -eq 0
 # What a killed save leaves: named by show, kept by the next save as .precedent, which it says.
 "$cli" new p > /dev/null
 cp autre.tm2 .cq7-p.Ab3dEf6hIj
 cp autre.hex .cq7-p.Zz9yXx8wVv
 "$cli" show p.tm2 > show
-check "show names what a killed save left" grep -qxF \
+verifie "show names what a killed save left" grep -qxF \
     "$(printf '%-17s' Conserve)$(mf "%s (laissés par un enregistrement interrompu : le projet et l'image qui précèdent ; le prochain enregistrement les garde sous NOM.tm2.precedent et NOM.hex.precedent)" './.cq7-p.Ab3dEf6hIj, ./.cq7-p.Zz9yXx8wVv')" show
-check "... before the partner's line" test "$(tail -n 1 show | cut -c1-10)" = "Partenaire"
-check "JSON: conserve" test "$("$cli" show --json p.tm2 | python3 -c 'import json, sys; print(json.load(sys.stdin)["conserve"])')" = \
+verifie "... before the partner's line" test "$(tail -n 1 show | cut -c1-10)" = "Partenaire"
+verifie "JSON: conserve" test "$("$cli" show --json p.tm2 | python3 -c 'import json, sys; print(json.load(sys.stdin)["conserve"])')" = \
     "['./.cq7-p.Ab3dEf6hIj', './.cq7-p.Zz9yXx8wVv']"
 "$cli" set p.tm2 JeuAD=7 > /dev/null 2> err
-check "the next save keeps them as .precedent" sh -c 'cmp -s p.tm2.precedent autre.tm2 && cmp -s p.hex.precedent autre.hex'
-check "... and says so" test "$(cat err)" = \
+verifie "the next save keeps them as .precedent" sh -c 'cmp -s p.tm2.precedent autre.tm2 && cmp -s p.hex.precedent autre.hex'
+verifie "... and says so" test "$(cat err)" = \
     "configq7-cli: $(mf "un enregistrement interrompu avait laissé le contenu précédent : gardé sous %s" './p.tm2.precedent, ./p.hex.precedent')"
-check "... leaving nothing hidden" test "$(ls -A | grep -c '^\.cq7')" -eq 0
-check "JSON: nothing kept hidden" test "$("$cli" show --json p.tm2 | python3 -c 'import json, sys; print(json.load(sys.stdin)["conserve"])')" = "[]"
-check "no Conserve line then" sh -c '! "$0" show p.tm2 | grep -q "^Conserve"' "$cli"
+verifie "... leaving nothing hidden" test "$(ls -A | grep -c '^\.cq7')" -eq 0
+verifie "JSON: nothing kept hidden" test "$("$cli" show --json p.tm2 | python3 -c 'import json, sys; print(json.load(sys.stdin)["conserve"])')" = "[]"
+verifie "no Conserve line then" sh -c '! "$0" show p.tm2 | grep -q "^Conserve"' "$cli"
 cd "$dir"
 
 # What goes out before flashing: diff misses nothing, messages stay on one line, JSON that
@@ -270,58 +265,58 @@ mkdir "$dir/confiance" && cd "$dir/confiance"
 printf '\x95\xbf\xd6\x33' | dd of=a.tm2 bs=1 seek=57 conv=notrunc 2> /dev/null  # DureeTour 1e-7
 printf '\x95\xbf\x56\x34' | dd of=b.tm2 bs=1 seek=57 conv=notrunc 2> /dev/null  # 2e-7
 "$cli" diff a.tm2 b.tm2 > out; rc=$?
-check "diff: 1e-7 and 2e-7 differ although both print 0.000000" test $rc -eq 1
-check "diff: the texts then tell them apart" \
+verifie "diff: 1e-7 and 2e-7 differ although both print 0.000000" test $rc -eq 1
+verifie "diff: the texts then tell them apart" \
     grep -q '^DureeTour *0.000000 s \[1e-07, 0x33D6BF95\]  |  0.000000 s \[2e-07, 0x3456BF95\]$' out
 cp a.tm2 c.tm2; printf '\x00\x00\xc0\x7f' | dd of=a.tm2 bs=1 seek=57 conv=notrunc 2> /dev/null
 printf '\x01\x00\xc0\x7f' | dd of=c.tm2 bs=1 seek=57 conv=notrunc 2> /dev/null
-"$cli" diff a.tm2 a.tm2 > /dev/null; check "diff: a NaN equals its own bits" test $? -eq 0
+"$cli" diff a.tm2 a.tm2 > /dev/null; verifie "diff: a NaN equals its own bits" test $? -eq 0
 "$cli" diff --json a.tm2 c.tm2 > d.json; rc=$?
-check "diff: two NaNs with other bits differ" test $rc -eq 1
-check "diff JSON: non-finite as text, bits beside" python3 -c '
+verifie "diff: two NaNs with other bits differ" test $rc -eq 1
+verifie "diff JSON: non-finite as text, bits beside" python3 -c '
 import json; d = json.load(open("d.json"))["differences"][0]
 assert d == {"champ": "DureeTour", "a": "nan", "b": "nan", "aBits": "0x7FC00000", "bBits": "0x7FC00001"}, d'
 "$cli" show --json a.tm2 > nan.json
-check "show JSON: nan as text, with its bits" python3 -c '
+verifie "show JSON: nan as text, with its bits" python3 -c '
 import json; r = json.load(open("nan.json"))["reglages"]
 assert r["DureeTour"] == "nan" and r["DureeTourBits"] == "0x7FC00000", r'
 # Base records of both kinds: refused, not read as one reader or another would.
 "$cli" new h > /dev/null
 { sed -n 1p h.hex; printf ':020000020700F5\r\n:020000040000FA\r\n'; sed -n '2,$p' h.hex; } > deux.hex
 "$cli" show deux.hex > /dev/null 2> err
-check "an image with both kinds of base record is refused" test "$(cat err)" = "configq7-cli: deux.hex:4: $(mf 'adresses de base des deux sortes (02 et 04) : ces données vont en 0x%04X pour un lecteur, en 0x%04X pour un autre' 0x7C00 0xEC00)"
+verifie "an image with both kinds of base record is refused" test "$(cat err)" = "configq7-cli: deux.hex:4: $(mf 'adresses de base des deux sortes (02 et 04) : ces données vont en 0x%04X pour un lecteur, en 0x%04X pour un autre' 0x7C00 0xEC00)"
 # Bytes that would act on the terminal are escaped.
 printf ':0400000078EF3FF066\r:00000001FF\r\n' > cr.hex
 "$cli" show cr.hex > /dev/null 2> err
-check "a CR in a record is printed as \\r" test "$(cat err)" = "configq7-cli: cr.hex:1: $(mf 'caractère non hexadécimal « %s »' '\r')"
+verifie "a CR in a record is printed as \\r" test "$(cat err)" = "configq7-cli: cr.hex:1: $(mf 'caractère non hexadécimal « %s »' '\r')"
 printf ':0400000078EF3FF066\r\n:10\351\r\n' > e9.hex
 "$cli" show e9.hex > /dev/null 2> err
-check "a lone 0xE9 is printed as \\xE9, the message is UTF-8" \
+verifie "a lone 0xE9 is printed as \\xE9, the message is UTF-8" \
     sh -c 'grep -qF "$0" err && iconv -f UTF-8 -t UTF-8 err > /dev/null' \
     "$(mf 'caractère non hexadécimal « %s »' '\xE9')"
 # A type 03 start keeps its CS and IP.
 { sed -n '1,5p' h.hex; printf ':0400000312345678E5\r\n:00000001FF\r\n'; } > cs.hex
 "$cli" show --json cs.hex > cs.json
-check "a CS:IP start keeps its two parts" python3 -c '
+verifie "a CS:IP start keeps its two parts" python3 -c '
 import json; d = json.load(open("cs.json"))["image"]["adresseDepart"]
 assert d == {"type": "03", "cs": 0x1234, "ip": 0x5678}, d'
-check "a CS:IP start in the text" grep -qxF \
+verifie "a CS:IP start in the text" grep -qxF \
     "$(printf '%-17s%s' AdresseDepart "$(mf '%04X:%04X (CS:IP, enregistrement 03)' 0x1234 0x5678)")" \
     <("$cli" show cs.hex)
 
 # Projects written back from text: set, and new --from show's JSON.
 "$cli" new s > /dev/null
 "$cli" set s.tm2 JeuAD=120 'Pwm[3]=200' 'VitessesAD[2]=16/2' FrequenceQuartz=16000000 DureeTour=598.359985 > /dev/null
-check "set changes the named fields" python3 -c '
+verifie "set changes the named fields" python3 -c '
 import json, struct, subprocess, sys
 o = open("s.tm2", "rb").read()
 assert struct.unpack_from("<H", o, 30)[0] == 120 and o[41] == 200 and o[15 + 1] == 16 | 0x80, o
 assert struct.unpack_from("<I", o, 49)[0] == 16000000 and struct.unpack_from("<f", o, 57)[0] == struct.unpack("<f", struct.pack("<f", 598.359985))[0]'
-check "set saves the image with the project" \
+verifie "set saves the image with the project" \
     grep -qxF "$(partenaire s.hex 'identique (même bloc)')" <("$cli" show s.tm2)
 "$cli" set s.tm2 FrequenceQuartz=14745600 --timer-line 8 > /dev/null
 "$cli" search --quartz 14745600 --worm 598.359985 --steps 25600 | sed -n 8p > ligne8
-check "--timer-line 8 applies the eighth line" python3 -c '
+verifie "--timer-line 8 applies the eighth line" python3 -c '
 import struct
 o = open("s.tm2", "rb").read(); P, E, p, _, l, _ = open("ligne8").read().split()
 assert struct.unpack_from("<I", o, 2)[0] == int(P) and o[7] == int(l) and o[15] == int(l), (o[:16], P, l)'
@@ -329,17 +324,17 @@ cp s.tm2 s.avant; cp s.hex s.hexavant
 for mauvais in "JeuAD=65536" "JeuAD=-1" "Pwm[9]=1" "Foo=1" "VitessesAD[2]=128/2" "VitessesFoc[1]=1/2" \
                "DureeTour=1e39" "DureeTour=x" "JeuAD=12abc" "PeriodeTimer=4294967296" "JeuAD"; do
     "$cli" set s.tm2 "$mauvais" > /dev/null 2> err; rc=$?
-    check "set refuses $mauvais in one line, files untouched" \
+    verifie "set refuses $mauvais in one line, files untouched" \
         sh -c "[ $rc -ne 0 ] && [ \$(wc -l < err) -eq 1 ] && cmp -s s.tm2 s.avant && cmp -s s.hex s.hexavant"
 done
 "$cli" set s.tm2 --timer-line 9999 > /dev/null 2> err
-check "a line past the list is refused, files untouched" \
+verifie "a line past the list is refused, files untouched" \
     sh -c 'grep -qF "$0" err && cmp -s s.tm2 s.avant' "$(mf 'la liste a %zu lignes' 293 | sed 's/ 293.*//')"
 "$cli" show --json s.tm2 | "$cli" new r --from - > /dev/null
-check "show --json | new --from -: the same project" cmp s.tm2 r.tm2
-check "show --json | new --from -: the same image" cmp s.hex r.hex
+verifie "show --json | new --from -: the same project" cmp s.tm2 r.tm2
+verifie "show --json | new --from -: the same image" cmp s.hex r.hex
 "$cli" show --json s.hex | "$cli" new i --from - --quartz 14745600 --worm 598.359985 --steps 25600 > /dev/null
-check "from an image's JSON with the settings as options" cmp s.tm2 i.tm2
+verifie "from an image's JSON with the settings as options" cmp s.tm2 i.tm2
 "$cli" show --json s.tm2 > base.json
 for cas in "j['bloc']['Pwm'][2] = 256|$(sd 'bloc.Pwm[2]' "$(mf 'hors de la plage 0 à %u' 255)")" \
            "j['bloc']['JeuAD'] = '12'|$(sd bloc.JeuAD "$(mf 'nombre entier attendu, trouvé %s' '"12"')")" \
@@ -352,12 +347,12 @@ for cas in "j['bloc']['Pwm'][2] = 256|$(sd 'bloc.Pwm[2]' "$(mf 'hors de la plage
     code=${cas%%|*}; attendu=${cas#*|}
     python3 -c "import json; j = json.load(open('base.json')); $code; json.dump(j, open('mauvais.json', 'w'))"
     "$cli" new s --from mauvais.json > /dev/null 2> err; rc=$?
-    check "new --from refuses: $attendu" sh -c '[ "$1" -ne 0 ] && grep -qF "$0" err && cmp -s s.tm2 s.avant && cmp -s s.hex s.hexavant' \
+    verifie "new --from refuses: $attendu" sh -c '[ "$1" -ne 0 ] && grep -qF "$0" err && cmp -s s.tm2 s.avant && cmp -s s.hex s.hexavant' \
         "$(sd mauvais.json "$attendu")" "$rc"
 done
 printf '{"genre": "projet", "bloc": ' > coupe.json
 "$cli" new s --from coupe.json > /dev/null 2> err
-check "malformed JSON refused, files untouched" \
+verifie "malformed JSON refused, files untouched" \
     sh -c 'grep -qF "$0" err && cmp -s s.tm2 s.avant' "$(sd coupe.json "$(m 'JSON malformé')")"
 # A few hundred random projects, NaN and infinite settings included, through JSON and back.
 python3 - <<'PY'
@@ -373,7 +368,7 @@ echecs_rt=0
 for f in rt*.tm2; do
     "$cli" show --json "$f" | "$cli" new "x$f" --from - > /dev/null 2>&1 && cmp -s "$f" "x$f" || echecs_rt=$((echecs_rt + 1))
 done
-check "300 random projects: show --json, new --from, the same bytes" test "$echecs_rt" -eq 0
+verifie "300 random projects: show --json, new --from, the same bytes" test "$echecs_rt" -eq 0
 cd "$dir"
 
 # The mechanics: real mounts against exact fractions computed here, and search given the
@@ -418,25 +413,25 @@ PY
     set -- $attendu
     case $1 in
     refus)
-        check "mechanics $monture: refused, $2/$3 = $4 is not whole" sh -c '[ "$1" -eq 1 ] && grep -qxF "$0" err' \
+        verifie "mechanics $monture: refused, $2/$3 = $4 is not whole" sh -c '[ "$1" -eq 1 ] && grep -qxF "$0" err' \
             "configq7-cli: $(sd mechanics "$(mf "Nombre de µpas par tour : %s/%s = %s n'est pas entier ; les entiers les plus proches sont %s et %s" "$2" "$3" "$4" "$5" "$6")")" "$rc"
         continue ;;
     depasse)
-        check "mechanics $monture: refused, $2 too many" sh -c '[ "$1" -eq 1 ] && grep -qxF "$0" err' \
+        verifie "mechanics $monture: refused, $2 too many" sh -c '[ "$1" -eq 1 ] && grep -qxF "$0" err' \
             "configq7-cli: $(sd mechanics "$(mf 'Nombre de µpas par tour : %s dépasse 4294967295' "$2")")" "$rc"
         continue ;;
     esac
     obtenu=$(python3 -c 'import json; m = json.load(open("m.json")); print(m["PasParTour"], m["DureeTourBits"])')
-    check "mechanics $monture: $attendu" test "$obtenu" = "$attendu"
+    verifie "mechanics $monture: $attendu" test "$obtenu" = "$attendu"
     "$cli" mechanics "${options[@]}" > m.txt
     worm=$(sed -n 's/^DureeTour *\([^ ]*\) s$/\1/p' m.txt); steps=$(sed -n 's/^PasParTour *\([0-9]*\) .*/\1/p' m.txt)
     "$cli" search --quartz 14745600 "${options[@]}" > par-mecanique
     "$cli" search --quartz 14745600 --worm "$worm" --steps "$steps" > par-valeurs
-    check "search with the mechanics = search with --worm $worm --steps $steps" cmp -s par-mecanique par-valeurs
+    verifie "search with the mechanics = search with --worm $worm --steps $steps" cmp -s par-mecanique par-valeurs
 done
-check "mechanics refuses a zero in one line" sh -c '! "$0" mechanics --teeth 0 --motor-steps 200 --microsteps 16 2> err && [ $(wc -l < err) -eq 1 ] && grep -q -- "--teeth" err' "$cli"
-check "mechanics refuses letters" sh -c '! "$0" mechanics --teeth 144 --motor-steps abc --microsteps 16 2> /dev/null' "$cli"
-check "search: mechanics or --worm, not both" sh -c '! "$0" search --quartz 1 --worm 1 --steps 1 --teeth 144 --motor-steps 200 --microsteps 16 2> /dev/null' "$cli"
+verifie "mechanics refuses a zero in one line" sh -c '! "$0" mechanics --teeth 0 --motor-steps 200 --microsteps 16 2> err && [ $(wc -l < err) -eq 1 ] && grep -q -- "--teeth" err' "$cli"
+verifie "mechanics refuses letters" sh -c '! "$0" mechanics --teeth 144 --motor-steps abc --microsteps 16 2> /dev/null' "$cli"
+verifie "search: mechanics or --worm, not both" sh -c '! "$0" search --quartz 1 --worm 1 --steps 1 --teeth 144 --motor-steps 200 --microsteps 16 2> /dev/null' "$cli"
 cd "$dir"
 
 # Names in any bytes: never a crash, JSON always valid, one escaped line on errors.
@@ -472,11 +467,11 @@ for o in list(range(0x01, 0x20)) + [0x7F] + list(range(0x80, 0x100)):
     os.remove(nom)
 print('\n'.join(echecs[:10]) if echecs else 'noms ok')
 PY
-check "file names in any byte: no crash, valid JSON, escaped messages" grep -qx 'noms ok' noms.out || head noms.out
+verifie "file names in any byte: no crash, valid JSON, escaped messages" grep -qx 'noms ok' noms.out || head noms.out
 "$cli" new "$(printf 'g\xe9')" > /dev/null
-check "a non-UTF-8 name is escaped in show's JSON" grep -qF '"fichier": "g\\xE9.tm2"' \
+verifie "a non-UTF-8 name is escaped in show's JSON" grep -qF '"fichier": "g\\xE9.tm2"' \
     <("$cli" show --json "$(printf 'g\351').tm2")
-check "and on show's partner line" \
+verifie "and on show's partner line" \
     grep -qF "$(partenaire 'g\xE9.hex' 'identique (même bloc)')" <("$cli" show "$(printf 'g\xe9').tm2")
 cd "$dir"
 
@@ -487,7 +482,7 @@ while IFS='|' read -r attendu arguments; do
     # shellcheck disable=SC2086
     eval "set -- $arguments"
     "$@" > /dev/null 2> err; rc=$?
-    check "refused: $arguments" sh -c '[ "$1" -eq 1 ] && [ "$(wc -l < err)" -eq 1 ] && grep -qF -- "$0" err &&
+    verifie "refused: $arguments" sh -c '[ "$1" -eq 1 ] && [ "$(wc -l < err)" -eq 1 ] && grep -qF -- "$0" err &&
         cmp -s c.tm2 c.avant && cmp -s c.hex c.hexavant' "$attendu" "$rc"
 done <<EOF_CAS
 $(mf '%s et %s changent le même champ' JeuAD=1 JeuAD=2)|"$cli" set c.tm2 JeuAD=1 JeuAD=2
@@ -505,25 +500,24 @@ $(m 'commande manquante (voir --help)')|"$cli"
 EOF_CAS
 "$cli" show --json c.tm2 | python3 -c 'import sys; print(sys.stdin.read().replace("\"JeuAD\": 100,", "\"JeuAD\": 100, \"JeuAD\": 120,", 1))' > double.json
 "$cli" new c --from double.json > /dev/null 2> err
-check "a key given twice in the JSON is refused" sh -c 'grep -qF "$0" err && cmp -s c.tm2 c.avant' \
+verifie "a key given twice in the JSON is refused" sh -c 'grep -qF "$0" err && cmp -s c.tm2 c.avant' \
     "$(sd double.json "$(sd bloc.JeuAD "$(m 'clé donnée deux fois')")")"
 "$cli" search --quartz 14745600 --worm 598.361816 --steps 0 > /dev/null 2> err
-check "a search that faults names its options" test "$(cat err)" = \
+verifie "a search that faults names its options" test "$(cat err)" = \
     "configq7-cli: $(sd search "$(sd '--quartz 14745600 --worm 598.361816 --steps 0' "$(m 'Division par zéro en virgule flottante').")")"
 # set writes only what the window opens and holds.
 for cas in 'VitessesDe[7]=0/2' 'VitessesDe[7]=0' 'VitessesAD[2]=0/2' 'VitessesAD[4]=0' 'PeriodeTimer=0' \
            'PeriodeTimer=5000' 'DureeTour=nan' 'DureeTour=1.0000001' 'MarqueDebut=0x1234' 'VitessesFoc[0]=1'; do
     "$cli" set c.tm2 "$cas" > /dev/null 2> err; rc=$?
     champ=${cas%%=*}; [ "$cas" = PeriodeTimer=5000 ] && champ=MaintienFoc
-    check "set refuses $cas, naming $champ" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err && cmp -s c.tm2 c.avant' \
+    verifie "set refuses $cas, naming $champ" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err && cmp -s c.tm2 c.avant' \
         "$(sd set "$champ")" "$rc"
 done
 for cas in 'VitessesAD[1]=0' 'VitessesAD[1]=0/2' 'VitessesFoc[3]=0' 'VitessesDe[3]=0'; do
     cp c.avant c.tm2
     "$cli" set c.tm2 "$cas" > /dev/null 2> err
-    check "set accepts $cas, which the window holds" test $? -eq 0 -a ! -s err
+    verifie "set accepts $cas, which the window holds" test $? -eq 0 -a ! -s err
 done
 cd "$dir"
 
-echo "$passes passed, $fails failed"
-[ "$fails" -eq 0 ]
+bilan

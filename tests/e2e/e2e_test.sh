@@ -15,15 +15,9 @@ source=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "$artefacts"
 . "$source/scripts/affichage.sh"
 espace_de_travail
-echecs=0
-reussis=0
-verifie() { # name, command...
-    local nom=$1; shift
-    if "$@"; then echo "ok   $nom"; reussis=$((reussis + 1)); else echo "FAIL $nom"; echecs=$((echecs + 1)); fi
-}
+. "$source/scripts/verifie.sh"
 fin() {
-    echo "$reussis passed, $echecs failed"
-    [ "$echecs" -eq 0 ]
+    bilan
     exit $?
 }
 

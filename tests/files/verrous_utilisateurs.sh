@@ -17,12 +17,7 @@ racine=$(mktemp -d)
 chmod 755 "$racine"
 fils=()
 trap 'for p in "${fils[@]}"; do kill -9 -- "$p" 2> /dev/null; done; rm -rf "$racine"' EXIT
-fails=0
-passes=0
-check() { # name, condition...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; passes=$((passes + 1)); else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
+. "$(dirname "$0")/../../scripts/verifie.sh"
 # Runs a command as user $1, in the shared group, with a group-friendly umask.
 en() {
     local u=$1; shift
@@ -60,19 +55,19 @@ for genre in partage groupe; do
     verrou=$d/.cq7.verrou
 
     en $A "$cli" new "$pa" > /dev/null
-    check "$genre: A saves" test $? -eq 0
+    verifie "$genre: A saves" test $? -eq 0
     [ "$pb" != "$pa" ] && en $B "$cli" new "$pb" > /dev/null
 
     # A's save killed while it held the lock: its lock file stays, B's save goes on.
     tient $A "$verrou" "$signaux/fin1"
     kill -9 -- "-$tenant"
     wait "$tenant" 2> /dev/null
-    check "$genre: A's lock file is left ($(stat -c %a "$verrou"))" test "$(proprietaire "$verrou")" -eq $A
+    verifie "$genre: A's lock file is left ($(stat -c %a "$verrou"))" test "$(proprietaire "$verrou")" -eq $A
     timeout 20 setpriv --reuid=$B --regid=$B --groups=$G --inh-caps=-all -- \
         "$cli" set "$pb" JeuAD=11 > /dev/null 2> "$racine/err"
-    check "$genre: B saves beside A's left lock file" test $? -eq 0
-    check "$genre: ... with no message" test ! -s "$racine/err"
-    check "$genre: ... and leaves A's file" test "$(proprietaire "$verrou")" -eq $A
+    verifie "$genre: B saves beside A's left lock file" test $? -eq 0
+    verifie "$genre: ... with no message" test ! -s "$racine/err"
+    verifie "$genre: ... and leaves A's file" test "$(proprietaire "$verrou")" -eq $A
 
     # A's save running: B's waits, names the holder, and succeeds once it ends.
     rm -f "$signaux/fin2"
@@ -80,12 +75,12 @@ for genre in partage groupe; do
     ( sleep 1; touch "$signaux/fin2" ) &
     en $B "$cli" set "$pb" JeuAD=22 > /dev/null 2> "$racine/err"
     r=$?
-    check "$genre: B waits for A's running save, then saves" test $r -eq 0 -a -e "$signaux/fin2"
-    check "$genre: ... saying who holds the lock" grep -q "flock, pid [0-9]*, utilisateur $A" "$racine/err"
+    verifie "$genre: B waits for A's running save, then saves" test $r -eq 0 -a -e "$signaux/fin2"
+    verifie "$genre: ... saying who holds the lock" grep -q "flock, pid [0-9]*, utilisateur $A" "$racine/err"
     en $B "$cli" show "$pb" > "$racine/show"
-    check "$genre: ... and the pair is B's, whole" \
+    verifie "$genre: ... and the pair is B's, whole" \
         grep -q "^JeuAD *22 " "$racine/show"
-    check "$genre: ... image identical" grep -q "^Partenaire.*identique" "$racine/show"
+    verifie "$genre: ... image identical" grep -q "^Partenaire.*identique" "$racine/show"
     wait
 
     # Planted under the lock's name by A: never followed, never removed, named to writers;
@@ -106,17 +101,17 @@ for genre in partage groupe; do
         timeout 20 setpriv --reuid=$B --regid=$B --groups=$G --inh-caps=-all -- \
             "$cli" set "$pb" JeuAD=33 > /dev/null 2> "$racine/err"
         r=$?
-        check "$genre, $plante: B's save refused" test $r -eq 1
-        check "$genre, $plante: ... naming the lock, what it is and whose" \
+        verifie "$genre, $plante: B's save refused" test $r -eq 1
+        verifie "$genre, $plante: ... naming the lock, what it is and whose" \
             grep -qF "verrou $verrou inutilisable : $attendu, de utilisateur $A (à retirer)" "$racine/err"
-        check "$genre, $plante: ... nothing written" test "$(bloc "$pb")" = "$octets"
-        check "$genre, $plante: ... the planted thing left as it was" \
+        verifie "$genre, $plante: ... nothing written" test "$(bloc "$pb")" = "$octets"
+        verifie "$genre, $plante: ... the planted thing left as it was" \
             test "$(stat -c %i:%F "$verrou")" = "$avant"
-        check "$genre, $plante: ... nothing written through it" test "$(cat "$racine/cible")" = garde
+        verifie "$genre, $plante: ... nothing written through it" test "$(cat "$racine/cible")" = garde
         timeout 20 setpriv --reuid=$B --regid=$B --groups=$G --inh-caps=-all -- \
             "$cli" show "$pb" > "$racine/show" 2> "$racine/err"
-        check "$genre, $plante: B's show still reads" test $? -eq 0
-        check "$genre, $plante: ... the whole pair" grep -q "^Partenaire.*identique" "$racine/show"
+        verifie "$genre, $plante: B's show still reads" test $? -eq 0
+        verifie "$genre, $plante: ... the whole pair" grep -q "^Partenaire.*identique" "$racine/show"
     done
 
     # A's unreadable lock file held by A's running save: B waits for it like for any other.
@@ -126,7 +121,7 @@ for genre in partage groupe; do
     ( sleep 1; touch "$signaux/fin3" ) &
     en $B "$cli" set "$pb" JeuAD=44 > /dev/null 2> "$racine/err"
     r=$?
-    check "$genre: B waits for a save holding A's unreadable lock file, then saves" \
+    verifie "$genre: B waits for a save holding A's unreadable lock file, then saves" \
         test $r -eq 0 -a -e "$signaux/fin3"
     wait
     rm -rf "$verrou"
@@ -137,8 +132,7 @@ mkdir "$racine/propre"
 chown $B:$B "$racine/propre"
 touch "$racine/propre/.cq7.verrou"
 en $B "$cli" new "$racine/propre/p.tm2" > /dev/null 2> "$racine/err"
-check "own folder: B saves beside root's left lock file" test $? -eq 0
-check "own folder: ... root's file stays" test "$(proprietaire "$racine/propre/.cq7.verrou")" -eq 0
+verifie "own folder: B saves beside root's left lock file" test $? -eq 0
+verifie "own folder: ... root's file stays" test "$(proprietaire "$racine/propre/.cq7.verrou")" -eq 0
 
-echo "$passes passed, $fails failed"
-[ "$fails" -eq 0 ]
+bilan

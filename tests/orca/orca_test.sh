@@ -11,6 +11,7 @@ fi
 export LC_ALL=C
 unset LANGUAGE
 . "$(dirname "$0")/../../scripts/affichage.sh"
+. "$(dirname "$0")/../../scripts/verifie.sh"
 espace_de_travail
 affichage_propre
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
@@ -20,11 +21,6 @@ AudioALSADevice "null"
 DefaultModule espeak-ng
 AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 CONF
-reussis=0 echecs=0
-verifie() {
-    local nom=$1; shift
-    if "$@"; then echo "ok   $nom"; reussis=$((reussis + 1)); else echo "FAIL $nom"; echecs=$((echecs + 1)); fi
-}
 journal=$travail/orca.log
 paroles() { grep -a 'SPEECH OUTPUT:' "$journal" 2> /dev/null | sed "s/^.*SPEECH OUTPUT: '//; s/' *{'.*//"; }
 # Orca writes its log through a buffer: what it said is read once it has stopped.
@@ -57,5 +53,4 @@ verifie "the period box" test -n "$(premiere '^Période IT \(ns\) text')"
 verifie "Alt+Down reads line 1 with its meaning" test -n "$(premiere \
     '^1 sur 293 : période 449490 ns, erreur 1\.15e-06, 1657 comptes de timer, 52 IT par µpas, vitesse maximale 416X')"
 verifie "leaving a box says nothing of its selection" test -z "$(paroles | grep -i 'unselected')"
-echo "$reussis passed, $echecs failed"
-[ "$echecs" -eq 0 ]
+bilan

@@ -11,12 +11,8 @@ unset LANGUAGE
 travail=$(mktemp -d)
 app=""
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; rm -rf "$travail"' EXIT
-reussis=0 echecs=0
+. "$source/scripts/verifie.sh"
 silencieux() { "$@" > /dev/null 2>&1; }
-verifie() {
-    local nom=$1; shift
-    if "$@"; then echo "ok   $nom"; reussis=$((reussis + 1)); else echo "FAIL $nom"; echecs=$((echecs + 1)); fi
-}
 
 # Installed packages that autoremove would keep: what the system holds for its own sake.
 gardes() {
@@ -39,7 +35,7 @@ fi
 verifie "scripts/package.sh ${installe:-(build only)} on a clean tree" test $? -eq 0 || tail -n 30 "$travail/paquet.log"
 deb=$(ls "$travail"/arbre/build-paquet/configq7_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n1)
 verifie "package file named by version and architecture" test -n "$deb"
-[ -n "$deb" ] || { echo "$reussis passed, $echecs failed"; exit 1; }
+[ -n "$deb" ] || { bilan; exit 1; }
 
 info=$(dpkg-deb -I "$deb")
 verifie "depends on the Qt widgets library" grep -q 'Depends:.*libqt6widgets6' <<< "$info"
@@ -172,5 +168,4 @@ else
     echo "skip installing: neither root nor sudo here"
     verifie "dependencies resolve with apt" silencieux apt-get install -s -qq "$deb"
 fi
-echo "$reussis passed, $echecs failed"
-[ "$echecs" -eq 0 ]
+bilan
