@@ -1,6 +1,8 @@
 # Sourced by the scripts that drive the window: a scratch folder removed at exit with the
 # processes started meanwhile, an X server of their own (Xvfb), and a home and runtime folder
-# in the scratch folder, so that nothing touches the user's session.
+# in the scratch folder, so that nothing touches the user's session. The server runs with
+# -noreset: otherwise it resets when its last client (a killed window) leaves, and the next
+# client that connects meanwhile is refused ("Can't open display").
 #
 # espace_de_travail sets `travail` and the array `pids`; everything in `pids` is stopped at
 # exit. affichage_propre then sets DISPLAY, HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR.
@@ -16,7 +18,7 @@ _nettoie_affichage() {
 }
 affichage_propre() {
     exec 3> "$travail/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp > "$travail/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset > "$travail/xvfb.log" 2>&1 &
     pids+=($!)
     exec 3>&-
     for _ in $(seq 50); do [ -s "$travail/display" ] && break; sleep 0.1; done
