@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/BlocParametres.h"
+#include "model/Formulaire.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
 
@@ -130,6 +131,12 @@ ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte) {
         if (*v > 127) return refus(Traduit("compte hors de la plage 0 à 127 (le bit 7 est le demi-pas)"));
         return {static_cast<std::uint32_t>(*v | 0x80), {}};
     }
+    // A count the window would store with a flag its box does not show.
+    if (e.sorte == Sorte::Vitesse && *v > 127)
+        return refus(
+            LitVitesseAxe(Imprime("%llu", static_cast<unsigned long long>(*v)), false, 0)
+                .verdict.raison +
+            Traduit(" ; un compte va de 0 à 127, N/2 met le demi-pas"));
     if (*v > Maximum(e)) return refus(Imprime(Traduit("hors de la plage 0 à %u"), Maximum(e)));
     return {static_cast<std::uint32_t>(*v), {}};
 }

@@ -20,13 +20,14 @@
 #include "cli/Json.h"
 #include "cli/Lecture.h"
 #include "cli/Options.h"
-#include "cli/Tenue.h"
+#include "timing/Tenue.h"
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
 #include "files/Systeme.h"
 #include "model/BlocParametres.h"
 #include "model/Conversions.h"
+#include "model/Formulaire.h"
 #include "model/Nombres.h"
 #include "model/Texte.h"
 #include "model/Traduction.h"
@@ -59,11 +60,12 @@ constexpr const char* AideCommandes = N_(
     "                      NOM : un nom de show (JeuAD, Pwm[3], VitessesAD[2], PeriodeTimer,\n"
     "                      FrequenceQuartz, PasParTour, DureeTour, DureeTourBits...).\n"
     "                      VALEUR : un entier décimal ou 0x hexadécimal dans la plage du\n"
-    "                      champ ; pour une vitesse AD ou De, N/2 met le demi-pas (compte N\n"
-    "                      jusqu'à 127) ; pour DureeTour, un décimal, nan, inf ou -inf.\n"
+    "                      champ ; pour une vitesse AD ou De, un compte N de 0 à 127, et\n"
+    "                      N/2 met le demi-pas ; pour DureeTour, un décimal, nan, inf ou -inf.\n"
     "                      --timer-line N applique la ligne N (la première est 1) de la\n"
     "                      recherche pour les réglages du projet, comme un double clic dans\n"
-    "                      la liste : PeriodeTimer, et le compte de V1 des deux axes.\n"
+    "                      la liste : PeriodeTimer, et le compte de V1 des deux axes ;\n"
+    "                      MaintienFoc garde les millisecondes que sa case montrait.\n"
     "                      Refusé, sans rien écrire : ce que la fenêtre refuserait, sur quoi\n"
     "                      elle échouerait ou qu'elle réécrirait en ouvrant le projet (un\n"
     "                      compte de 0 sur les lignes 2 à 7, PeriodeTimer 0, un DureeTour\n"
@@ -396,9 +398,12 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                 // As a double click in a window that has just opened the project: the period,
                 // and V1's count on both axes with the half step that its box then shows, the
                 // byte's bit 7.
+                // The focus pulse width keeps the milliseconds its box showed.
                 const Candidat& c = liste[ligne - 1];
                 BlocParametres& b = change.bloc;
+                const std::uint32_t ancienne = b.PeriodeTimer();
                 b.SetPeriodeTimer(static_cast<std::uint32_t>(c.P));
+                b.SetMaintienFoc(MaintienApresPeriode(b.MaintienFoc(), ancienne, b.PeriodeTimer()));
                 b.SetVitessesAD(1,
                                 static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesAD(1) & DemiPas)));
                 b.SetVitessesDe(1,

@@ -24,9 +24,12 @@ std::string TexteMsFoc(std::uint8_t compte, std::uint32_t periodeNs) {
     return Imprime("%6.2f", static_cast<double>(ms));
 }
 
+std::int64_t CompteDepuisMs(float ms, std::uint32_t periodeNs) {
+    return Tronque64(Ajoute(Divise(ms, Multiplie(periodeNs, UnMicro)), 0.5L));
+}
+
 std::uint8_t MaintienDepuisMs(float ms, std::uint32_t periodeNs) {
-    const Etendu q = Ajoute(Divise(ms, Multiplie(periodeNs, UnMicro)), 0.5L);
-    return static_cast<std::uint8_t>(Tronque64(q));
+    return static_cast<std::uint8_t>(CompteDepuisMs(ms, periodeNs));
 }
 
 std::string TexteMaintienFoc(std::uint8_t compte, std::uint32_t periodeNs) {

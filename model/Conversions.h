@@ -16,6 +16,11 @@ std::string TexteFacteur(std::uint8_t octetV1, std::uint8_t cn, bool ligneDemiPa
 // Period between focus pulses in ms ("%6.2f" of the float nearest count x period x 1e-6).
 std::string TexteMsFoc(std::uint8_t compte, std::uint32_t periodeNs);
 
+// Focus pulse width typed in ms, as a whole count of timer periods before it is stored
+// (nearest, halves upward). Throws ErreurVirgule when the period is 0 or the count leaves
+// 64 bits.
+std::int64_t CompteDepuisMs(float ms, std::uint32_t periodeNs);
+
 // Focus pulse width typed in ms, as a count of timer periods (nearest, halves upward),
 // low 8 bits. Throws ErreurVirgule when the period is 0 or the count leaves 64 bits.
 std::uint8_t MaintienDepuisMs(float ms, std::uint32_t periodeNs);

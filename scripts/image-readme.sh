@@ -28,7 +28,7 @@ affichage_propre
     --timer-line 7 > /dev/null
 QT_QPA_PLATFORM=xcb "$app" "$travail/monture.tm2" > /dev/null 2>&1 &
 pids+=($!)
-fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name "^$(titre_fenetre "$app")\$" | head -n1)
+fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name "$(titre_fenetre "$app")\$" | head -n1)
 [ -n "$fenetre" ] || { echo "image-readme: the window did not show" >&2; exit 1; }
 sleep 0.5
 # From the first focus back to the timer period box, then the combo-box keys: the list

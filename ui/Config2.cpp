@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -41,6 +43,7 @@
 #include "ui/DialogueMecanique.h"
 #include "ui/Disposition.h"
 #include "ui/Logo.h"
+#include "ui/Reperes.h"
 
 using namespace q7;
 
@@ -48,8 +51,9 @@ namespace {
 
 QString Texte(const std::string& s) { return QString::fromStdString(s); }
 
-// A control's text as the C scanners see it; only its first 19 characters are read.
-std::string Lu(const QLineEdit* edit) { return edit->text().left(LongueurLue).toStdString(); }
+// A box's whole text, for the form model, which reads its first 19 characters and judges the
+// rest.
+std::string Entier(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 std::string CheminLocal(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
 
@@ -116,6 +120,30 @@ Plateforme Plateforme::Bureau() {
         DialogueMecanique dialogue(parent);
         dialogue.exec();
         return dialogue.Resultat();
+    };
+    p.confirme = [](QWidget* parent, const QString& titre, const QString& texte) {
+        QMessageBox boite(QMessageBox::Warning, titre, texte, QMessageBox::NoButton, parent);
+        QPushButton* quandMeme =
+            boite.addButton(TForm1::tr("Enregistrer quand même"), QMessageBox::AcceptRole);
+        QPushButton* annuler = boite.addButton(TForm1::tr("Annuler"), QMessageBox::RejectRole);
+        boite.setDefaultButton(annuler);
+        boite.setEscapeButton(annuler);
+        boite.exec();
+        return boite.clickedButton() == quandMeme;
+    };
+    p.fermeture = [](QWidget* parent, const QString& titre, const QString& texte) {
+        QMessageBox boite(QMessageBox::Question, titre, texte, QMessageBox::NoButton, parent);
+        QPushButton* enregistrer =
+            boite.addButton(TForm1::tr("Enregistrer"), QMessageBox::AcceptRole);
+        QPushButton* fermer =
+            boite.addButton(TForm1::tr("Fermer sans enregistrer"), QMessageBox::DestructiveRole);
+        QPushButton* annuler = boite.addButton(TForm1::tr("Annuler"), QMessageBox::RejectRole);
+        boite.setDefaultButton(enregistrer);
+        boite.setEscapeButton(annuler);
+        boite.exec();
+        if (boite.clickedButton() == enregistrer) return Plateforme::Fermeture::Enregistrer;
+        if (boite.clickedButton() == fermer) return Plateforme::Fermeture::FermerSansEnregistrer;
+        return Plateforme::Fermeture::Annuler;
     };
     p.echo = &std::cout;
     return p;
@@ -463,6 +491,7 @@ void TForm1::FormOnActivate(QObject*) {
     AfficheParametres();
     ParamCourant = ParamAffiche;
     Image1_->setPixmap(logoTransparent_);
+    PrendReference({});
 }
 
 void TForm1::AfficheParametres() {
@@ -503,28 +532,46 @@ void TForm1::AfficheParametres() {
 // ---- Mechanical settings and step period ----
 
 void TForm1::EditFrequenceQuartzChange(QObject*) {
-    if (const auto v = LitEntier(Lu(EditFrequenceQuartz_)))
-        FrequenceQuartz = static_cast<std::uint32_t>(*v);
+    const auto l = LitEntierChamp(Entier(EditFrequenceQuartz_), LimiteLong, FrequenceQuartz);
+    if (l.valeur) FrequenceQuartz = *l.valeur;
+    Marque(EditFrequenceQuartz_, l.verdict);
     // The period chosen for the former quartz no longer applies; the block keeps it.
     couplage_.notifie(EditPeriodeTimer_, QString());
     ModifPerPasChange();
 }
 
 void TForm1::EditDureeTourChange(QObject*) {
-    if (const auto v = LitReel(Lu(EditDureeTour_))) DureeTour = *v;
+    const auto l = LitReelChamp(Entier(EditDureeTour_));
+    if (l.valeur) DureeTour = *l.valeur;
+    Marque(EditDureeTour_, l.verdict);
     PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
     ModifPerPasChange();
 }
 
 void TForm1::EditPasParTourChange(QObject*) {
-    if (const auto v = LitEntier(Lu(EditPasParTour_))) PasParTour = static_cast<std::uint32_t>(*v);
+    const auto l = LitEntierChamp(Entier(EditPasParTour_), LimiteLong, PasParTour);
+    if (l.valeur) PasParTour = *l.valeur;
+    Marque(EditPasParTour_, l.verdict);
     PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
     ModifPerPasChange();
 }
 
 void TForm1::EditPeriodeTimerChange(QObject*) {
-    if (const auto v = LitEntier(Lu(EditPeriodeTimer_)))
-        ParamCourant.SetPeriodeTimer(static_cast<std::uint32_t>(*v));
+    const std::uint32_t ancienne = ParamCourant.PeriodeTimer();
+    const auto l = LitEntierChamp(Entier(EditPeriodeTimer_), LimiteLong, ancienne);
+    if (l.valeur) ParamCourant.SetPeriodeTimer(*l.valeur);
+    Marque(EditPeriodeTimer_, l.verdict);
+    if (ParamCourant.PeriodeTimer() != ancienne) SuitPeriode();
+}
+
+void TForm1::SuitPeriode() {
+    const std::uint32_t periode = ParamCourant.PeriodeTimer();
+    for (int n = 1; n <= 7; ++n)
+        Affiche(EditMsFoc_[n], Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), periode)));
+    if (periode == 0)
+        Marque(EditMaintienFoc_, VerdictMaintienPeriodeNulle(ParamCourant.MaintienFoc()));
+    else
+        EditMaintienFocChange();
 }
 
 void TForm1::CalculeMecaniqueClick(QObject*) {
@@ -549,12 +596,70 @@ void TForm1::Saisie(const std::function<void()>& edition) {
         TForm1* f;
         ~Fin() {
             if (--f->saisies_ > 0) return;
+            f->SuitModification();
             const QStringList changements = std::exchange(f->changements_, {});
             if (changements.isEmpty()) return;
             f->Annonce_->dit(changements.join(tr(" ; ")));
         }
     } fin{this};
     edition();
+}
+
+void TForm1::Marque(QLineEdit* edit, const Verdict& verdict) {
+    const QString raison = verdict ? QString() : Texte(verdict.raison);
+    if (MarqueVerdict(edit, raison) && !raison.isEmpty() && saisies_ > 0 &&
+        edit->isVisibleTo(this))
+        changements_ << tr("%1 : %2").arg(edit->accessibleName(), raison);
+}
+
+QList<QLineEdit*> TForm1::ChampsMarques() const {
+    QList<QLineEdit*> marques;
+    // In the Tab order, which is the order the user reads the window in.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !RaisonMarque(e).isEmpty())
+            marques << e;
+    return marques;
+}
+
+std::array<std::uint8_t, 61> TForm1::Etat() const {
+    return EncodeProjet(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour});
+}
+
+void TForm1::PrendReference(const QString& chemin) {
+    reference_ = Etat();
+    modifie_ = false;
+    const QString titre = tr("Programme de configuration de TALMIVO Q7");
+    if (chemin.isEmpty()) {
+        setWindowTitle(titre);
+    } else {
+        // Translators: the project's file name, Qt's modified mark, the window's title.
+        setWindowTitle(tr("%1[*] - %2").arg(QFileInfo(chemin).fileName(), titre));
+        setWindowModified(false);
+    }
+}
+
+void TForm1::SuitModification() {
+    modifie_ = Etat() != reference_;
+    if (windowTitle().contains(QLatin1String("[*]"))) setWindowModified(modifie_);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (!modifie_ || !plateforme_.fermeture || occupe_) {
+        if (occupe_) e->ignore(); else e->accept();
+        return;
+    }
+    const auto choix = Modal([this] {
+        return plateforme_.fermeture(this, TitreApplication,
+                                     tr("Le projet a des modifications qui ne sont pas "
+                                        "enregistrées."));
+    });
+    if (choix == Plateforme::Fermeture::Enregistrer)
+        couplage_.garde([this] { ButtonSauvegarderClick(ButtonSauvegarder_); }, ButtonSauvegarder_);
+    if (choix == Plateforme::Fermeture::FermerSansEnregistrer ||
+        (choix == Plateforme::Fermeture::Enregistrer && !modifie_))
+        e->accept();
+    else
+        e->ignore();
 }
 
 void TForm1::ModifPerPasChange(QObject*) { Affiche(EditPerPas_, Texte(TextePerPas(PeriodePas))); }
@@ -632,24 +737,33 @@ void TForm1::ListBoxValeurTimerDblClick(QObject*) {
 // ---- Drive settings ----
 
 // A text with no number leaves the field as it is; it occurs while the user retypes.
-template <class T> void TForm1::EntierBloc(QLineEdit* edit, void (BlocParametres::*set)(T)) {
-    if (const auto v = LitEntier(Lu(edit))) (ParamCourant.*set)(static_cast<T>(*v));
+template <class T>
+void TForm1::EntierBloc(QLineEdit* edit, Limite limite, T (BlocParametres::*lit)() const,
+                        void (BlocParametres::*set)(T)) {
+    const auto l = LitEntierChamp(Entier(edit), limite, (ParamCourant.*lit)());
+    if (l.valeur) (ParamCourant.*set)(static_cast<T>(*l.valeur));
+    Marque(edit, l.verdict);
 }
 
 void TForm1::PwmChange(int n) {
-    if (const auto v = LitEntier(Lu(EditPwm_[n]))) ParamCourant.SetPwm(n, Bas8(*v));
+    const auto l = LitEntierChamp(Entier(EditPwm_[n]), LimiteOctet, ParamCourant.Pwm(n));
+    if (l.valeur) ParamCourant.SetPwm(n, static_cast<std::uint8_t>(*l.valeur));
+    Marque(EditPwm_[n], l.verdict);
 }
 
 void TForm1::EditV3DeChange(QObject*) {
-    const auto v = LitEntier(Lu(EditV_[De][3]));
-    if (!v) return;
-    ParamCourant.SetVitessesDe(3, Bas8(*v));
-    if (*v > 255) couplage_.notifie(EditV_[De][3], QStringLiteral("255"));
+    const auto l = LitAcceleration(Entier(EditV_[De][3]), ParamCourant.VitessesDe(3));
+    Marque(EditV_[De][3], l.verdict);
+    if (!l.valeur) return;
+    ParamCourant.SetVitessesDe(3, static_cast<std::uint8_t>(*l.valeur));
+    if (l.bornee) couplage_.notifie(EditV_[De][3], QStringLiteral("255"));
 }
 
 void TForm1::EditMaintienFocChange(QObject*) {
-    if (const auto ms = LitReel(Lu(EditMaintienFoc_)))
-        ParamCourant.SetMaintienFoc(MaintienDepuisMs(*ms, ParamCourant.PeriodeTimer()));
+    const auto l = LitMaintien(Entier(EditMaintienFoc_), ParamCourant.PeriodeTimer(),
+                               ParamCourant.MaintienFoc());
+    if (l.valeur) ParamCourant.SetMaintienFoc(static_cast<std::uint8_t>(*l.valeur));
+    Marque(EditMaintienFoc_, l.verdict);
 }
 
 // ---- Speed tables ----
@@ -665,29 +779,27 @@ void TForm1::SetVitesse(Axe axe, int n, std::uint8_t v) {
         ParamCourant.SetVitessesDe(n, v);
 }
 
-// The count typed in a speed box; with no number, the stored byte without the flag its box
-// added.
-std::uint8_t TForm1::CompteSaisi(Axe axe, int n) const {
-    if (const auto v = LitEntier(Lu(EditV_[axe][n]))) return Bas8(*v);
-    const std::uint8_t stocke = Vitesse(axe, n);
-    return CheckBox_[axe][n]->isChecked() ? stocke & 0x7F : stocke;
+// The box's count and half step, as the form model reads them.
+LectureVitesseAxe TForm1::LitVitesse(Axe axe, int n) const {
+    return LitVitesseAxe(Entier(EditV_[axe][n]), CheckBox_[axe][n]->isChecked(), Vitesse(axe, n));
 }
 
 void TForm1::LigneVitesse(Axe axe, int n) {
-    const std::uint8_t cn = CompteSaisi(axe, n);
-    SetVitesse(axe, n, cn);
-    const bool demiPas = CheckBox_[axe][n]->isChecked();
+    const LectureVitesseAxe l = LitVitesse(axe, n);
+    SetVitesse(axe, n, l.cn);
+    Marque(EditV_[axe][n], l.verdict);
     // The flag goes in after the factor, so the divisor never holds the box's flag.
-    const QString facteur =
-        Texte(TexteFacteur(Vitesse(axe, 1), cn, demiPas, CheckBox_[axe][1]->isChecked()));
-    if (demiPas) SetVitesse(axe, n, cn | DemiPas);
+    const QString facteur = Texte(TexteFacteur(Vitesse(axe, 1), l.cn,
+                                               CheckBox_[axe][n]->isChecked(),
+                                               CheckBox_[axe][1]->isChecked()));
+    SetVitesse(axe, n, l.octet);
     Affiche(EditX_[axe][n], facteur);
 }
 
 void TForm1::VitesseV1(Axe axe) {
-    std::uint8_t c1 = CompteSaisi(axe, 1);
-    if (CheckBox_[axe][1]->isChecked()) c1 |= DemiPas;
-    SetVitesse(axe, 1, c1);
+    const LectureVitesseAxe l = LitVitesse(axe, 1);
+    SetVitesse(axe, 1, l.octet);
+    Marque(EditV_[axe][1], l.verdict);
     Affiche(EditX_[axe][1], axe == AD ? Texte(Imprime("% 6.2f", 1.0)) : QStringLiteral("1.00"));
     for (int n = 2; n <= 7; ++n) {
         if (axe == De && n == 3)
@@ -699,14 +811,10 @@ void TForm1::VitesseV1(Axe axe) {
 
 void TForm1::VitesseFoc(int n) {
     QLineEdit* edit = EditVFoc_[n];
-    if (const auto lu = LitEntier(Lu(edit))) {
-        std::int32_t v = *lu;
-        if (v > 255) {
-            v = 255;
-            couplage_.notifie(edit, Texte(Imprime("%d", v)));
-        }
-        ParamCourant.SetVitessesFoc(n, Bas8(v));
-    }
+    const LectureVitesseFoc l = LitVitesseFoc(Entier(edit), ParamCourant.VitessesFoc(n));
+    if (l.bornee) couplage_.notifie(edit, Texte(Imprime("%d", l.octet)));
+    ParamCourant.SetVitessesFoc(n, l.octet);
+    Marque(edit, l.verdict);
     Affiche(EditMsFoc_[n],
             Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), ParamCourant.PeriodeTimer())));
 }
@@ -785,15 +893,29 @@ void TForm1::OuvreProjet(const QString& chemin) {
     try {
         AfficheParametres();
     } catch (...) {
+        PrendReference(NomFichierOuvert);
         avertit();
         throw;
     }
+    PrendReference(NomFichierOuvert);
     repaint();
     avertit();
 }
 
 void TForm1::ButtonSauvegarderClick(QObject*) {
     if (occupe_) return; // one file operation at a time
+    // Said before the file is chosen, while the user can still mend the boxes.
+    if (const QList<QLineEdit*> marques = ChampsMarques(); !marques.isEmpty()) {
+        QStringList lignes;
+        for (const QLineEdit* e : marques)
+            lignes << tr("%1 : %2").arg(e->accessibleName(), RaisonMarque(e));
+        const QString texte =
+            tr("Ces cases ne montrent pas ce que le contrôleur lira dans l'image :\n\n%1")
+                .arg(lignes.join(QStringLiteral("\n")));
+        if (!plateforme_.confirme ||
+            !Modal([&] { return plateforme_.confirme(this, TitreApplication, texte); }))
+            return;
+    }
     const auto choix =
         Modal([this] { return plateforme_.sauver(this, NomFichierSauve, FiltreProjet); });
     if (!choix) return;
@@ -812,6 +934,14 @@ void TForm1::ButtonSauvegarderClick(QObject*) {
     if (!*r)
         throw std::runtime_error(
             tr("Sauvegarde impossible : %1").arg(Texte(r->raison)).toStdString());
+    // The values saved, as the project now on disk: the title names it, and nothing is
+    // left to save.
+    PrendReference(NomFichierSauve);
+    Annonce_->dit(
+        tr("%1 et %2 enregistrés")
+            .arg(QFileInfo(NomFichierSauve).fileName(),
+                 QFileInfo(Texte(ChangeExtension(NomFichierSauve.toStdString(), ".hex")))
+                     .fileName()));
     if (!r->remarque.empty() && plateforme_.avertissement)
         Modal([&] {
             plateforme_.avertissement(this, TitreApplication,

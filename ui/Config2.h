@@ -15,11 +15,13 @@
 #include "files/Fichiers.h"
 #include "files/Paire.h"
 #include "model/BlocParametres.h"
+#include "model/Formulaire.h"
 #include "timing/Mecanique.h"
 #include "ui/Accessibilite.h"
 #include "ui/Couplage.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -46,6 +48,12 @@ struct Plateforme {
     Dialogue sauver;
     // The mechanics dialog: the values on OK, none on Cancel.
     std::function<std::optional<q7::MecaniqueCalculee>(QWidget* parent)> mecanique;
+    // Save with fields whose saved bytes will not mean what they show: true to save anyway.
+    std::function<bool(QWidget* parent, const QString& titre, const QString& texte)> confirme;
+    // Closing with unsaved changes.
+    enum class Fermeture { Enregistrer, FermerSansEnregistrer, Annuler };
+    std::function<Fermeture(QWidget* parent, const QString& titre, const QString& texte)>
+        fermeture;
     std::ostream* echo = nullptr; // receives the data records of every saved image
     // Gives the window the keyboard focus again once a box, dialog or menu has closed:
     // without a window manager, nobody else does.
@@ -97,16 +105,20 @@ class TForm1 : public QWidget {
 
     // Drive settings.
     void EditTranchePecChange(QObject* = nullptr) {
-        EntierBloc(EditTranchePec_, &q7::BlocParametres::SetTranchesPec);
+        EntierBloc(EditTranchePec_, q7::LimiteOctet, &q7::BlocParametres::TranchesPec,
+                   &q7::BlocParametres::SetTranchesPec);
     }
     void EditPasParTrancheChange(QObject* = nullptr) {
-        EntierBloc(EditPasParTranche_, &q7::BlocParametres::SetPasParTranche);
+        EntierBloc(EditPasParTranche_, q7::LimiteMot, &q7::BlocParametres::PasParTranche,
+                   &q7::BlocParametres::SetPasParTranche);
     }
     void EditJeuADChange(QObject* = nullptr) {
-        EntierBloc(EditJeuAD_, &q7::BlocParametres::SetJeuAD);
+        EntierBloc(EditJeuAD_, q7::LimiteMot, &q7::BlocParametres::JeuAD,
+                   &q7::BlocParametres::SetJeuAD);
     }
     void EditJeuDeChange(QObject* = nullptr) {
-        EntierBloc(EditJeuDe_, &q7::BlocParametres::SetJeuDe);
+        EntierBloc(EditJeuDe_, q7::LimiteMot, &q7::BlocParametres::JeuDe,
+                   &q7::BlocParametres::SetJeuDe);
     }
     void EditPwm0Change(QObject* = nullptr) { PwmChange(0); }
     void EditPwm1Change(QObject* = nullptr) { PwmChange(1); }
@@ -166,9 +178,12 @@ class TForm1 : public QWidget {
     void OuvreAuDemarrage(const QString& chemin) { projetAuDemarrage_ = chemin; }
 
     bool Activee() const { return activee_; }
+    // The boxes whose saved bytes will not mean what they show, in the window's order.
+    QList<QLineEdit*> ChampsMarques() const;
 
   protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* objet, QEvent* e) override;
 
   private:
@@ -189,7 +204,7 @@ class TForm1 : public QWidget {
 
     std::uint8_t Vitesse(Axe axe, int n) const;
     void SetVitesse(Axe axe, int n, std::uint8_t v);
-    std::uint8_t CompteSaisi(Axe axe, int n) const;
+    q7::LectureVitesseAxe LitVitesse(Axe axe, int n) const;
     void LigneVitesse(Axe axe, int n);
     void VitesseV1(Axe axe);
     void VitesseFoc(int n);
@@ -200,7 +215,20 @@ class TForm1 : public QWidget {
     // notification, which displays it changed and their new values.
     void Saisie(const std::function<void()>& edition);
     void PwmChange(int n);
-    template <class T> void EntierBloc(QLineEdit* edit, void (q7::BlocParametres::*set)(T));
+    template <class T>
+    void EntierBloc(QLineEdit* edit, q7::Limite limite, T (q7::BlocParametres::*lit)() const,
+                    void (q7::BlocParametres::*set)(T));
+    // A box's verdict: marked, or not, and the mark told once within an edit of the user's.
+    void Marque(QLineEdit* edit, const q7::Verdict& verdict);
+    // After a change of the timer period: the focus times from their counts, and the focus
+    // pulse width's count from the milliseconds its box shows.
+    void SuitPeriode();
+    // The project as it would be saved, against the one last opened or saved.
+    std::array<std::uint8_t, 61> Etat() const;
+    void PrendReference(const QString& chemin);
+    void SuitModification();
+    bool modifie_ = false;
+    std::array<std::uint8_t, 61> reference_{};
 
     q7::Plateforme plateforme_;
     q7::Couplage couplage_;

@@ -1,5 +1,6 @@
 // Synchronous handler dispatch with the error rule of programmatic assignments.
 #include "ui/Couplage.h"
+#include "ui/Disposition.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ void Couplage::notifie(QLineEdit* edit, const QString& texte) {
         const QSignalBlocker programme(edit); // the handler runs below, once
         edit->setText(texte);
     }
+    Reajuste(edit);
     const auto* g = gestionnaire(edit);
     if (!g) return;
     // A copy: the handler may not outlive a rebinding during its own run.

@@ -1,5 +1,6 @@
 // Builds the window's controls from the layout table.
 #include "ui/Disposition.h"
+#include "ui/Reperes.h"
 
 #include <QCheckBox>
 #include <QFontMetricsF>
@@ -171,34 +172,72 @@ qreal Place(const QWidget* w) {
     return w->contentsRect().width();
 }
 
+// How far a box's text may be condensed: no glyph narrower than 70 % of the narrow face's
+// own width. Past that, a value is shown cut rather than unreadable.
+constexpr int Plancher = 70;
+
 // The face that shows `texte` whole in `place` pixels: the window's own where it fits, else
-// its narrow sister, else that one condensed as far as needed (a display's extreme values).
-// What must fit is the ink, drawn from the left edge: the advance may overhang by a glyph's
-// right side bearing.
-QFont PoliceQuiTient(const QFont& base, const QString& texte, qreal place) {
+// its narrow sister, else that one condensed as far as needed, down to `plancher` percent
+// (0: no floor). What must fit is the ink, drawn from the left edge: the advance may
+// overhang by a glyph's right side bearing. `tient` is false when even the floor is too wide.
+struct Face {
+    QFont police;
+    bool tient;
+};
+Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place, int plancher = 1) {
     auto tient = [&](const QFont& f) {
         if (QFontMetricsF(f).horizontalAdvance(texte) <= place) return true;
         QPainterPath contour;
         contour.addText(0, 0, f, texte);
         return contour.boundingRect().right() <= place;
     };
-    if (tient(base)) return base;
+    if (tient(base)) return {base, true};
     QFont etroite = PoliceEtroite(base);
-    if (tient(etroite)) return etroite;
+    if (tient(etroite)) return {etroite, true};
     const qreal largeur = QFontMetricsF(etroite).horizontalAdvance(texte);
-    for (int serre = qMax(1, qFloor(100 * place / largeur)); serre >= 1; --serre) {
+    for (int serre = qMin(99, qMax(plancher, qFloor(100 * place / largeur))); serre >= plancher;
+         --serre) {
         etroite.setStretch(serre);
-        if (tient(etroite)) break;
+        if (tient(etroite)) return {etroite, true};
     }
-    return etroite;
+    etroite.setStretch(plancher);
+    return {etroite, false};
 }
 
-// A label's, a button's or a display's text, whole: `base` is the face the control takes
-// when its text fits.
+// A label's or a button's text, whole: `base` is the face the control takes when its text
+// fits.
 void Ajuste(QWidget* w, const QFont& base, const QString& texte) {
-    const QFont police = PoliceQuiTient(base, texte, Place(w));
+    const QFont police = PoliceQuiTient(base, texte, Place(w)).police;
     if (!(police == w->font())) w->setFont(police);
 }
+
+// Keeps an edit box's or a display's value whole as it changes: narrower faces down to the
+// floor, then its start with the cut mark, and the start again whenever the focus leaves.
+class Ajusteur : public QObject {
+  public:
+    Ajusteur(QLineEdit* e, const QFont& base) : QObject(e), e_(e), base_(base) {
+        setObjectName(QStringLiteral("Ajusteur"));
+        ajuste();
+        QObject::connect(e, &QLineEdit::textChanged, this, [this] { ajuste(); });
+        e->installEventFilter(this);
+    }
+
+    void ajuste() {
+        const Face f = PoliceQuiTient(base_, e_->text(), Place(e_), Plancher);
+        if (!(f.police == e_->font())) e_->setFont(f.police);
+        MarqueCoupe(e_, !f.tient);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusOut && EstCoupe(e_)) e_->setCursorPosition(0);
+        return false;
+    }
+
+  private:
+    QLineEdit* e_;
+    QFont base_;
+};
 
 void Colore(QWidget* w, const QColor& fond, const QColor* texte) {
     QPalette p = w->palette();
@@ -291,6 +330,15 @@ void ChaineTab(const QHash<QString, QWidget*>& widgets, const char* parent,
 
 } // namespace
 
+void Reajuste(QLineEdit* edit) {
+    // Written by the program: the start of the value, never a tail that reads as another
+    // number.
+    if (!edit->hasFocus()) edit->setCursorPosition(0);
+    if (auto* a = dynamic_cast<Ajusteur*>(
+            edit->findChild<QObject*>(QStringLiteral("Ajusteur"), Qt::FindDirectChildrenOnly)))
+        a->ajuste();
+}
+
 QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
     QHash<QString, QWidget*> widgets;
     for (const auto& c : Disposition()) {
@@ -306,14 +354,11 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
         }
         if (auto* l = qobject_cast<QLabel*>(w)) Ajuste(l, l->font(), l->text());
         if (auto* b = qobject_cast<QPushButton*>(w)) Ajuste(b, b->font(), b->text());
-        if (c.genre == Genre::Affichage) {
-            // Every value a display's handlers write, whole.
+        if (c.genre == Genre::Affichage || c.genre == Genre::Edit) {
+            // Every value a box shows, typed or written, whole or visibly cut. The displays
+            // take the narrow face always, so that they look alike whatever they hold.
             auto* e = static_cast<QLineEdit*>(w);
-            // The narrow face always, so that the displays look alike whatever they hold.
-            const QFont base = PoliceEtroite(e->font());
-            Ajuste(e, base, e->text());
-            QObject::connect(e, &QLineEdit::textChanged, e,
-                             [e, base](const QString& t) { Ajuste(e, base, t); });
+            new Ajusteur(e, c.genre == Genre::Affichage ? PoliceEtroite(e->font()) : e->font());
         }
         if (c.aspect & Cache) w->setHidden(true);
         if (c.bulle) {

@@ -6,6 +6,7 @@
 
 #include <span>
 
+class QLineEdit;
 class QWidget;
 
 namespace q7 {
@@ -56,5 +57,9 @@ inline constexpr int HauteurClient = 464;
 // group box), named after the table and for assistive technologies, and chains the Tab
 // order from the tab numbers. Returns the controls by name.
 QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone);
+
+// After a program wrote a box's text with its signals blocked: the face that shows it whole,
+// or its start with the cut mark, and its start in view.
+void Reajuste(QLineEdit* edit);
 
 } // namespace q7

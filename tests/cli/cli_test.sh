@@ -320,8 +320,20 @@ verifie "--timer-line 8 applies the eighth line" python3 -c '
 import struct
 o = open("s.tm2", "rb").read(); P, E, p, _, l, _ = open("ligne8").read().split()
 assert struct.unpack_from("<I", o, 2)[0] == int(P) and o[7] == int(l) and o[15] == int(l), (o[:16], P, l)'
+# The focus pulse width keeps the milliseconds a window showed: 5 periods of 708279 ns show
+# 3.54 ms, which line 1's 449490 ns make 8.
+"$cli" new w > /dev/null && "$cli" set w.tm2 --timer-line 1 > /dev/null
+verifie "--timer-line keeps the pulse width's milliseconds (5 -> 8)" \
+    grep -qxF "$(printf '%-17s%s' MaintienFoc "$(mf '%d IT' 8)")" <("$cli" show w.tm2)
+# An axis count above 127 sets the half step its box does not show: refused, saying what the
+# controller would read and the N/2 form.
+"$cli" set w.tm2 'VitessesDe[2]=162' > /dev/null 2> err
+verifie "set refuses an axis count of 162, naming the half step it would set" grep -qxF \
+    "configq7-cli: $(sd set "$(sd 'VitessesDe[2]=162' "$(mf '%s : le contrôleur lit %s' \
+        "$(m 'un compte de 128 à 255 met le demi-pas')" "$(mf '%d avec le demi-pas' 34)")$(m ' ; un compte va de 0 à 127, N/2 met le demi-pas')")")" err
 cp s.tm2 s.avant; cp s.hex s.hexavant
 for mauvais in "JeuAD=65536" "JeuAD=-1" "Pwm[9]=1" "Foo=1" "VitessesAD[2]=128/2" "VitessesFoc[1]=1/2" \
+               "VitessesAD[2]=128" "VitessesDe[7]=0xFF" "VitessesAD[1]=-1" \
                "DureeTour=1e39" "DureeTour=x" "JeuAD=12abc" "PeriodeTimer=4294967296" "JeuAD"; do
     "$cli" set s.tm2 "$mauvais" > /dev/null 2> err; rc=$?
     verifie "set refuses $mauvais in one line, files untouched" \

@@ -30,12 +30,13 @@ verifie "X server started" test -n "${DISPLAY#:}"
 unset QT_QPA_PLATFORM
 
 # Starts the tool with the given arguments, its output in OUT and OUT.err, and waits for
-# its window, whose place goes into ox and oy.
+# its window (its title ends with the window's own, after the name of a project it opened),
+# whose place goes into ox and oy.
 demarre() { # OUT, arguments...
     local sortie=$1; shift
     QT_QPA_PLATFORM=xcb "$app" "$@" > "$sortie" 2> "$sortie.err" &
     pids+=($!)
-    fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name "^$titre\$" | head -n1)
+    fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name "$titre\$" | head -n1)
     [ -n "$fenetre" ] || return 1
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$fenetre")"
@@ -189,6 +190,29 @@ sauve "$travail/souris"
 verifie "the keyboard's project equals the mouse's" cmp "$travail/clavier.tm2" "$travail/souris.tm2"
 verifie "the keyboard's image equals the mouse's" cmp "$travail/clavier.hex" "$travail/souris.hex"
 # The fourth line with the defaults: "5843370 1.15e-06  21541 X   4  32X".
+
+# Closing as a window manager asks (WM_DELETE_WINDOW): at once when everything is saved; with
+# a change not saved, a question first, and Escape keeps the window.
+ferme() { python3 "$source/tests/e2e/ferme.py" "$fenetre"; }
+vivant() { kill -0 "${pids[-1]}" 2>/dev/null; }
+ferme
+for _ in $(seq 30); do vivant || break; sleep 0.1; done
+verifie "a saved window closes at once" sh -c '! kill -0 "$0" 2>/dev/null' "${pids[-1]}"
+demarre "$travail/stdout5"
+verifie "window shown for the close test" test $? -eq 0
+[ -n "$fenetre" ] || fin
+saisit 196 210 5 # PEC slices
+sleep 0.3
+ferme
+question=$(timeout 5 xdotool search --sync --onlyvisible --name '^configQ7$' 2>/dev/null | head -n1)
+verifie "closing with a change asks first" test -n "$question"
+import -window root "$artefacts/fermeture.png"
+xdotool windowfocus --sync "$question" 2>/dev/null
+xdotool key Escape
+sleep 0.5
+verifie "Annuler (Escape) keeps the window" vivant
+verifie "and closes the question" test -z "$(xdotool search --onlyvisible --name '^configQ7$' 2>/dev/null)"
+kill "${pids[-1]}" 2>/dev/null
 # The README's picture comes from this build: made again, it must match, pixel for pixel.
 kill "${pids[-1]}" 2>/dev/null
 case $LC_ALL in en*) image=configq7-en.png ;; *) image=configq7.png ;; esac

@@ -1,7 +1,8 @@
 // Every text of the window shown whole, with the fonts installed here, in the language the
 // test runs in (ctest runs it under C and under en_US.UTF-8, and both at 200 %): each
-// label, button and edit box fits its text, each display the widest value its handlers
-// can write, the candidate list its widest line.
+// label and button fits its text; each edit box and display its value, typed or written,
+// condensed no further than 70 % of its face's width, or else shows the value's start with
+// the cut mark and the whole value in its tooltip; the candidate list fits its widest line.
 #include "Fenetre.h"
 
 #include <QFontMetricsF>
@@ -15,11 +16,16 @@
 #include <cmath>
 #include <map>
 
+#include "files/FichierProjet.h"
 #include "model/Conversions.h"
 #include "model/Nombres.h"
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
 #include "ui/Disposition.h"
+#include "ui/Reperes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -70,6 +76,22 @@ qreal Largeur(const QFont& police, const QString& texte) {
     return contour.boundingRect().right();
 }
 
+// An edit box's or a display's value: whole, no narrower than the floor, or visibly cut with
+// its start in view and the whole value in its tooltip. Never a tail that reads as another
+// number.
+void VerifieValeur(const QLineEdit* e) {
+    const QString quoi = e->objectName() + QStringLiteral(" \"") + e->text() + '"';
+    const int serre = e->font().stretch();
+    EXPECT_TRUE(serre == 0 || serre >= 70) << quoi.toStdString() << " at " << serre << " %";
+    if (Largeur(e->font(), e->text()) <= PlaceEdit(e)) {
+        EXPECT_FALSE(q7::EstCoupe(e)) << quoi.toStdString();
+        return;
+    }
+    EXPECT_TRUE(q7::EstCoupe(e)) << quoi.toStdString() << ": too wide, and no cut mark";
+    EXPECT_EQ(e->cursorPosition(), 0) << quoi.toStdString() << ": its start is not in view";
+    EXPECT_TRUE(e->toolTip().contains(e->text())) << quoi.toStdString();
+}
+
 } // namespace
 
 TEST_F(FenetreActive, EveryTextIsShownWhole) {
@@ -93,12 +115,13 @@ TEST_F(FenetreActive, EveryTextIsShownWhole) {
             const auto plusLarge = valeurs.find(e->objectName());
             if (plusLarge != valeurs.end()) {
                 ASSERT_EQ(c.genre, q7::Genre::Affichage) << c.nom;
+                // As the handlers write a display: its start in view.
                 e->setText(plusLarge->second);
+                e->setCursorPosition(0);
             } else {
                 ASSERT_NE(c.genre, q7::Genre::Affichage) << c.nom << ": no widest value";
             }
-            EXPECT_LE(Largeur(e->font(), e->text()), PlaceEdit(e))
-                << c.nom << " \"" << e->text().toStdString() << "\"";
+            VerifieValeur(e);
         }
     }
     EXPECT_GT(controles, 100);
@@ -122,3 +145,47 @@ TEST_F(FenetreActive, CandidateLinesFitTheList) {
             << liste->item(i)->text().toStdString();
 }
 
+
+// The values the window writes itself, after Open: the extremes of every field, and the
+// worm period and microsteps of a 58-tooth wheel with a fine drive.
+TEST_F(FenetreActive, ValuesWrittenAfterOpenAreWholeOrVisiblyCut) {
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    auto ouvre = [&](const q7::BlocParametres& b, const q7::ReglagesMecaniques& r) {
+        const auto octets = q7::EncodeProjet(b, r);
+        const QString chemin = dossier.filePath(QStringLiteral("p.tm2"));
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char*>(octets.data()), octets.size());
+        f.close();
+        form->OuvreProjet(chemin);
+        erreurs.clear();
+        avertissements.clear();
+        for (const QLineEdit* e : form->findChildren<QLineEdit*>())
+            if (e->window() == form.get()) VerifieValeur(e);
+    };
+    q7::BlocParametres b = q7::BlocParametres::ParDefaut();
+    ouvre(b, {14745600, 27648000, 1485.587769f});
+    EXPECT_EQ(Texte("EditDureeTour"), "1485.587769");
+    EXPECT_FALSE(q7::EstCoupe(Edit("EditDureeTour")));
+    EXPECT_FALSE(q7::EstCoupe(Edit("EditPasParTour")));
+
+    // Every field at its widest text: "%ld" of the 32-bit values, the largest float.
+    b.SetPeriodeTimer(0x80000000u);
+    b.SetJeuAD(65535);
+    b.SetJeuDe(65535);
+    b.SetPasParTranche(65535);
+    b.SetTranchesPec(255);
+    for (int n = 1; n <= 7; ++n) {
+        b.SetVitessesAD(n, 0xFF);
+        b.SetVitessesFoc(n, 255);
+        if (n != 3) b.SetVitessesDe(n, 0xFF);
+    }
+    b.SetVitessesDe(3, 255);
+    b.SetMaintienFoc(255);
+    for (int n = 0; n <= 8; ++n)
+        b.SetPwm(n, 255);
+    ouvre(b, {0x80000000u, 0x80000000u, 3.4e38f});
+    EXPECT_TRUE(q7::EstCoupe(Edit("EditDureeTour")));
+    EXPECT_EQ(Edit("EditDureeTour")->cursorPosition(), 0);
+}

@@ -49,6 +49,16 @@ class Fenetre : public ::testing::Test {
         };
         p.ouvrir = repond(reponsesOuvrir, proposesOuvrir);
         p.sauver = repond(reponsesSauver, proposesSauver);
+        p.confirme = [this](QWidget*, const QString& titre, const QString& texte) {
+            EXPECT_EQ(titre, "configQ7");
+            confirmations.push_back(texte);
+            return enregistrerQuandMeme;
+        };
+        p.fermeture = [this](QWidget*, const QString& titre, const QString& texte) {
+            EXPECT_EQ(titre, "configQ7");
+            questionsFermeture.push_back(texte);
+            return reponseFermeture;
+        };
         p.echo = &echo;
         return p;
     }
@@ -85,6 +95,10 @@ class Fenetre : public ::testing::Test {
     std::unique_ptr<TForm1> form;
     QStringList erreurs, avertissements;
     QStringList sujets; // the control each error box was about
+    QStringList confirmations; // the boxes that list marked fields before a save
+    bool enregistrerQuandMeme = true;
+    QStringList questionsFermeture;
+    q7::Plateforme::Fermeture reponseFermeture = q7::Plateforme::Fermeture::Annuler;
     std::deque<std::optional<QString>> reponsesOuvrir, reponsesSauver;
     QStringList proposesOuvrir, proposesSauver;
     std::ostringstream echo;

@@ -18,6 +18,7 @@
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "model/BlocParametres.h"
+#include "ui/Reperes.h"
 
 using q7::BlocParametres;
 
@@ -51,12 +52,14 @@ class Fichiers : public FenetreActive {
         reponsesOuvrir.push_back(Chemin(nom));
         QTest::mouseClick(form->findChild<QPushButton*>("ButtonOuvrir"), Qt::LeftButton);
     }
-    // Runs configq7-cli in the test's folder; its exit status.
-    int Compagnon(const QStringList& arguments) {
+    // Runs configq7-cli in the test's folder; its exit status, and its standard error in
+    // `erreur` when given.
+    int Compagnon(const QStringList& arguments, QString* erreur = nullptr) {
         QProcess p;
         p.setWorkingDirectory(dossier_.path());
         p.start(QStringLiteral(CONFIGQ7_CLI), arguments);
         EXPECT_TRUE(p.waitForFinished(10000));
+        if (erreur) *erreur = QString::fromUtf8(p.readAllStandardError());
         return p.exitCode();
     }
 
@@ -327,6 +330,20 @@ TEST_F(Fichiers, CompanionSetEqualsTheWindow) {
     EXPECT_EQ(Contenu(Chemin("compagnon.hex")), Contenu(Chemin("fenetre.hex")));
     // The line was applied: not the default period 708279 any more.
     EXPECT_NE(Contenu(Chemin("fenetre.tm2")).substr(2, 4), std::string("\xb7\xce\x0a\x00", 4));
+
+    // The same verdicts: what marks a box in the window is what set refuses, for the same
+    // reason.
+    for (const auto& [edit, champ, valeur] :
+         {std::tuple{"EditV2De", "VitessesDe[2]", "162"}, {"EditV7AD", "VitessesAD[7]", "300"}}) {
+        Tape(edit, QString::fromLatin1(valeur));
+        const QString raison = q7::RaisonMarque(Edit(edit));
+        ASSERT_FALSE(raison.isEmpty()) << edit;
+        QString refus;
+        EXPECT_EQ(Compagnon({"set", "compagnon.tm2", QStringLiteral("%1=%2").arg(champ, valeur)},
+                            &refus),
+                  1);
+        EXPECT_TRUE(refus.contains(raison)) << refus.toStdString() << " / " << raison.toStdString();
+    }
 }
 
 // Every speed field with a count of 0, with and without the half step: the companion's set
@@ -363,7 +380,7 @@ TEST_F(Fichiers, WhatSetWritesTheWindowOpensAndHolds) {
 TEST_F(Fichiers, TimerLineKeepsTheHalfStepTheWindowShows) {
     const struct {
         const char *ad, *de;
-    } cas[] = {{"33", "33"}, {"33/2", "33"}, {"33", "33/2"}, {"0/2", "128"}};
+    } cas[] = {{"33", "33"}, {"33/2", "33"}, {"33", "33/2"}, {"0/2", "0/2"}};
     for (const auto& c : cas) {
         const QString v1 = QStringLiteral("%1 %2").arg(c.ad, c.de);
         ASSERT_EQ(Compagnon({"new", "p"}), 0);
@@ -494,4 +511,73 @@ TEST_F(Fichiers, WhatAKilledSaveLeftIsNamedAndKept) {
         << avertissements[0].toStdString();
     EXPECT_EQ(Contenu(Chemin("monture.tm2.precedent")), octets);
     EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+}
+
+// Save with a box whose bytes mean something else: the box lists it first. Annuler writes
+// nothing and asks for no file; saved anyway, the bytes are the window's own.
+TEST_F(Fichiers, SaveWithAMarkedBoxAsksFirst) {
+    Tape("EditV2De", "162");
+    Tape("EditJeuAD", "70000");
+    enregistrerQuandMeme = false;
+    Sauve("p");
+    ASSERT_EQ(confirmations.size(), 1);
+    EXPECT_TRUE(proposesSauver.isEmpty()); // no save dialog
+    EXPECT_FALSE(QFile::exists(Chemin("p.tm2")));
+    EXPECT_FALSE(QFile::exists(Chemin("p.hex")));
+    reponsesSauver.clear();
+    const QString& liste = confirmations.front();
+    EXPECT_TRUE(liste.contains(Edit("EditV2De")->accessibleName() +
+                               " : un compte de 128 à 255 met le demi-pas : le contrôleur lit "
+                               "34 avec le demi-pas"))
+        << liste.toStdString();
+    EXPECT_TRUE(liste.contains(Edit("EditJeuAD")->accessibleName() + " : au-delà"))
+        << liste.toStdString();
+
+    enregistrerQuandMeme = true;
+    Sauve("p");
+    EXPECT_EQ(confirmations.size(), 2);
+    BlocParametres attendu = BlocParametres::ParDefaut();
+    attendu.SetVitessesDe(2, 0xA2);
+    attendu.SetJeuAD(4464);
+    EXPECT_EQ(Contenu(Chemin("p.tm2")), Octets(attendu, q7::ReglagesMecaniques::ParDefaut()));
+
+    // Nothing marked: no box.
+    Tape("EditV2De", "16");
+    Tape("EditJeuAD", "100");
+    Sauve("q");
+    EXPECT_EQ(confirmations.size(), 2);
+    EXPECT_TRUE(QFile::exists(Chemin("q.tm2")));
+}
+
+// Once opened or saved, the title names the project and marks unsaved changes; a save
+// clears the mark and is said; closing with changes can save first.
+TEST_F(Fichiers, TheTitleNamesTheProjectAndItsUnsavedChanges) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString titre = QStringLiteral("Programme de configuration de TALMIVO Q7");
+    Sauve("monture");
+    EXPECT_EQ(form->windowTitle(), "monture.tm2[*] - " + titre);
+    EXPECT_FALSE(form->isWindowModified());
+    EXPECT_EQ(form->findChild<QWidget*>("Annonce")->accessibleName(),
+              "monture.tm2 et monture.hex enregistrés");
+    Tape("EditJeuAD", "120");
+    EXPECT_TRUE(form->isWindowModified());
+
+    // Enregistrer from the close question: saved, then closed.
+    reponseFermeture = q7::Plateforme::Fermeture::Enregistrer;
+    reponsesSauver.push_back(Chemin("monture"));
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(questionsFermeture.size(), 1);
+    EXPECT_EQ(Contenu(Chemin("monture.tm2")).substr(30, 2), std::string("\x78\x00", 2));
+
+    SetUp(); // a window just started opens it: no changes
+    form->show();
+    Ouvre("monture.tm2");
+    EXPECT_EQ(form->windowTitle(), "monture.tm2[*] - " + titre);
+    EXPECT_FALSE(form->isWindowModified());
+    // Enregistrer, then the save dialog cancelled: the window stays.
+    Tape("EditJeuDe", "7");
+    reponsesSauver.push_back(std::nullopt);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
 }

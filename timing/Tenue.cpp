@@ -1,8 +1,9 @@
-// The window's refresh, field by field, as far as it can fail or change a value: the same
-// conversions, the same texts read back.
-#include "cli/Tenue.h"
+// What the window holds of a project: the refresh's text of each field, read back by the
+// field's own reader of the form model, as the window's handlers read it.
+#include "timing/Tenue.h"
 
 #include "model/Conversions.h"
+#include "model/Formulaire.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
 #include "model/VirguleFlottante.h"
@@ -27,19 +28,27 @@ std::vector<ChampNonTenu> ChampsNonTenus(const BlocParametres& b, const Reglages
         if (octet != 0) ajoute(nom, Imprime(Traduit("la fenêtre écrit toujours %s ici"), "0"));
 
     // A row's factor divides by its count: 0 stops the refresh with a division box.
-    for (int n = 2; n <= 7; ++n) {
-        if ((b.VitessesAD(n) & 0x7F) == 0)
-            ajoute(Imprime("VitessesAD[%d]", n),
-                   Traduit("un compte de 0 : la fenêtre diviserait par zéro pour le facteur"));
-        if (n != 3 && (b.VitessesDe(n) & 0x7F) == 0)
-            ajoute(Imprime("VitessesDe[%d]", n),
-                   Traduit("un compte de 0 : la fenêtre diviserait par zéro pour le facteur"));
+    for (const char* axe : {"AD", "De"}) {
+        const bool ad = axe[0] == 'A';
+        auto octet = [&b, ad](int n) { return ad ? b.VitessesAD(n) : b.VitessesDe(n); };
+        for (int n = 2; n <= 7; ++n) {
+            if (!ad && n == 3) continue; // the acceleration time
+            const LectureVitesseAxe l =
+                LitVitesseAxe(Imprime("%d", octet(n) & 0x7F), octet(n) & DemiPas, octet(n));
+            try {
+                (void)TexteFacteur(octet(1), l.cn,
+                                   l.octet & DemiPas, octet(1) & DemiPas);
+            } catch (const ErreurVirgule&) {
+                ajoute(Imprime("Vitesses%s[%d]", axe, n),
+                       Traduit("un compte de 0 : la fenêtre diviserait par zéro pour le facteur"));
+            }
+        }
     }
 
     // The worm period through its "%f" text, and the microstep period it gives.
     const std::string duree = Imprime("%f", static_cast<double>(r.DureeTour));
-    const auto relue = LitReel(std::string_view(duree).substr(0, LongueurLue));
-    if (!relue || BitsDeFloat(*relue) != BitsDeFloat(r.DureeTour))
+    const LectureReel relue = LitReelChamp(duree);
+    if (!relue.valeur || BitsDeFloat(*relue.valeur) != BitsDeFloat(r.DureeTour))
         ajoute("DureeTour", Imprime(Traduit("la fenêtre le montre « %s » et ne relit pas la même "
                                             "valeur"),
                                     duree));
@@ -55,13 +64,12 @@ std::vector<ChampNonTenu> ChampsNonTenus(const BlocParametres& b, const Reglages
                                        "maintien"));
     } else {
         const std::string ms = TexteMaintienFoc(b.MaintienFoc(), b.PeriodeTimer());
-        const auto lu = LitReel(std::string_view(ms).substr(0, LongueurLue));
-        const std::uint8_t relu = lu ? MaintienDepuisMs(*lu, b.PeriodeTimer()) : b.MaintienFoc();
-        if (relu != b.MaintienFoc())
+        const auto relu = LitMaintien(ms, b.PeriodeTimer(), b.MaintienFoc()).valeur;
+        if (relu && *relu != b.MaintienFoc())
             ajoute("MaintienFoc",
                    Imprime(Traduit("la fenêtre le montre « %s » ms et le relit %u avec "
                                    "PeriodeTimer %u"),
-                           ms, relu, b.PeriodeTimer()));
+                           ms, *relu, b.PeriodeTimer()));
     }
     return non;
 }

@@ -1,0 +1,219 @@
+// The form model: readers of the boxes' texts, with their verdicts.
+#include "model/Formulaire.h"
+
+#include <limits>
+
+#include "model/Conversions.h"
+#include "model/Nombres.h"
+#include "model/Traduction.h"
+
+namespace q7 {
+
+namespace {
+
+bool EstBlanc(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool EstChiffre(char c) { return c >= '0' && c <= '9'; }
+
+// How a text reads as one number: where the number the scanner takes starts and ends in
+// the whole text, and whether it is the whole text (blanks aside) within the 19 characters
+// read. `exact`: an integer's value, none beyond the 64-bit range.
+struct Forme {
+    std::size_t debut = 0, fin = 0;
+    bool entiere = false;
+    std::optional<std::int64_t> exact;
+};
+
+Forme FormeDe(std::string_view t, bool reel) {
+    Forme f;
+    std::size_t i = 0;
+    while (i < t.size() && EstBlanc(t[i]))
+        ++i;
+    f.debut = i;
+    bool negatif = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negatif = t[i++] == '-';
+    std::uint64_t v = 0;
+    bool deborde = false;
+    std::size_t chiffres = 0;
+    for (; i < t.size() && EstChiffre(t[i]); ++i, ++chiffres) {
+        if (v > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) deborde = true;
+        v = v * 10 + static_cast<std::uint64_t>(t[i] - '0');
+    }
+    if (reel) {
+        if (i < t.size() && t[i] == '.')
+            for (++i; i < t.size() && EstChiffre(t[i]); ++i)
+                ++chiffres;
+        if (chiffres > 0 && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            std::size_t j = i + 1;
+            if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+            if (j < t.size() && EstChiffre(t[j])) {
+                while (j < t.size() && EstChiffre(t[j]))
+                    ++j;
+                i = j;
+            }
+        }
+    }
+    f.fin = chiffres == 0 ? f.debut : i;
+    std::size_t k = f.fin;
+    while (k < t.size() && EstBlanc(t[k]))
+        ++k;
+    f.entiere = chiffres > 0 && k == t.size() && f.fin <= LongueurLue;
+    constexpr std::uint64_t Max = std::numeric_limits<std::int64_t>::max();
+    if (!reel && !deborde && v <= Max)
+        f.exact = negatif ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+    return f;
+}
+
+Verdict Tenu() { return {}; }
+
+Verdict NonTenu(const std::string& cause, const std::string& lu) {
+    return {false, Imprime(Traduit("%s : le contrôleur lit %s"), cause, lu)};
+}
+
+std::string CauseDebut(std::string_view texte, const Forme& f) {
+    const std::size_t fin = std::min(f.fin, LongueurLue);
+    return Imprime(Traduit("seul le début « %s » du texte est lu"),
+                   std::string(texte.substr(f.debut, fin > f.debut ? fin - f.debut : 0)));
+}
+
+// `plafond`: the caption's limit, or for a field whose caption shows none, 2 to the power of
+// its width.
+std::string CauseAuDela(std::uint64_t plafond, int bits) {
+    return Imprime(Traduit("au-delà de la limite <%s, seuls les %d bits de poids faible restent"),
+                   Imprime("%llu", static_cast<unsigned long long>(plafond)), bits);
+}
+
+const char* CauseNegatif() { return Traduit("négatif, gardé en complément à deux"); }
+
+Verdict SansNombre(const std::string& garde) {
+    return {false, Imprime(Traduit("aucun nombre : l'image garde %s"), garde)};
+}
+
+// The verdict of a whole number read for a field of `l.bits` bits whose caption shows
+// `l.limite`: what is not the number typed, or beyond the caption, is said with `lu`.
+Verdict VerdictEntier(std::string_view texte, Limite l, const std::string& lu) {
+    const Forme f = FormeDe(texte, false);
+    if (!f.entiere) return NonTenu(CauseDebut(texte, f), lu);
+    if (f.exact && *f.exact < 0) return NonTenu(CauseNegatif(), lu);
+    const std::uint64_t plafond = l.limite ? l.limite : std::uint64_t{1} << l.bits;
+    if (!f.exact || static_cast<std::uint64_t>(*f.exact) >= plafond)
+        return NonTenu(CauseAuDela(plafond, l.bits), lu);
+    return Tenu();
+}
+
+std::uint32_t Garde(std::int32_t v, int bits) {
+    const auto u = static_cast<std::uint32_t>(v);
+    return bits >= 32 ? u : u & ((std::uint32_t{1} << bits) - 1);
+}
+
+std::string LuAxe(std::uint8_t octet) {
+    return octet & DemiPas ? Imprime(Traduit("%d avec le demi-pas"), octet & 0x7F)
+                           : Imprime("%d", octet);
+}
+
+} // namespace
+
+std::string TexteVitesseAxe(std::uint8_t octet) {
+    return octet & DemiPas ? Imprime("%d/2", octet & 0x7F) : Imprime("%d", octet);
+}
+
+LectureVitesseAxe LitVitesseAxe(std::string_view texte, bool demiPas, std::uint8_t stocke) {
+    LectureVitesseAxe l{};
+    const auto v = LitEntier(texte);
+    // Without a number, the byte stays, less the flag its box added.
+    l.cn = v ? Bas8(*v) : demiPas ? static_cast<std::uint8_t>(stocke & 0x7F) : stocke;
+    l.octet = static_cast<std::uint8_t>(demiPas ? l.cn | DemiPas : l.cn);
+    if (!v) {
+        l.verdict = SansNombre(LuAxe(l.octet));
+        return l;
+    }
+    const Forme f = FormeDe(texte, false);
+    if (!f.entiere)
+        l.verdict = NonTenu(CauseDebut(texte, f), LuAxe(l.octet));
+    else if (f.exact && *f.exact < 0)
+        l.verdict = NonTenu(CauseNegatif(), LuAxe(l.octet));
+    else if (!f.exact || *f.exact > 255)
+        l.verdict = NonTenu(CauseAuDela(LimiteCompteAxe.limite, 8), LuAxe(l.octet));
+    else if (*f.exact >= LimiteCompteAxe.limite)
+        l.verdict = NonTenu(Traduit("un compte de 128 à 255 met le demi-pas"), LuAxe(l.octet));
+    return l;
+}
+
+LectureVitesseFoc LitVitesseFoc(std::string_view texte, std::uint8_t stocke) {
+    LectureVitesseFoc l{stocke, false, {}};
+    const auto v = LitEntier(texte);
+    if (!v) {
+        l.verdict = SansNombre(Imprime("%d", stocke));
+    } else if (*v > 255) {
+        // The box then shows "255", which is what is stored.
+        l.octet = 255;
+        l.bornee = true;
+    } else {
+        l.octet = Bas8(*v);
+        l.verdict = VerdictEntier(texte, LimiteOctet, Imprime("%d", l.octet));
+    }
+    return l;
+}
+
+LectureEntier LitEntierChamp(std::string_view texte, Limite limite, std::uint32_t stocke) {
+    const auto v = LitEntier(texte);
+    if (!v) return {std::nullopt, SansNombre(Imprime("%u", stocke))};
+    const std::uint32_t garde = Garde(*v, limite.bits);
+    return {garde, VerdictEntier(texte, limite, Imprime("%u", garde))};
+}
+
+LectureEntier LitAcceleration(std::string_view texte, std::uint8_t stocke) {
+    const auto v = LitEntier(texte);
+    if (!v) return {std::nullopt, SansNombre(Imprime("%d", stocke))};
+    const std::uint8_t garde = Bas8(*v);
+    // Above 255 the box is rewritten "255" and 255 stored: held once rewritten.
+    if (*v > 255) return {255, Tenu(), true};
+    return {garde, VerdictEntier(texte, LimiteOctet, Imprime("%d", garde))};
+}
+
+LectureEntier LitMaintien(std::string_view texte, std::uint32_t periodeNs, std::uint8_t stocke) {
+    auto lu = [periodeNs](std::uint8_t compte) {
+        std::string ms = TexteMaintienFoc(compte, periodeNs);
+        ms.erase(0, ms.find_first_not_of(' '));
+        return Imprime(Traduit("%d IT (%s ms)"), compte, ms);
+    };
+    const auto ms = LitReel(texte);
+    if (!ms) return {std::nullopt, SansNombre(lu(stocke))};
+    const std::int64_t compte = CompteDepuisMs(*ms, periodeNs);
+    const auto garde = static_cast<std::uint8_t>(compte);
+    LectureEntier l{garde, Tenu()};
+    const Forme f = FormeDe(texte, true);
+    if (!f.entiere)
+        l.verdict = NonTenu(CauseDebut(texte, f), lu(garde));
+    else if (compte < 0)
+        l.verdict = NonTenu(CauseNegatif(), lu(garde));
+    else if (compte > 255)
+        l.verdict = NonTenu(CauseAuDela(256, 8), lu(garde));
+    return l;
+}
+
+LectureReel LitReelChamp(std::string_view texte) {
+    const auto v = LitReel(texte);
+    if (!v) return {std::nullopt, {false, Traduit("aucun nombre : le projet garde la valeur "
+                                                  "précédente")}};
+    const Forme f = FormeDe(texte, true);
+    if (!f.entiere)
+        return {v, {false, Imprime(Traduit("%s : le projet garde %s"), CauseDebut(texte, f),
+                                   Imprime("%f", static_cast<double>(*v)))}};
+    return {v, Tenu()};
+}
+
+Verdict VerdictMaintienPeriodeNulle(std::uint8_t compte) {
+    return NonTenu(Traduit("la période d'IT est 0 : la durée ne peut être convertie"),
+                   Imprime(Traduit("%d IT, converti avec l'ancienne période"), compte));
+}
+
+std::uint8_t MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
+                                  std::uint32_t nouvelleNs) {
+    if (nouvelleNs == 0) return compte;
+    const auto ms = LitReel(TexteMaintienFoc(compte, ancienneNs));
+    return ms ? MaintienDepuisMs(*ms, nouvelleNs) : compte;
+}
+
+} // namespace q7

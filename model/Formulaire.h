@@ -1,0 +1,95 @@
+// Each field's rules, for the window and the companion alike: how its text becomes bytes,
+// how bytes become the texts shown, the limit its caption shows, and whether what the box
+// shows is what the controller will do with the saved bytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/BlocParametres.h"
+
+namespace q7 {
+
+// Held as shown, or not, and why: one line in the user's language that ends with what
+// the controller reads ("un compte de 128 à 255 met le demi-pas : le contrôleur lit 34
+// avec le demi-pas").
+struct Verdict {
+    bool tenu = true;
+    std::string raison;
+    explicit operator bool() const { return tenu; }
+};
+
+// The limit a field's caption shows ("<128" over the axis counts): the values from 0 to
+// limite - 1 are held as typed; 0 for a field whose caption shows none.
+struct Limite {
+    std::uint32_t limite;
+    int bits; // width of the field: what a value beyond the limit keeps
+};
+inline constexpr Limite LimiteCompteAxe{128, 8};
+inline constexpr Limite LimiteOctet{256, 8};
+inline constexpr Limite LimiteMot{65536, 16};
+inline constexpr Limite LimiteLong{0, 32};
+
+// A speed byte of an axis as the companion and the messages write it: "34", or "34/2" with
+// the half step.
+std::string TexteVitesseAxe(std::uint8_t octet);
+
+// ---- Text to bytes. Every reader takes the box's text as typed (it reads the first 19
+// characters, as the window's scanners do) and what the block holds now, which a text
+// without a number leaves as it is. ----
+
+// A speed box of an axis with its half-step box. `cn`: the byte before the box's flag (the
+// low 8 bits of the count typed), which a row's factor divides by; `octet`: the byte saved.
+struct LectureVitesseAxe {
+    std::uint8_t cn;
+    std::uint8_t octet;
+    Verdict verdict;
+};
+LectureVitesseAxe LitVitesseAxe(std::string_view texte, bool demiPas, std::uint8_t stocke);
+
+// A focus speed box: above 255 the window writes "255" back into the box (`bornee`).
+struct LectureVitesseFoc {
+    std::uint8_t octet;
+    bool bornee = false;
+    Verdict verdict;
+};
+LectureVitesseFoc LitVitesseFoc(std::string_view texte, std::uint8_t stocke);
+
+// A whole number of the drive settings or of the mechanics ("%d"): the low `bits` of it.
+struct LectureEntier {
+    std::optional<std::uint32_t> valeur;
+    Verdict verdict;
+    bool bornee = false; // the acceleration time above 255: the box is to show "255"
+};
+LectureEntier LitEntierChamp(std::string_view texte, Limite limite, std::uint32_t stocke);
+
+// The acceleration time: above 255 the window writes "255" back into the box.
+LectureEntier LitAcceleration(std::string_view texte, std::uint8_t stocke);
+
+// The focus pulse width typed in milliseconds, as a count of timer periods. Throws
+// ErreurVirgule when the period is 0.
+LectureEntier LitMaintien(std::string_view texte, std::uint32_t periodeNs, std::uint8_t stocke);
+
+// The worm period ("%f" into a float): held when the text is one number, whole.
+struct LectureReel {
+    std::optional<float> valeur;
+    Verdict verdict;
+};
+LectureReel LitReelChamp(std::string_view texte);
+
+// ---- Derived values ----
+
+// The focus pulse width once the timer period is 0: its milliseconds cannot be converted,
+// and the count stays the one converted with the former period.
+Verdict VerdictMaintienPeriodeNulle(std::uint8_t compte);
+
+// The focus pulse width after a change of the timer period: the count that keeps the
+// milliseconds its box showed with the former period. The count is unchanged when the new
+// period is 0 (nothing can be converted) or the text reads no number.
+std::uint8_t MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
+                                  std::uint32_t nouvelleNs);
+
+} // namespace q7

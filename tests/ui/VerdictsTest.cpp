@@ -1,0 +1,142 @@
+// What the window shows against what the saved bytes mean: the boxes marked with their
+// reason, the displays and the pulse width that follow the timer period.
+#include "Fenetre.h"
+
+#include "model/Conversions.h"
+#include "ui/Reperes.h"
+
+namespace {
+
+QString Annonce(const TForm1* form) {
+    return form->findChild<QWidget*>(QStringLiteral("Annonce"))->accessibleName();
+}
+
+} // namespace
+
+// Typed values whose bytes the controller reads otherwise: marked, with the reason in the
+// tooltip and the accessible description, and said in the edit's one notification. The
+// bytes stay the described ones.
+TEST_F(FenetreActive, BoxesWhoseBytesMeanSomethingElseAreMarked) {
+    struct Cas {
+        const char* edit;
+        const char* texte;
+        std::function<unsigned(const q7::BlocParametres&)> octet;
+        unsigned attendu;
+        const char* raison;
+    } cas[] = {
+        {"EditV2De", "162", [](const auto& b) { return b.VitessesDe(2); }, 0xA2,
+         "un compte de 128 à 255 met le demi-pas : le contrôleur lit 34 avec le demi-pas"},
+        {"EditV7AD", "-1", [](const auto& b) { return b.VitessesAD(7); }, 255,
+         "négatif, gardé en complément à deux : le contrôleur lit 127 avec le demi-pas"},
+        {"EditJeuAD", "70000", [](const auto& b) { return b.JeuAD(); }, 4464,
+         "au-delà de la limite <65536, seuls les 16 bits de poids faible restent : le "
+         "contrôleur lit 4464"},
+        {"EditTranchePec", "300", [](const auto& b) { return b.TranchesPec(); }, 44,
+         "au-delà de la limite <256, seuls les 8 bits de poids faible restent : le contrôleur "
+         "lit 44"},
+        {"EditPwm0", "300", [](const auto& b) { return b.Pwm(0); }, 44,
+         "au-delà de la limite <256, seuls les 8 bits de poids faible restent : le contrôleur "
+         "lit 44"},
+        {"EditV1Foc", "-1", [](const auto& b) { return b.VitessesFoc(1); }, 255,
+         "négatif, gardé en complément à deux : le contrôleur lit 255"},
+        {"EditMaintienFoc", "3,5", [](const auto& b) { return b.MaintienFoc(); }, 4,
+         "seul le début « 3 » du texte est lu : le contrôleur lit 4 IT (2.83 ms)"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.edit);
+        QLineEdit* e = Edit(c.edit);
+        const QString bulle = e->toolTip(), description = e->accessibleDescription();
+        Tape(c.edit, QString::fromUtf8(c.texte));
+        EXPECT_EQ(c.octet(form->ParamCourant), c.attendu);
+        EXPECT_EQ(q7::RaisonMarque(e), QString::fromUtf8(c.raison));
+        auto* marque = e->findChild<QWidget*>(QStringLiteral("MarqueVerdict"));
+        ASSERT_NE(marque, nullptr);
+        EXPECT_TRUE(marque->isVisibleTo(e));
+        EXPECT_TRUE(e->toolTip().startsWith(bulle));
+        EXPECT_TRUE(e->toolTip().endsWith(QString::fromUtf8(c.raison)));
+        EXPECT_TRUE(e->accessibleDescription().endsWith(QString::fromUtf8(c.raison)));
+        EXPECT_EQ(Annonce(form.get()).count(QString::fromUtf8(c.raison)), 1)
+            << Annonce(form.get()).toStdString();
+        // A held value takes the mark away, and the box's own texts come back.
+        Tape(c.edit, QStringLiteral("1"));
+        EXPECT_TRUE(q7::RaisonMarque(e).isEmpty());
+        EXPECT_FALSE(marque->isVisibleTo(e));
+        EXPECT_EQ(e->toolTip(), bulle);
+        EXPECT_EQ(e->accessibleDescription(), description);
+    }
+    EXPECT_TRUE(form->ChampsMarques().isEmpty());
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('|').toStdString();
+}
+
+// The same count with its box ticked is what the controller reads: no mark.
+TEST_F(FenetreActive, TheHalfStepByItsBoxIsHeld) {
+    Tape("EditV2De", "162");
+    EXPECT_EQ(form->ChampsMarques().size(), 1);
+    Tape("EditV2De", "34");
+    Clique("CheckBoxDe2");
+    EXPECT_EQ(form->ParamCourant.VitessesDe(2), 0xA2);
+    EXPECT_TRUE(form->ChampsMarques().isEmpty());
+}
+
+// A new period recomputes the focus times from their counts, and converts the pulse width's
+// milliseconds again: 3.54 ms is count 8 with line 1's 449490 ns.
+TEST_F(FenetreActive, FocusTimesAndPulseWidthFollowTheTimerPeriod) {
+    Tape("EditV1Foc", "20");
+    ASSERT_EQ(Texte("EditMsFoc1"), " 14.17");
+    auto verifie = [this](std::uint32_t periode, std::uint8_t maintien) {
+        EXPECT_EQ(form->ParamCourant.PeriodeTimer(), periode);
+        EXPECT_EQ(form->ParamCourant.MaintienFoc(), maintien);
+        for (int n = 1; n <= 7; ++n)
+            EXPECT_EQ(Texte(QStringLiteral("EditMsFoc%1").arg(n).toLatin1().constData()),
+                      QString::fromStdString(q7::TexteMsFoc(form->ParamCourant.VitessesFoc(n),
+                                                            periode)))
+                << n;
+        EXPECT_EQ(Texte("EditMaintienFoc"), "  3.54"); // the text stays; its count follows
+    };
+    // From a line of the list.
+    QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton);
+    const QRect ligne = Liste()->visualItemRect(Liste()->item(0));
+    QTest::mouseClick(Liste()->viewport(), Qt::LeftButton, {}, ligne.center());
+    QTest::mouseDClick(Liste()->viewport(), Qt::LeftButton, {}, ligne.center());
+    verifie(449490, 8);
+    EXPECT_EQ(Texte("EditMsFoc1"), "  8.99");
+    // Typed.
+    Tape("EditPeriodeTimer", "708279");
+    verifie(708279, 5);
+    // A period of 0 converts nothing: the count stays, and the box says so.
+    Tape("EditPeriodeTimer", "0");
+    EXPECT_EQ(form->ParamCourant.MaintienFoc(), 5);
+    EXPECT_EQ(q7::RaisonMarque(Edit("EditMaintienFoc")),
+              "la période d'IT est 0 : la durée ne peut être convertie : le contrôleur lit 5 "
+              "IT, converti avec l'ancienne période");
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('|').toStdString();
+    Tape("EditPeriodeTimer", "708279");
+    EXPECT_TRUE(form->ChampsMarques().isEmpty());
+}
+
+// Closing asks only when the project has changes that are not saved; Annuler keeps the
+// window.
+TEST_F(FenetreActive, ClosingAsksOnlyWithUnsavedChanges) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->windowTitle(), "Programme de configuration de TALMIVO Q7");
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(questionsFermeture.isEmpty());
+
+    form->show();
+    Tape("EditJeuAD", "120");
+    reponseFermeture = q7::Plateforme::Fermeture::Annuler;
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(questionsFermeture.size(), 1);
+    EXPECT_TRUE(form->isVisible());
+    // Typed back to what it was: nothing to save any more.
+    Tape("EditJeuAD", "100");
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(questionsFermeture.size(), 1);
+
+    form->show();
+    Tape("EditJeuAD", "120");
+    reponseFermeture = q7::Plateforme::Fermeture::FermerSansEnregistrer;
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(reponsesSauver.empty() && proposesSauver.isEmpty());
+}
