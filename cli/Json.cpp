@@ -213,7 +213,42 @@ Json JsonSource(const Source& s) {
         {"conserve", conserves}};
 }
 
+namespace {
+
+// Deeper than show's JSON will ever be, far below what recursion in a reader could bear.
+constexpr int ProfondeurMax = 32;
+
+// What the parser would take badly: a NUL byte (it ends its input there), or nesting deep
+// enough to exhaust the stack of whatever walks the value.
+Resultat VerifieTexte(std::string_view texte) {
+    if (const std::size_t nul = texte.find('\0'); nul != std::string_view::npos)
+        return Resultat::Echec(Imprime(Traduit("JSON malformé : octet nul à la position %zu"), nul));
+    int profondeur = 0;
+    bool chaine = false, echappe = false;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const char c = texte[i];
+        if (chaine) {
+            if (echappe) echappe = false;
+            else if (c == '\\') echappe = true;
+            else if (c == '"') chaine = false;
+        } else if (c == '"') {
+            chaine = true;
+        } else if (c == '[' || c == '{') {
+            if (++profondeur > ProfondeurMax)
+                return Resultat::Echec(Imprime(Traduit("JSON imbriqué sur plus de %d niveaux "
+                                                       "(position %zu)"),
+                                               ProfondeurMax, i));
+        } else if (c == ']' || c == '}') {
+            --profondeur;
+        }
+    }
+    return Resultat::Succes();
+}
+
+} // namespace
+
 Resultat LitJson(const std::string& texte, Json& json) {
+    if (Resultat r = VerifieTexte(texte); !r) return r;
     // The keys seen in each object being read, and the path of keys down to it.
     std::vector<std::vector<std::string>> cles;
     std::vector<std::string> chemin;

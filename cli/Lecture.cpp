@@ -1,11 +1,17 @@
 // Loading a project or an image; the block's fields with their texts.
 #include "cli/Lecture.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "cli/Champs.h"
 #include "files/Remplacement.h"
+#include "files/Systeme.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
 
@@ -45,15 +51,71 @@ bool DansLeDossier(const Paire& paire, const std::string& chemin) {
            st.st_dev == paire.etatDossier().st_dev && st.st_ino == paire.etatDossier().st_ino;
 }
 
+bool EstTube(const std::string& chemin) {
+    struct stat st {};
+    return ::stat(chemin.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A pipe, such as a shell's <(...): read whole, once, with no pair or lock beside it. An
+// image by its name or by its first byte, as pipes have no extension.
+Resultat LitTube(const std::string& chemin, Source& source) {
+    // Opened without waiting for a writer; one that never came gives an empty read at once.
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Resultat::Echec(Precise(chemin, systeme::Raison(Traduit("ouverture impossible"), errno)));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    constexpr std::size_t Maximum = std::max<std::size_t>(TailleImageMax, TailleProjet);
+    std::vector<std::uint8_t> octets(Maximum + 1);
+    std::size_t total = 0;
+    while (total < octets.size()) {
+        const ssize_t n = ::read(fd, octets.data() + total, octets.size() - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            return Resultat::Echec(Precise(chemin, systeme::Raison(Traduit("lecture impossible"), e)));
+        }
+        if (n == 0) break;
+        total += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    octets.resize(total);
+    Source s;
+    s.chemin = chemin;
+    s.image = EstImage(chemin) || (!octets.empty() && octets.front() == ':');
+    if (s.image) {
+        if (octets.size() > TailleImageMax)
+            return Resultat::Echec(Precise(chemin, Traduit("trop grand pour une image du bloc")));
+        ImageLue image;
+        if (const auto e = LitImageHex(std::string(octets.begin(), octets.end()), image))
+            return Resultat::Echec(Imprime("%s:%d: ", chemin.c_str(), e->ligne) + e->raison);
+        s.bloc = image.bloc;
+        s.lectureImage = image;
+    } else {
+        ProjetLu projet;
+        if (Resultat r = DecodeProjet(octets, projet); !r)
+            return Resultat::Echec(Precise(chemin, r.raison));
+        s.bloc = projet.bloc;
+        s.projet = projet;
+    }
+    s.partenaire.fichier = ChangeExtension(chemin, s.image ? ".tm2" : ".hex");
+    source = s;
+    return Resultat::Succes();
+}
+
 } // namespace
 
 Resultat LitSource(const std::string& chemin, Source& source, const Attente& attente) {
+    if (EstTube(chemin)) return LitTube(chemin, source);
     return LitSousVerrou(
         chemin, [&](const Paire& paire) { return LitDans(paire, chemin, source); }, attente);
 }
 
 Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b, Source& sourceB,
                     const Attente& attente) {
+    if (EstTube(a)) {
+        if (Resultat r = LitTube(a, sourceA); !r) return r;
+        return LitSource(b, sourceB, attente);
+    }
     return LitSousVerrou(
         a,
         [&](const Paire& paire) {

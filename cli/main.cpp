@@ -54,9 +54,12 @@ constexpr const char* AideCommandes = N_(
     "                      - pour l'entrée standard) et son image ; les options donnent les\n"
     "                      réglages, obligatoires pour le JSON d'une image ; une clé donnée\n"
     "                      deux fois est refusée ; les enregistrements de données sur la\n"
-    "                      sortie\n"
-    "  set FICHIER.tm2 NOM=VALEUR... [--timer-line N]\n"
+    "                      sortie. Un bloc que set refuserait (un compte de 0...) est écrit\n"
+    "                      tel quel, et chacun de ces champs est nommé sur la sortie d'erreur\n"
+    "  set [--] FICHIER.tm2 NOM=VALEUR... [--timer-line N]\n"
     "                      change des champs d'un projet, puis l'enregistre avec son image.\n"
+    "                      Le premier argument est le fichier, même avec un = dans son nom ;\n"
+    "                      après --, aucun argument n'est une option.\n"
     "                      NOM : un nom de show (JeuAD, Pwm[3], VitessesAD[2], PeriodeTimer,\n"
     "                      FrequenceQuartz, PasParTour, DureeTour, DureeTourBits...).\n"
     "                      VALEUR : un entier décimal ou 0x hexadécimal dans la plage du\n"
@@ -64,7 +67,8 @@ constexpr const char* AideCommandes = N_(
     "                      N/2 met le demi-pas ; pour DureeTour, un décimal, nan, inf ou -inf.\n"
     "                      --timer-line N applique la ligne N (la première est 1) de la\n"
     "                      recherche pour les réglages du projet, comme un double clic dans\n"
-    "                      la liste : PeriodeTimer, et le compte de V1 des deux axes ;\n"
+    "                      la liste d'une fenêtre qui vient d'ouvrir le projet : PeriodeTimer,\n"
+    "                      et le compte de V1 des deux axes ;\n"
     "                      MaintienFoc garde les millisecondes que sa case montrait.\n"
     "                      Refusé, sans rien écrire : ce que la fenêtre refuserait, sur quoi\n"
     "                      elle échouerait ou qu'elle réécrirait en ouvrant le projet (un\n"
@@ -143,9 +147,10 @@ constexpr const char* AideJson = N_(
     "            quartz), \"l\" : le nombre d'interruptions par µpas}], dans l'ordre de\n"
     "            la liste\n"
     "  --from    new lit ce JSON de show : \"bloc\" y fait foi, \"octets\" doit\n"
-    "            s'accorder avec lui s'il est là, \"DureeTourBits\" prime sur\n"
-    "            \"DureeTour\" (un nombre JSON est arrondi au float le plus proche) ;\n"
-    "            les autres clés sont ignorées\n");
+    "            s'accorder avec lui s'il est là, \"DureeTourBits\" et \"DureeTour\"\n"
+    "            doivent désigner le même float quand les deux sont là (un nombre\n"
+    "            JSON est arrondi au float le plus proche) ; une autre clé est\n"
+    "            refusée\n");
 
 std::string TexteAide() {
     return std::string(Traduit(AideCommandes)) + '\n' + Traduit(AideErreurs) + '\n' +
@@ -155,9 +160,25 @@ std::string TexteAide() {
 // Set once `new`, `set` or `export` has put its files in place, for the standard output check.
 bool fichiersEnregistres = false;
 
-// One line on standard error; names and arguments in it shown whole, whatever their bytes.
+// Past this, a message is cut (a 10000-digit entry, a refused JSON value echoed back).
+constexpr std::size_t LongueurMessage = 1000;
+
+// One line on standard error; names and arguments in it shown whole, whatever their bytes,
+// up to LongueurMessage bytes, and the cut said.
 int Echec(const std::string& message) {
-    std::cerr << "configq7-cli: " << Lisible(message) << '\n';
+    std::string_view debut = message;
+    if (debut.size() > LongueurMessage) {
+        std::size_t fin = LongueurMessage;
+        // Never inside a character.
+        while (fin > 0 && (static_cast<unsigned char>(message[fin]) & 0xC0) == 0x80)
+            --fin;
+        debut = debut.substr(0, fin);
+    }
+    std::cerr << "configq7-cli: " << Lisible(debut);
+    if (debut.size() < message.size())
+        std::cerr << Imprime(Traduit("... (message coupé : %zu octets de plus)"),
+                             message.size() - debut.size());
+    std::cerr << '\n';
     return 1;
 }
 
@@ -204,9 +225,14 @@ Resultat LitOption(const std::string& option, const char* champ, const std::stri
 Resultat LitTout(const std::string& chemin, std::string& texte) {
     constexpr std::size_t Maximum = 1 << 20;
     if (chemin == "-") {
-        texte.assign(std::istreambuf_iterator<char>(std::cin), {});
+        // Never more than the limit and one byte in memory, whatever comes.
+        texte.resize(Maximum + 1);
+        std::cin.read(texte.data(), static_cast<std::streamsize>(texte.size()));
+        texte.resize(static_cast<std::size_t>(std::cin.gcount()));
         if (texte.size() > Maximum)
-            return Resultat::Echec(Precise(Traduit("entrée standard"), Traduit("trop grande")));
+            return Resultat::Echec(Precise(Traduit("entrée standard"),
+                                           Imprime(Traduit("trop grande (plus de %zu octets)"),
+                                                   Maximum)));
         return Resultat::Succes();
     }
     std::vector<std::uint8_t> octets;
@@ -259,7 +285,14 @@ int CommandeNew(const std::vector<std::string>& arguments) {
     }
     const std::string projet = ChangeExtension(fichier, ".tm2");
     const Resultat r = SauvegardeProjet(projet, bloc, reglages, std::cout, AttenteDite);
-    return r ? Reussite(r) : Echec(r.raison);
+    if (!r) return Echec(r.raison);
+    // Written as given, since show's JSON of any project must come back whole; but said.
+    for (const ChampNonTenu& n : ChampsNonTenus(bloc, reglages))
+        std::cerr << "configq7-cli: "
+                  << Lisible(Precise(projet, Precise(n.champ, n.raison + Traduit(" (écrit tel "
+                                                                                 "quel)"))))
+                  << '\n';
+    return Reussite(r);
 }
 
 bool MemeFichier(const std::string& a, const std::string& b) {
@@ -313,9 +346,14 @@ int CommandeSet(const std::vector<std::string>& arguments) {
     std::vector<Affectation> affectations;
     std::optional<std::string> ligneDonnee; // "--timer-line 4"
     std::size_t ligne = 0;
+    bool options = true; // until "--"
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        if (a == "--timer-line") {
+        if (options && a == "--") {
+            options = false;
+            continue;
+        }
+        if (options && a == "--timer-line") {
             if (i + 1 >= arguments.size())
                 return Echec(Precise("set", Traduit("--timer-line attend un numéro de ligne")));
             const std::string& v = arguments[++i];
@@ -331,14 +369,16 @@ int CommandeSet(const std::vector<std::string>& arguments) {
             ligne = *n;
             continue;
         }
-        if (a.size() > 1 && a[0] == '-')
+        if (options && a.size() > 1 && a[0] == '-')
             return Echec(Precise("set", Imprime(Traduit("option inconnue %s"), a)));
-        const std::size_t egal = a.find('=');
-        if (egal == std::string::npos) {
-            if (fichier) return Echec(Precise("set", Precise(a, Traduit("NOM=VALEUR attendu"))));
+        // The first argument is the file, whatever its name holds ("gain=2.tm2").
+        if (!fichier) {
             fichier = a;
             continue;
         }
+        const std::size_t egal = a.find('=');
+        if (egal == std::string::npos)
+            return Echec(Precise("set", Precise(a, Traduit("NOM=VALEUR attendu"))));
         const std::string nom = a.substr(0, egal);
         const Emplacement* e = TrouveEmplacement(nom);
         if (!e)
@@ -702,6 +742,10 @@ int Commande(int argc, char** argv) {
             Echec(Precise("diff", Traduit("il faut deux fichiers, A et B (voir --help)")));
             return Erreur;
         }
+        if (arguments[0].empty() || arguments[1].empty()) {
+            Echec(Precise("diff", Traduit("nom de fichier vide")));
+            return Erreur;
+        }
         return CommandeDiff(arguments[0], arguments[1], enJson);
     }
     if (commande != "export" && commande != "show")
@@ -712,6 +756,8 @@ int Commande(int argc, char** argv) {
     if (arguments.size() != 1)
         return Echec(
             Precise(std::string(commande), Traduit("il faut un seul FICHIER (voir --help)")));
+    if (arguments[0].empty())
+        return Echec(Precise(std::string(commande), Traduit("nom de fichier vide")));
     if (commande == "export") return CommandeExport(arguments[0]);
     return CommandeShow(arguments[0], enJson);
 }

@@ -59,7 +59,7 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
         if (ligne.front() != ':') return erreur(Traduit("la ligne ne commence pas par « : »"));
         const std::string_view chiffres = ligne.substr(1);
         for (char c : chiffres)
-            if (Chiffre(c) < 0) return erreur(Imprime(Traduit("caractère non hexadécimal « %s »"), EchappeOctet(static_cast<unsigned char>(c))));
+            if (Chiffre(c) < 0) return erreur(Imprime(Traduit("caractère non hexadécimal « %s »"), std::string(1, c)));
         if (chiffres.size() % 2 != 0) return erreur(Traduit("nombre impair de chiffres hexadécimaux"));
         if (chiffres.size() < 10) return erreur(Traduit("enregistrement trop court"));
         std::vector<std::uint8_t> o(chiffres.size() / 2);

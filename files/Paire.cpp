@@ -30,6 +30,9 @@ using namespace systeme;
 constexpr auto AttenteVerrou = std::chrono::seconds(10);
 constexpr auto AttenteLecture = std::chrono::seconds(2);
 constexpr auto AvantAnnonce = std::chrono::milliseconds(500);
+// A holder is named once it has held the lock this long: far longer than a last reader holds
+// it alone to remove it.
+constexpr auto AvantNommer = std::chrono::milliseconds(20);
 constexpr int MaxLiensSymboliques = 40;
 
 // Between two tries of a lock that someone holds: short, so that a reader is not starved by
@@ -189,7 +192,7 @@ struct Paire::Verrou {
                 return Essai::Pris;
             }
             if (errno == EEXIST) return Essai::Tenu;
-            if (!ecrivain && Refuse(errno)) return Essai::SansVerrou;
+            if (!ecrivain) return Essai::SansVerrou; // may not or cannot create it
             raison = Raison(Traduit(Refuse(errno) ? N_("verrou impossible à créer dans le dossier")
                                                    : N_("verrou impossible")),
                             errno);
@@ -224,7 +227,9 @@ struct Paire::Verrou {
                                     raison);
             }
         } else if (!cree) {
-            if (!ecrivain && Refuse(errno)) return Essai::SansVerrou; // may not create it
+            // A reader that may not or cannot create it (no free inode, a folder such as
+            // /dev/fd for a pipe) reads without, as where it may not write.
+            if (!ecrivain) return Essai::SansVerrou;
             raison = Raison(Traduit(Refuse(errno) ? N_("dossier protégé en écriture (verrou impossible)")
                                                    : N_("verrou impossible")),
                             errno);
@@ -241,7 +246,12 @@ struct Paire::Verrou {
         if (Verrouille(fd.get(), (ecrivain ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             const int e = errno;
             if (e == EWOULDBLOCK || e == EINTR) { // held by someone else, who removes it
-                if (const auto detenteur = Detenteur(st.st_dev, st.st_ino)) qui = *detenteur;
+                // A last reader takes it alone for the moment it removes it: then the name is
+                // gone or about to go, and nobody is to be named.
+                struct stat nomme {};
+                if (::fstatat(dossier, NomVerrou, &nomme, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    nomme.st_dev == st.st_dev && nomme.st_ino == st.st_ino)
+                    if (const auto detenteur = Detenteur(st.st_dev, st.st_ino)) qui = *detenteur;
                 return Essai::Tenu;
             }
             if (cree) Supprime(dossier, NomVerrou); // nobody holds it: ours to remove
@@ -415,6 +425,7 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
     const auto debut = std::chrono::steady_clock::now();
     const auto limite = debut + AttenteVerrou;
     bool annonce = false;
+    std::optional<std::chrono::steady_clock::time_point> tenuDepuis; // by the holder named
     for (;;) {
         p.verrous_ = dossiers();
         bool reprendre = false;
@@ -443,9 +454,14 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
                             : Imprime(Traduit("un autre enregistrement dans ce dossier ne se "
                                               "termine pas (%s)"),
                                       qui));
-                // Told once, as soon as a holder is known, or when the wait lasts.
+                // Told once, when a holder has kept it a moment (a last reader holds it alone
+                // only while it removes it), or when the wait lasts.
+                const auto maintenant = std::chrono::steady_clock::now();
+                if (qui.empty()) tenuDepuis.reset();
+                else if (!tenuDepuis) tenuDepuis = maintenant;
                 if (!annonce && attente.attend &&
-                    (!qui.empty() || std::chrono::steady_clock::now() > debut + AvantAnnonce)) {
+                    ((tenuDepuis && maintenant - *tenuDepuis >= AvantNommer) ||
+                     maintenant > debut + AvantAnnonce)) {
                     attente.attend(v.chemin, qui);
                     annonce = true;
                 }

@@ -114,10 +114,6 @@ std::string LuAxe(std::uint8_t octet) {
 
 } // namespace
 
-std::string TexteVitesseAxe(std::uint8_t octet) {
-    return octet & DemiPas ? Imprime("%d/2", octet & 0x7F) : Imprime("%d", octet);
-}
-
 LectureVitesseAxe LitVitesseAxe(std::string_view texte, bool demiPas, std::uint8_t stocke) {
     LectureVitesseAxe l{};
     const auto v = LitEntier(texte);

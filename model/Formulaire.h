@@ -33,10 +33,6 @@ inline constexpr Limite LimiteOctet{256, 8};
 inline constexpr Limite LimiteMot{65536, 16};
 inline constexpr Limite LimiteLong{0, 32};
 
-// A speed byte of an axis as the companion and the messages write it: "34", or "34/2" with
-// the half step.
-std::string TexteVitesseAxe(std::uint8_t octet);
-
 // ---- Text to bytes. Every reader takes the box's text as typed (it reads the first 19
 // characters, as the window's scanners do) and what the block holds now, which a text
 // without a number leaves as it is. ----

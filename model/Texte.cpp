@@ -56,14 +56,16 @@ std::string Lisible(std::string_view texte) {
     sortie.reserve(texte.size());
     for (std::size_t i = 0; i < texte.size();) {
         const auto o = static_cast<unsigned char>(texte[i]);
-        if (o == '\\' || (o >= 0x20 && o < 0x7F)) {
-            sortie += static_cast<char>(o);
+        if (o >= 0x20 && o < 0x7F) {
+            sortie += EchappeOctet(o); // itself, or "\\" for a backslash
             ++i;
             continue;
         }
         char32_t cp = 0;
         const std::size_t n = o >= 0x80 ? SequenceUtf8(texte.substr(i), cp) : 0;
-        if (n != 0 && cp >= 0xA0) { // C1 controls act on terminals too
+        // C1 controls act on terminals too; the line and paragraph separators end a line in
+        // JavaScript and in some terminals.
+        if (n != 0 && cp >= 0xA0 && cp != 0x2028 && cp != 0x2029) {
             sortie.append(texte.substr(i, n));
             i += n;
             continue;

@@ -12,8 +12,10 @@ namespace q7 {
 std::string EchappeOctet(unsigned char octet);
 
 // A text that may hold any bytes, such as a file name: valid UTF-8 stays as it is, a byte
-// that is not part of valid UTF-8 and a control character (C0, DEL, C1) are escaped as
-// EchappeOctet does. A backslash stays one. The result is always valid UTF-8.
+// that is not part of valid UTF-8, a control character (C0, DEL, C1) and the line and
+// paragraph separators U+2028 and U+2029 are escaped byte by byte as EchappeOctet does, and
+// a backslash is doubled, so that two texts never give the same result. The result is
+// always valid UTF-8.
 std::string Lisible(std::string_view texte);
 
 } // namespace q7

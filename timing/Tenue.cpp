@@ -45,10 +45,11 @@ std::vector<ChampNonTenu> ChampsNonTenus(const BlocParametres& b, const Reglages
         }
     }
 
-    // The worm period through its "%f" text, and the microstep period it gives.
+    // The worm period through its "%f" text, and the microstep period it gives. A text with
+    // no number ("nan", "inf") leaves the value as the file gave it.
     const std::string duree = Imprime("%f", static_cast<double>(r.DureeTour));
     const LectureReel relue = LitReelChamp(duree);
-    if (!relue.valeur || BitsDeFloat(*relue.valeur) != BitsDeFloat(r.DureeTour))
+    if (relue.valeur && BitsDeFloat(*relue.valeur) != BitsDeFloat(r.DureeTour))
         ajoute("DureeTour", Imprime(Traduit("la fenêtre le montre « %s » et ne relit pas la même "
                                             "valeur"),
                                     duree));

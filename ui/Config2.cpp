@@ -36,6 +36,7 @@
 #include "files/Sauvegarde.h"
 #include "model/Conversions.h"
 #include "model/Nombres.h"
+#include "model/Texte.h"
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
 #include "ui/Accessibilite.h"
@@ -876,7 +877,7 @@ void TForm1::OuvreProjet(const QString& chemin) {
         else if (image.etat == EtatPartenaire::Illisible)
             texte = tr("L'image à côté de ce projet est illisible (%1). Sauvegardez le projet "
                        "pour la refaire avant de programmer le contrôleur.")
-                        .arg(Texte(image.raison));
+                        .arg(Texte(Lisible(image.raison)));
         if (!conserves.empty()) {
             QStringList noms;
             for (const std::string& c : conserves)

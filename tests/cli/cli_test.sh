@@ -70,9 +70,10 @@ echo precious > victim; ln victim q.tm2.tmp; ln -s victim q.hex.tmp
 "$cli" new q > /dev/null
 verifie "planted links are not written through" test "$(cat victim)" = precious
 mkfifo f.tm2
+# A pipe is read as a file; one that nobody writes is empty at once.
 timeout 10 "$cli" show f.tm2 > /dev/null 2> err
-verifie "FIFO project refused, no hang" test $? -eq 1
-verifie "FIFO reason" grep -qF "$(m "ce n'est pas un fichier ordinaire")" err
+verifie "FIFO without a writer refused, no hang" test $? -eq 1
+verifie "FIFO reason" grep -qF "$(mf 'fichier trop court (%zu octets) : il ne contient pas un bloc de paramètres complet' 0)" err
 timeout 10 "$cli" export f.tm2 > /dev/null 2>&1
 verifie "FIFO export refused, no hang" test $? -eq 1
 "$cli" new x > /dev/null; cp x.hex x.orig
@@ -519,17 +520,44 @@ verifie "a search that faults names its options" test "$(cat err)" = \
     "configq7-cli: $(sd search "$(sd '--quartz 14745600 --worm 598.361816 --steps 0' "$(m 'Division par zéro en virgule flottante').")")"
 # set writes only what the window opens and holds.
 for cas in 'VitessesDe[7]=0/2' 'VitessesDe[7]=0' 'VitessesAD[2]=0/2' 'VitessesAD[4]=0' 'PeriodeTimer=0' \
-           'PeriodeTimer=5000' 'DureeTour=nan' 'DureeTour=1.0000001' 'MarqueDebut=0x1234' 'VitessesFoc[0]=1'; do
+           'PeriodeTimer=5000' 'DureeTour=1.0000001' 'MarqueDebut=0x1234' 'VitessesFoc[0]=1'; do
     "$cli" set c.tm2 "$cas" > /dev/null 2> err; rc=$?
     champ=${cas%%=*}; [ "$cas" = PeriodeTimer=5000 ] && champ=MaintienFoc
     verifie "set refuses $cas, naming $champ" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err && cmp -s c.tm2 c.avant' \
         "$(sd set "$champ")" "$rc"
 done
-for cas in 'VitessesAD[1]=0' 'VitessesAD[1]=0/2' 'VitessesFoc[3]=0' 'VitessesDe[3]=0'; do
+for cas in 'VitessesAD[1]=0' 'VitessesAD[1]=0/2' 'VitessesFoc[3]=0' 'VitessesDe[3]=0' \
+           'DureeTour=nan' 'DureeTour=inf' 'DureeTour=-inf' 'DureeTourBits=0x7FC00001'; do
     cp c.avant c.tm2
     "$cli" set c.tm2 "$cas" > /dev/null 2> err
     verifie "set accepts $cas, which the window holds" test $? -eq 0 -a ! -s err
 done
+
+# Hostile input: refused in one short line that names the command, or read as it is.
+cp c.avant c.tm2
+(ulimit -v 300000; "$cli" new b --from - < /dev/zero > /dev/null 2> err); rc=$?
+verifie "an endless standard input is refused by its size" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err' \
+    "$(sd "$(m 'entrée standard')" "$(mf 'trop grande (plus de %zu octets)' 1048576)")" "$rc"
+python3 -c 'print("[" * 100000)' | "$cli" new b --from - > /dev/null 2> err; rc=$?
+verifie "JSON nested 100000 deep is refused, no crash" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err' \
+    "$(mf 'JSON imbriqué sur plus de %d niveaux (position %zu)' 32 32)" "$rc"
+{ "$cli" show --json c.tm2; printf '\0junk'; } | "$cli" new b --from - > /dev/null 2> err; rc=$?
+verifie "a NUL byte does not end the JSON" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err' \
+    "$(mf 'JSON malformé : octet nul à la position %zu' "$("$cli" show --json c.tm2 | wc -c)")" "$rc"
+cp c.tm2 'gain=2.tm2'
+"$cli" set 'gain=2.tm2' JeuAD=7 > /dev/null && "$cli" set -- 'gain=2.tm2' JeuDe=8 > /dev/null
+verifie "set edits a file whose name holds =, with or without --" \
+    grep -qxF "$(printf '%-17s%s' JeuDe "$(mf '%d µpas' 8)")" <("$cli" show 'gain=2.tm2')
+verifie "show reads a pipe as a file" cmp <("$cli" show c.tm2 | sed '/^Partenaire/d') \
+    <("$cli" show <(cat c.tm2) | sed '/^Partenaire/d')
+cp c.tm2 'g\xE9.tm2'; cp c.tm2 "$(printf 'g\xe9.tm2')"
+verifie "a backslash in a name is shown doubled, apart from an escaped byte" sh -c \
+    '[ "$("$0" show --json "g\\xE9.tm2" | grep "\"fichier\"" | head -1)" != "$("$0" show --json "$(printf "g\\xe9.tm2")" | grep "\"fichier\"" | head -1)" ]' "$cli"
+"$cli" mechanics --teeth "$(printf '1%.0s' $(seq 10000))" --motor-steps 200 --microsteps 16 2> err
+verifie "a 10000-digit entry gives a message cut and said so" sh -c \
+    '[ "$(wc -c < err)" -lt 1200 ] && grep -qF "$(gettext -- "... (message coupé : %zu octets de plus)" | sed "s/%zu.*//")" err'
+"$cli" show '' 2> err
+verifie "show '' names its command" grep -qxF "configq7-cli: $(sd show "$(m 'nom de fichier vide')")" err
 cd "$dir"
 
 bilan

@@ -140,12 +140,12 @@ TEST(LectureHex, DamagedImages) {
          Texte({bonnes[0], ":0200000207C035", ":020000040000FA",
                 Enregistrement(0, 0, {debutBloc.begin(), debutBloc.begin() + 16})}),
          4, "vont en 0x0000 pour un lecteur, en 0x7C00"},
-        // Control and non-ASCII bytes are named escaped, never sent to the terminal.
+        // The byte itself: whoever shows the message escapes it (Lisible), once.
         {"a CR inside a record", ":0400000078EF3FF066\r:00000001FF\r\n", 1,
-         "caractère non hexadécimal « \\r »"},
+         "caractère non hexadécimal « \r »"},
         {"a NUL", bonnes[0] + "\r\n:10" + std::string(1, '\0') + "\r\n", 2,
-         "caractère non hexadécimal « \\x00 »"},
-        {"a lone Latin-1 byte", bonnes[0] + "\r\n:10\xE9\r\n", 2, "« \\xE9 »"},
+         "caractère non hexadécimal « "},
+        {"a lone Latin-1 byte", bonnes[0] + "\r\n:10\xE9\r\n", 2, "« \xE9 »"},
     };
     for (const auto& c : cas) {
         ImageLue lue;

@@ -50,7 +50,8 @@ TEST(Texte, EscapesWhatIsNotValidUtf8OrAControl) {
         {"\xe2\x82", "\\xE2\\x82"},                               // cut short
         {"\xf0\x9f\x94\xad", "\xf0\x9f\x94\xad"},                 // a telescope, 4 bytes
         {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},             // above U+10FFFF
-        {"a\\xE9", "a\\xE9"},                                     // a backslash stays one
+        {"a\\xE9", "a\\\\xE9"},                                   // a backslash doubled
+        {"\xe2\x80\xa8|\xe2\x80\xa9", "\\xE2\\x80\\xA8|\\xE2\\x80\\xA9"}, // U+2028, U+2029
         {std::string("nul\0z", 5), "nul\\x00z"},
         {"\x7f", "\\x7F"},
     };
@@ -60,17 +61,40 @@ TEST(Texte, EscapesWhatIsNotValidUtf8OrAControl) {
     }
 }
 
-TEST(Texte, AnyBytesGiveValidUtf8AndEscapingTwiceChangesNothing) {
+// What the escapes stand for, to show that no two texts are shown alike.
+std::string Relit(const std::string& l) {
+    std::string brut;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        if (l[i] != '\\') {
+            brut += l[i];
+            continue;
+        }
+        const char c = l[++i];
+        if (c == 'x') {
+            brut += static_cast<char>(std::stoi(l.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            brut += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+        }
+    }
+    return brut;
+}
+
+TEST(Texte, AnyBytesGiveValidUtf8AndTheirEscapeReadsBackToThem) {
     std::uint64_t etat = 42;
     for (int essai = 0; essai < 20000; ++essai) {
         std::string s;
         const int longueur = static_cast<int>(etat % 12);
         for (int i = 0; i < longueur; ++i) {
             etat = etat * 6364136223846793005ULL + 1442695040888963407ULL;
-            s += static_cast<char>(etat >> 56);
+            // Backslashes and "x" often, so that texts that look like escapes are tried.
+            const auto octet = static_cast<unsigned char>(etat >> 56);
+            s += octet < 0x30 ? '\\' : octet < 0x40 ? 'x' : static_cast<char>(octet);
         }
         const std::string l = Lisible(s);
         ASSERT_TRUE(Utf8SansControle(l)) << l;
-        ASSERT_EQ(Lisible(l), l);
+        ASSERT_EQ(Relit(l), s) << l;
     }
+    // The two names that looked alike.
+    EXPECT_NE(Lisible("g\\xE9.tm2"), Lisible("g\xe9.tm2"));
 }
