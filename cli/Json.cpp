@@ -74,7 +74,8 @@ Resultat Refus(const std::string& cle, const std::string& raison) {
 // A JSON integer within 0 .. maximum.
 Resultat Entier(const Json& v, const std::string& cle, std::uint32_t maximum,
                 std::uint32_t& sortie) {
-    if (!v.is_number_integer()) return Refus(cle, Imprime(Traduit("nombre entier attendu, trouvé %s"), v.dump()));
+    if (!v.is_number_integer())
+        return Refus(cle, Imprime(Traduit("nombre entier attendu, trouvé %s"), v.dump()));
     const bool dedans = v.is_number_unsigned()
                             ? v.get<std::uint64_t>() <= maximum
                             : v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= maximum;
@@ -118,7 +119,8 @@ Resultat LitBloc(const Json& bloc, BlocParametres& b) {
             continue;
         }
         if (!v.is_array() || v.size() != c.nombre)
-            return Refus(cle, Imprime(Traduit("tableau de %d entiers attendu"), static_cast<int>(c.nombre)));
+            return Refus(
+                cle, Imprime(Traduit("tableau de %d entiers attendu"), static_cast<int>(c.nombre)));
         for (std::size_t i = 0; i < c.nombre; ++i) {
             if (Resultat r =
                     Entier(v[i], Imprime("%s[%d]", cle.c_str(), static_cast<int>(i)), maximum, lu);
@@ -147,17 +149,20 @@ Resultat LitDuree(const Json& reglages, std::optional<std::uint32_t>& bits) {
         if (nombre->is_string()) {
             const std::string t = nombre->get<std::string>();
             if (t != "nan" && t != "inf" && t != "-inf")
-                return Refus("reglages.DureeTour", Traduit("nombre, ou \"nan\", \"inf\", \"-inf\" attendu"));
+                return Refus("reglages.DureeTour",
+                             Traduit("nombre, ou \"nan\", \"inf\", \"-inf\" attendu"));
             deNombre = LitTexteValeur(*TrouveEmplacement("DureeTour"), t).valeur;
         } else if (nombre->is_number()) {
             // A JSON number is a double: the nearest float to it (DureeTourBits is exact).
             const double d = nombre->get<double>();
             const float f = static_cast<float>(d);
             if (std::isinf(f))
-                return Refus("reglages.DureeTour", Traduit("au-delà de la plage d'un float 32 bits"));
+                return Refus("reglages.DureeTour",
+                             Traduit("au-delà de la plage d'un float 32 bits"));
             deNombre = BitsDeFloat(f);
         } else {
-            return Refus("reglages.DureeTour", Imprime(Traduit("nombre attendu, trouvé %s"), nombre->dump()));
+            return Refus("reglages.DureeTour",
+                         Imprime(Traduit("nombre attendu, trouvé %s"), nombre->dump()));
         }
     }
     if (deBits && deNombre) {
@@ -222,15 +227,19 @@ constexpr int ProfondeurMax = 32;
 // enough to exhaust the stack of whatever walks the value.
 Resultat VerifieTexte(std::string_view texte) {
     if (const std::size_t nul = texte.find('\0'); nul != std::string_view::npos)
-        return Resultat::Echec(Imprime(Traduit("JSON malformé : octet nul à la position %zu"), nul));
+        return Resultat::Echec(
+            Imprime(Traduit("JSON malformé : octet nul à la position %zu"), nul));
     int profondeur = 0;
     bool chaine = false, echappe = false;
     for (std::size_t i = 0; i < texte.size(); ++i) {
         const char c = texte[i];
         if (chaine) {
-            if (echappe) echappe = false;
-            else if (c == '\\') echappe = true;
-            else if (c == '"') chaine = false;
+            if (echappe)
+                echappe = false;
+            else if (c == '\\')
+                echappe = true;
+            else if (c == '"')
+                chaine = false;
         } else if (c == '"') {
             chaine = true;
         } else if (c == '[' || c == '{') {
@@ -291,8 +300,8 @@ Resultat LitJson(const std::string& texte, Json& json) {
 Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsProjet& octets) {
     if (!j.is_object()) return Refus("(racine)", Traduit("objet attendu"));
     if (Resultat r = ClesConnues(
-            j, "", {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire",
-                   "conserve"});
+            j, "",
+            {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire", "conserve"});
         !r)
         return r;
     if (!j.contains("genre") || !j["genre"].is_string() ||
@@ -311,7 +320,8 @@ Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsPro
 
     std::optional<std::uint32_t> frequence, pas, duree;
     const Json reglages = j.contains("reglages") ? j["reglages"] : Json(nullptr);
-    if (image && !reglages.is_null()) return Refus("reglages", Traduit("null attendu pour une image"));
+    if (image && !reglages.is_null())
+        return Refus("reglages", Traduit("null attendu pour une image"));
     if (!image) {
         if (!reglages.is_object()) return Refus("reglages", Traduit("objet attendu"));
         if (Resultat r =

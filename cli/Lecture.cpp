@@ -61,7 +61,9 @@ bool EstTube(const std::string& chemin) {
 Resultat LitTube(const std::string& chemin, Source& source) {
     // Opened without waiting for a writer; one that never came gives an empty read at once.
     const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Resultat::Echec(Precise(chemin, systeme::Raison(Traduit("ouverture impossible"), errno)));
+    if (fd < 0)
+        return Resultat::Echec(
+            Precise(chemin, systeme::Raison(Traduit("ouverture impossible"), errno)));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     constexpr std::size_t Maximum = std::max<std::size_t>(TailleImageMax, TailleProjet);
     std::vector<std::uint8_t> octets(Maximum + 1);
@@ -72,7 +74,8 @@ Resultat LitTube(const std::string& chemin, Source& source) {
         if (n < 0) {
             const int e = errno;
             ::close(fd);
-            return Resultat::Echec(Precise(chemin, systeme::Raison(Traduit("lecture impossible"), e)));
+            return Resultat::Echec(
+                Precise(chemin, systeme::Raison(Traduit("lecture impossible"), e)));
         }
         if (n == 0) break;
         total += static_cast<std::size_t>(n);
@@ -133,7 +136,8 @@ std::string Vitesse(std::uint8_t octet) {
     return Imprime(Traduit((octet & 0x80) ? N_("%3d demi-pas IT") : N_("%3d IT")), octet & 0x7F);
 }
 std::string Marque(std::uint16_t v, std::uint16_t attendue) {
-    return Imprime("0x%04X (%s)", v, v == attendue ? "ok" : Imprime(Traduit("attendu 0x%04X"), attendue));
+    return Imprime("0x%04X (%s)", v,
+                   v == attendue ? "ok" : Imprime(Traduit("attendu 0x%04X"), attendue));
 }
 
 } // namespace
@@ -149,9 +153,10 @@ std::vector<Champ> ChampsBloc(const BlocParametres& b) {
     // Entry 0 of each table is not a speed: the controller's own, set at activation.
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesDe[%d]", i), b.VitessesDe(i),
-               i == 0   ? Imprime("%3d", b.VitessesDe(0))
-               : i == 3 ? Imprime(Traduit("%3d s (durée accélération/décélération)"), b.VitessesDe(3))
-                        : Vitesse(b.VitessesDe(i)));
+               i == 0 ? Imprime("%3d", b.VitessesDe(0))
+               : i == 3
+                   ? Imprime(Traduit("%3d s (durée accélération/décélération)"), b.VitessesDe(3))
+                   : Vitesse(b.VitessesDe(i)));
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesAD[%d]", i), b.VitessesAD(i),
                i == 0 ? Imprime("%3d", b.VitessesAD(0)) : Vitesse(b.VitessesAD(i)));

@@ -498,7 +498,8 @@ std::string TexteConserves(const Source& s) {
         liste += (liste.empty() ? "" : ", ") + Lisible(c);
     return Imprime("%-17s", "Conserve") +
            Imprime(Traduit("%s (laissés par un enregistrement interrompu : le projet et l'image "
-                           "qui précèdent ; le prochain enregistrement les garde sous "
+                           "d'avant, ou ceux de l'enregistrement interrompu ; le prochain "
+                           "enregistrement les garde sous "
                            "NOM.tm2.precedent et NOM.hex.precedent)"),
                    liste) +
            '\n';

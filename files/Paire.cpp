@@ -74,8 +74,8 @@ std::string Genre(mode_t mode) {
 std::optional<std::string> Detenteur(dev_t dev, ino_t ino) {
     std::ifstream locks("/proc/locks");
     if (!locks) return std::nullopt;
-    const std::string cle = Imprime("%02x:%02x:%llu", major(dev), minor(dev),
-                                    static_cast<unsigned long long>(ino));
+    const std::string cle =
+        Imprime("%02x:%02x:%llu", major(dev), minor(dev), static_cast<unsigned long long>(ino));
     std::string ligne;
     while (std::getline(locks, ligne)) {
         std::istringstream mots(ligne);
@@ -141,8 +141,8 @@ Resultat SuitLiens(int dossier, const std::string& cheminDossier, bool lisible,
         struct stat sd {};
         if (::fstat(d.fd(), &sd) == 0 && (sd.st_mode & S_ISVTX) && (sd.st_mode & S_IWOTH) &&
             st.st_uid != sd.st_uid && st.st_uid != ::geteuid())
-            return Resultat::Echec(
-                Traduit("lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi"));
+            return Resultat::Echec(Traduit(
+                "lien symbolique d'un autre utilisateur dans un dossier partagé : non suivi"));
         std::vector<char> cible(PATH_MAX);
         const ssize_t n2 = ::readlinkat(d.fd(), d.nom.c_str(), cible.data(), cible.size());
         if (n2 < 0) return Resultat::Echec(Raison(Traduit("lien symbolique illisible"), errno));
@@ -185,8 +185,8 @@ struct Paire::Verrou {
     // One try, without waiting. On Tenu, `qui` says who holds it where that is known.
     Essai essaie(bool ecrivain, bool& sansVerrous, std::string& raison, std::string& qui) {
         if (sansVerrous) {
-            Descripteur cree(systeme::Ouvre(dossier, NomVerrou,
-                                   O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644));
+            Descripteur cree(systeme::Ouvre(
+                dossier, NomVerrou, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644));
             if (cree) {
                 creeExclusif = true;
                 return Essai::Pris;
@@ -194,12 +194,12 @@ struct Paire::Verrou {
             if (errno == EEXIST) return Essai::Tenu;
             if (!ecrivain) return Essai::SansVerrou; // may not or cannot create it
             raison = Raison(Traduit(Refuse(errno) ? N_("verrou impossible à créer dans le dossier")
-                                                   : N_("verrou impossible")),
+                                                  : N_("verrou impossible")),
                             errno);
             return Essai::Echec;
         }
-        Descripteur fd(
-            systeme::Ouvre(dossier, NomVerrou, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0644));
+        Descripteur fd(systeme::Ouvre(dossier, NomVerrou,
+                                      O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0644));
         const bool cree = static_cast<bool>(fd);
         if (!cree && errno == EEXIST) {
             // Someone's lock file, or something planted there: looked at, never followed, and
@@ -217,7 +217,8 @@ struct Paire::Verrou {
                 // Another user's unreadable lock file still says, through the kernel's list
                 // of locks, whether a save holds it: then wait as for any lock.
                 if (errno == EACCES)
-                    if (auto detenteur = Detenteur(st.st_dev, st.st_ino); detenteur && !detenteur->empty()) {
+                    if (auto detenteur = Detenteur(st.st_dev, st.st_ino);
+                        detenteur && !detenteur->empty()) {
                         qui = *detenteur;
                         return Essai::Tenu;
                     }
@@ -230,9 +231,10 @@ struct Paire::Verrou {
             // A reader that may not or cannot create it (no free inode, a folder such as
             // /dev/fd for a pipe) reads without, as where it may not write.
             if (!ecrivain) return Essai::SansVerrou;
-            raison = Raison(Traduit(Refuse(errno) ? N_("dossier protégé en écriture (verrou impossible)")
-                                                   : N_("verrou impossible")),
-                            errno);
+            raison =
+                Raison(Traduit(Refuse(errno) ? N_("dossier protégé en écriture (verrou impossible)")
+                                             : N_("verrou impossible")),
+                       errno);
             return Essai::Echec;
         }
         if (cree) {
@@ -275,8 +277,19 @@ struct Paire::Verrou {
     Essai inutilisable(bool ecrivain, const struct stat& st, const std::string& genre,
                        std::string& raison) {
         if (!ecrivain) return Essai::SansVerrou;
-        raison = Imprime(Traduit("verrou %s inutilisable : %s, de %s (à retirer)"), chemin, genre,
-                         Utilisateur(st.st_uid));
+        // Who may remove it: in a folder with the sticky bit, its owner, the folder's and
+        // root only; elsewhere whoever may write in the folder.
+        const bool collant = (etat.st_mode & S_ISVTX) != 0;
+        raison = Imprime(Traduit("verrou %s inutilisable : %s, de %s (%s)"), chemin, genre,
+                         Utilisateur(st.st_uid),
+                         !collant ? std::string(Traduit("à retirer"))
+                         : etat.st_uid == st.st_uid || etat.st_uid == 0
+                             ? Imprime(Traduit("que seuls %s et root peuvent retirer, le dossier "
+                                               "étant partagé"),
+                                       Utilisateur(st.st_uid))
+                             : Imprime(Traduit("que seuls %s, %s et root peuvent retirer, le "
+                                               "dossier étant partagé"),
+                                       Utilisateur(st.st_uid), Utilisateur(etat.st_uid)));
         return Essai::Echec;
     }
 
@@ -332,8 +345,7 @@ const char* Paire::Annulee() { return Traduit("attente du verrou annulée : rien
 
 bool Paire::TientEnEcriture(const struct stat& etat) const {
     return ecrivain_ && std::any_of(verrous_.begin(), verrous_.end(), [&](const Verrou& v) {
-               return v.etat.st_dev == etat.st_dev && v.etat.st_ino == etat.st_ino &&
-                      !v.sansVerrou;
+               return v.etat.st_dev == etat.st_dev && v.etat.st_ino == etat.st_ino && !v.sansVerrou;
            });
 }
 
@@ -407,7 +419,8 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
             }
             verrou.dossier = verrou.dossierPropre ? verrou.dossierPropre.get() : p.dossier_;
             const bool deja = std::any_of(v.begin(), v.end(), [&](const Verrou& autre) {
-                return autre.etat.st_dev == verrou.etat.st_dev && autre.etat.st_ino == verrou.etat.st_ino;
+                return autre.etat.st_dev == verrou.etat.st_dev &&
+                       autre.etat.st_ino == verrou.etat.st_ino;
             });
             if (!deja) v.push_back(std::move(verrou));
         }
@@ -417,9 +430,10 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
         return v;
     };
     auto memes = [](const std::vector<Verrou>& a, const std::vector<Verrou>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Verrou& x, const Verrou& y) {
-            return x.etat.st_dev == y.etat.st_dev && x.etat.st_ino == y.etat.st_ino;
-        });
+        return std::equal(
+            a.begin(), a.end(), b.begin(), b.end(), [](const Verrou& x, const Verrou& y) {
+                return x.etat.st_dev == y.etat.st_dev && x.etat.st_ino == y.etat.st_ino;
+            });
     };
 
     const auto debut = std::chrono::steady_clock::now();
@@ -448,7 +462,7 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
                                               "enregistrement interrompu l'a laissé (à supprimer "
                                               "si aucun ne l'est)"),
                                       SepareChemin(v.chemin).first.c_str(), NomVerrou)
-                            : qui.empty()
+                        : qui.empty()
                             ? std::string(Traduit("un autre enregistrement dans ce dossier ne se "
                                                   "termine pas"))
                             : Imprime(Traduit("un autre enregistrement dans ce dossier ne se "
@@ -457,8 +471,10 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
                 // Told once, when a holder has kept it a moment (a last reader holds it alone
                 // only while it removes it), or when the wait lasts.
                 const auto maintenant = std::chrono::steady_clock::now();
-                if (qui.empty()) tenuDepuis.reset();
-                else if (!tenuDepuis) tenuDepuis = maintenant;
+                if (qui.empty())
+                    tenuDepuis.reset();
+                else if (!tenuDepuis)
+                    tenuDepuis = maintenant;
                 if (!annonce && attente.attend &&
                     ((tenuDepuis && maintenant - *tenuDepuis >= AvantNommer) ||
                      maintenant > debut + AvantAnnonce)) {
@@ -474,7 +490,8 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
         if (!memes(p.verrous_, dossiers())) reprendre = true;
         if (!reprendre) break;
         if (std::chrono::steady_clock::now() > limite)
-            return Resultat::Echec(Traduit("les liens symboliques de la paire changent sans cesse"));
+            return Resultat::Echec(
+                Traduit("les liens symboliques de la paire changent sans cesse"));
         for (auto v = p.verrous_.rbegin(); v != p.verrous_.rend(); ++v)
             v->libere(p.ecrivain_);
     }

@@ -176,8 +176,9 @@ Resultat Verifie(Cible& c) {
         c.ancien = Descripteur(::openat(c.fd(), c.nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
     if (::faccessat(c.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return errno == EACCES ? c.echec(Traduit("dossier protégé en écriture"))
-                               : c.echecSysteme(Traduit("écriture interdite dans le dossier"), errno);
+        return errno == EACCES
+                   ? c.echec(Traduit("dossier protégé en écriture"))
+                   : c.echecSysteme(Traduit("écriture interdite dans le dossier"), errno);
     return Resultat::Succes();
 }
 
@@ -197,7 +198,8 @@ Resultat EcritTout(int fd, const char* donnees, std::size_t taille) {
     while (ecrits < taille) {
         const ssize_t n = Ecrit(fd, donnees + ecrits, taille - ecrits);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return Resultat::Echec(Raison(Traduit("écriture incomplète"), n == 0 ? EIO : errno));
+        if (n <= 0)
+            return Resultat::Echec(Raison(Traduit("écriture incomplète"), n == 0 ? EIO : errno));
         ecrits += static_cast<std::size_t>(n);
     }
     return Resultat::Succes();
@@ -235,9 +237,11 @@ Resultat Prepare(Cible& c, mode_t modeNouveau) {
         return c.echec(r.raison);
     if (Resultat r = DonneDroits(fd.get(), c, c.existe ? (c.st.st_mode & 07777) : modeNouveau); !r)
         return c.echec(r.raison);
-    if (Synchronise(fd.get()) != 0) return c.echecSysteme(Traduit("écriture sur disque impossible"), errno);
+    if (Synchronise(fd.get()) != 0)
+        return c.echecSysteme(Traduit("écriture sur disque impossible"), errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return c.echecSysteme(Traduit("fichier temporaire illisible"), errno);
+    if (::fstat(fd.get(), &st) != 0)
+        return c.echecSysteme(Traduit("fichier temporaire illisible"), errno);
     c.devNouveau = st.st_dev;
     c.inoNouveau = st.st_ino;
     if (anonyme) {
@@ -318,7 +322,8 @@ Resultat Place(Cible& c, bool garde) {
             c.place = true;
             return Resultat::Succes();
         }
-        if (!NonPrisEnCharge(errno)) return c.echecSysteme(Traduit("remplacement impossible"), errno);
+        if (!NonPrisEnCharge(errno))
+            return c.echecSysteme(Traduit("remplacement impossible"), errno);
         if (Resultat r = GardePrecedent(c); !r) return r;
     }
     if (Renomme(c.fd(), c.temporaire.c_str(), c.fd(), c.nom.c_str()) != 0)
@@ -386,8 +391,36 @@ std::vector<std::string> Temporaires(int dossier, const std::string& prefixe) {
     return noms;
 }
 
+// `nom` followed by `suffixe`, within the 255 bytes a name may have: where it has no room,
+// its start, cut on a character's boundary and marked with "~", takes its place, the
+// extension kept.
+std::string NomSuivi(const std::string& nom, const std::string& suffixe) {
+    constexpr std::size_t NomMax = 255;
+    if (nom.size() + suffixe.size() <= NomMax) return nom + suffixe;
+    const std::string base = ChangeExtension(nom, "");
+    const std::string extension = nom.substr(base.size());
+    std::size_t garde = NomMax - suffixe.size() - extension.size() - 1;
+    while (garde > 0 && (static_cast<unsigned char>(base[garde]) & 0xC0) == 0x80)
+        --garde;
+    return base.substr(0, garde) + "~" + extension + suffixe;
+}
+
 // A kept file's name: NAME.tm2.precedent beside NAME.tm2.
-std::string NomPrecedent(const std::string& nom) { return nom + ".precedent"; }
+std::string NomPrecedent(const std::string& nom) { return NomSuivi(nom, ".precedent"); }
+
+// Where a failed save keeps the content it could not put back: NAME.tm2.ancien, or
+// NAME.tm2.ancien-2 to -9 when taken. Never an existing file, and never a name that a
+// later save rotates or removes, as it does the .precedent pair.
+std::optional<std::string> NomAncienLibre(int dossier, const std::string& nom) {
+    for (int k = 1; k <= 9; ++k) {
+        const std::string candidat =
+            NomSuivi(nom, k == 1 ? std::string(".ancien") : Imprime(".ancien-%d", k));
+        struct stat st {};
+        if (::fstatat(dossier, candidat.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            return candidat;
+    }
+    return std::nullopt;
+}
 
 // Whether `nom` may take a kept file: free, or a regular file of ours (nobody else's file is
 // replaced).
@@ -469,9 +502,11 @@ std::string RangeRestes(int dossier, const std::string& cheminDossier, const std
     std::string liste;
     for (const auto& g : gardes)
         liste += (liste.empty() ? "" : ", ") + g;
-    return Imprime(Traduit("un enregistrement interrompu avait laissé le contenu précédent : "
-                           "gardé sous %s"),
-                   liste);
+    return Imprime(
+        Traduit("un enregistrement interrompu avait laissé un contenu, celui d'avant ou le "
+                "sien : "
+                "gardé sous %s"),
+        liste);
 }
 
 } // namespace
@@ -550,11 +585,10 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
                                       c.fichier->chemin, r.raison);
                     std::string& ancien = c.echange ? c.temporaire : c.sauvegarde;
                     if (!ancien.empty()) {
-                        // Named where no later save removes it.
-                        const std::string precedent = NomPrecedent(c.nom);
-                        if (PrecedentLibre(c.fd(), precedent) &&
-                            Renomme(c.fd(), ancien.c_str(), c.fd(), precedent.c_str()) == 0)
-                            ancien = precedent;
+                        // Named where no later save overwrites or removes it.
+                        const auto garde = NomAncienLibre(c.fd(), c.nom);
+                        if (garde && Renomme(c.fd(), ancien.c_str(), c.fd(), garde->c_str()) == 0)
+                            ancien = *garde;
                         remise += Imprime(Traduit(" ; l'ancien contenu est gardé sous %s"),
                                           c.dossier + "/" + ancien);
                     }
@@ -564,7 +598,8 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
                 return Resultat::Echec(pose.raison + Traduit(" (rien n'a changé sur le disque)"));
             return pose;
         }
-        return Resultat::Echec(pose.raison + remise + Traduit(" ; ATTENTION : ") + Contenus(cibles));
+        return Resultat::Echec(pose.raison + remise + Traduit(" ; ATTENTION : ") +
+                               Contenus(cibles));
     }
 
     // Old contents go, and what killed saves of this pair left is kept one more round; then
@@ -575,11 +610,11 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
     for (std::size_t i = 0; i < cibles.size(); ++i) {
         const Cible& c = cibles[i];
         const std::string base = ChangeExtension(c.nom, "");
-        const bool deja = std::any_of(cibles.begin(), cibles.begin() + static_cast<std::ptrdiff_t>(i),
-                                      [&](const Cible& autre) {
-                                          return MemeDossier(autre, c) &&
-                                                 ChangeExtension(autre.nom, "") == base;
-                                      });
+        const bool deja =
+            std::any_of(cibles.begin(), cibles.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const Cible& autre) {
+                            return MemeDossier(autre, c) && ChangeExtension(autre.nom, "") == base;
+                        });
         if (deja || !c.dossierLisible) continue;
         const std::string garde = RangeRestes(c.fd(), c.dossier, base);
         if (!garde.empty()) remarque += (remarque.empty() ? "" : " ; ") + garde;
@@ -587,7 +622,8 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
     for (const Cible* c : ordre)
         if (c->dossierLisible && Synchronise(c->fd()) != 0)
             return c->echecSysteme(
-                Traduit("tout est remplacé, mais l'écriture du dossier sur disque a échoué"), errno);
+                Traduit("tout est remplacé, mais l'écriture du dossier sur disque a échoué"),
+                errno);
     return Resultat::Succes(remarque);
 }
 
@@ -604,8 +640,7 @@ std::vector<std::string> Conserves(const Paire& paire, const std::string& chemin
         const std::string prefixe = PrefixeTemporaires(d.nom);
         for (const std::string& nom : Temporaires(d.fd(), prefixe)) {
             const std::string complet = d.cheminDossier + "/" + nom;
-            if (std::find(conserves.begin(), conserves.end(), complet) != conserves.end())
-                continue;
+            if (std::find(conserves.begin(), conserves.end(), complet) != conserves.end()) continue;
             struct stat st {};
             if (::fstatat(d.fd(), nom.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
                 !S_ISREG(st.st_mode))

@@ -191,12 +191,15 @@ LectureEntier LitMaintien(std::string_view texte, std::uint32_t periodeNs, std::
 
 LectureReel LitReelChamp(std::string_view texte) {
     const auto v = LitReel(texte);
-    if (!v) return {std::nullopt, {false, Traduit("aucun nombre : le projet garde la valeur "
-                                                  "précédente")}};
+    if (!v)
+        return {std::nullopt,
+                {false, Traduit("aucun nombre : le projet garde la valeur "
+                                "précédente")}};
     const Forme f = FormeDe(texte, true);
     if (!f.entiere)
-        return {v, {false, Imprime(Traduit("%s : le projet garde %s"), CauseDebut(texte, f),
-                                   Imprime("%f", static_cast<double>(*v)))}};
+        return {v,
+                {false, Imprime(Traduit("%s : le projet garde %s"), CauseDebut(texte, f),
+                                Imprime("%f", static_cast<double>(*v)))}};
     return {v, Tenu()};
 }
 

@@ -22,9 +22,9 @@ std::vector<ChampNonTenu> ChampsNonTenus(const BlocParametres& b, const Reglages
         ajoute("MarqueDebut", Imprime(Traduit("la fenêtre écrit toujours %s ici"), "0x2345"));
     if (b.MarqueFin() != BlocParametres::MarqueFinAttendue)
         ajoute("MarqueFin", Imprime(Traduit("la fenêtre écrit toujours %s ici"), "0xBCDE"));
-    for (auto [nom, octet] : {std::pair{"VitessesDe[0]", b.VitessesDe(0)},
-                              std::pair{"VitessesAD[0]", b.VitessesAD(0)},
-                              std::pair{"VitessesFoc[0]", b.VitessesFoc(0)}})
+    for (auto [nom, octet] :
+         {std::pair{"VitessesDe[0]", b.VitessesDe(0)}, std::pair{"VitessesAD[0]", b.VitessesAD(0)},
+          std::pair{"VitessesFoc[0]", b.VitessesFoc(0)}})
         if (octet != 0) ajoute(nom, Imprime(Traduit("la fenêtre écrit toujours %s ici"), "0"));
 
     // A row's factor divides by its count: 0 stops the refresh with a division box.
@@ -36,8 +36,7 @@ std::vector<ChampNonTenu> ChampsNonTenus(const BlocParametres& b, const Reglages
             const LectureVitesseAxe l =
                 LitVitesseAxe(Imprime("%d", octet(n) & 0x7F), octet(n) & DemiPas, octet(n));
             try {
-                (void)TexteFacteur(octet(1), l.cn,
-                                   l.octet & DemiPas, octet(1) & DemiPas);
+                (void)TexteFacteur(octet(1), l.cn, l.octet & DemiPas, octet(1) & DemiPas);
             } catch (const ErreurVirgule&) {
                 ajoute(Imprime("Vitesses%s[%d]", axe, n),
                        Traduit("un compte de 0 : la fenêtre diviserait par zéro pour le facteur"));

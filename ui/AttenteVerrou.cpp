@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QShortcut>
 #include <QTimer>
 
 #include <atomic>
@@ -40,13 +41,23 @@ class Bouclier : public QObject {
     Bouclier(QWidget* fenetre) : fenetre_(fenetre) { qApp->installEventFilter(this); }
     ~Bouclier() override { qApp->removeEventFilter(this); }
     void laisse(QWidget* dialogue) { dialogue_ = dialogue; }
+    // A close asked for meanwhile, to be done once the operation is over.
+    bool fermetureDemandee() const { return fermeture_; }
 
   protected:
     bool eventFilter(QObject* objet, QEvent* e) override {
         if (objet == fenetre_ && e->type() == QEvent::Close) {
+            fermeture_ = true;
             e->ignore();
             return true;
         }
+        // The dialog's own shortcuts (Escape cancels) reach it through their QShortcut.
+        if (e->type() == QEvent::Shortcut && dialogue_)
+            if (auto* raccourci = qobject_cast<QShortcut*>(objet);
+                raccourci && raccourci->parentWidget() &&
+                (raccourci->parentWidget() == dialogue_ ||
+                 dialogue_->isAncestorOf(raccourci->parentWidget())))
+                return false;
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -72,12 +83,13 @@ class Bouclier : public QObject {
   private:
     QWidget* fenetre_;
     QPointer<QWidget> dialogue_;
+    bool fermeture_ = false;
 };
 
 } // namespace
 
-std::optional<Resultat> TForm1::SousVerrou(
-    const QString& action, const std::function<Resultat(const Attente&)>& travail) {
+std::optional<Resultat> TForm1::SousVerrou(const QString& action,
+                                           const std::function<Resultat(const Attente&)>& travail) {
     occupe_ = true;
     struct Fin {
         bool& occupe;
@@ -86,14 +98,14 @@ std::optional<Resultat> TForm1::SousVerrou(
     Bouclier bouclier(this);
 
     auto partage = std::make_shared<Partage>();
-    const Attente attente{
-        [partage](const std::string& verrou, const std::string& qui) {
-            const std::lock_guard<std::mutex> garde(partage->m);
-            partage->verrou = QFile::decodeName(QByteArray::fromStdString(verrou));
-            partage->qui = QString::fromStdString(qui);
-            partage->dite = true;
-        },
-        [partage] { return !partage->annule; }};
+    const Attente attente{[partage](const std::string& verrou, const std::string& qui) {
+                              const std::lock_guard<std::mutex> garde(partage->m);
+                              partage->verrou =
+                                  QFile::decodeName(QByteArray::fromStdString(verrou));
+                              partage->qui = QString::fromStdString(qui);
+                              partage->dite = true;
+                          },
+                          [partage] { return !partage->annule; }};
     std::thread ouvrier([partage, &travail, attente] {
         Resultat r;
         try {
@@ -147,6 +159,8 @@ std::optional<Resultat> TForm1::SousVerrou(
     boucle.exec();
     ouvrier.join();
     delete dialogue.data();
+    // Closed as asked, once the caller has taken the result.
+    if (bouclier.fermetureDemandee()) QTimer::singleShot(0, this, &QWidget::close);
 
     Resultat r = std::move(partage->resultat);
     if (!r && r.raison.find(Paire::Annulee()) != std::string::npos) return std::nullopt;

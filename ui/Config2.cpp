@@ -5,11 +5,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -341,6 +341,7 @@ void TForm1::LieEvenements() {
     lie(EditDureeTour_, &F::EditDureeTourChange);
     lie(EditPasParTour_, &F::EditPasParTourChange);
     lie(EditPeriodeTimer_, &F::EditPeriodeTimerChange);
+    connect(EditPeriodeTimer_, &QLineEdit::textEdited, this, [this] { periodeTapee_ = true; });
     // Mouse click or the combo-box keys: EditPeriodeClick.
     EditPeriodeTimer_->installEventFilter(this);
     // Double click or Enter: ListBoxValeurTimerDblClick; Escape goes back.
@@ -363,13 +364,14 @@ void TForm1::LieEvenements() {
     }
     // The list closes unapplied when the focus goes to another control of the window, as a
     // combo box's list does: it would cover the control being typed in.
-    focusListe_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* maintenant) {
-        QListWidget* liste = ListBoxValeurTimer_;
-        if (liste->isVisible() && maintenant && maintenant->window() == this &&
-            maintenant != EditPeriodeTimer_ && maintenant != liste &&
-            !liste->isAncestorOf(maintenant))
-            liste->setVisible(false);
-    });
+    focusListe_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* maintenant) {
+            QListWidget* liste = ListBoxValeurTimer_;
+            if (liste->isVisible() && maintenant && maintenant->window() == this &&
+                maintenant != EditPeriodeTimer_ && maintenant != liste &&
+                !liste->isAncestorOf(maintenant))
+                liste->setVisible(false);
+        });
     // Ctrl+O and Ctrl+S: the buttons' own clicks.
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, ButtonOuvrir_,
             &QPushButton::click);
@@ -410,11 +412,16 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
     if (objet == EditPeriodeTimer_ && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         couplage_.garde([this] { EditPeriodeClick(EditPeriodeTimer_); });
-    else if (objet == ListBoxValeurTimer_->viewport() && e->type() == QEvent::MouseButtonDblClick)
+    else if (objet == ListBoxValeurTimer_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        // Back in the period box first, as with Enter: the list hiding itself would hand the
+        // focus to the next control.
+        EditPeriodeTimer_->setFocus(Qt::OtherFocusReason);
         Saisie([this] {
             couplage_.garde([this] { ListBoxValeurTimerDblClick(ListBoxValeurTimer_); },
                             ListBoxValeurTimer_);
         });
+    } else if (objet == EditPeriodeTimer_ && e->type() == QEvent::FocusIn)
+        periodeTapee_ = false;
     else if (e->type() == QEvent::KeyPress &&
              (objet == EditPeriodeTimer_ || objet == ListBoxValeurTimer_))
         return ToucheListe(objet, static_cast<QKeyEvent*>(e));
@@ -437,7 +444,8 @@ void TForm1::MenuMecanique(QLineEdit* edit, const QPoint& position) {
     QAction* mecanique = menu->addAction(tr("Calculer depuis la mécanique…"));
     mecanique->setObjectName(QStringLiteral("ActionMecanique"));
     if (Modal([&] { return menu->exec(edit->mapToGlobal(position)); }) == mecanique)
-        Saisie([this, edit] { couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); }, edit); });
+        Saisie(
+            [this, edit] { couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); }, edit); });
 }
 
 // The keyboard's way through the candidate list; true when the key was used.
@@ -456,7 +464,24 @@ bool TForm1::ToucheListe(QObject* objet, const QKeyEvent* k) {
         }
     };
     if (objet == EditPeriodeTimer_) {
+        // The list the mouse opened takes the keys a list takes: the arrows go into it,
+        // Escape closes it.
+        const bool sansModificateur = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (liste->isVisible() && sansModificateur && !ToucheValide(k)) {
+            if (k->key() == Qt::Key_Escape) {
+                liste->setVisible(false);
+                return true;
+            }
+            if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up ||
+                k->key() == Qt::Key_PageDown || k->key() == Qt::Key_PageUp) {
+                donneFocus(liste);
+                return true;
+            }
+        }
         if (!ToucheOuvreListe(k)) return false;
+        // Enter after typing a period keeps it, however often it is pressed: the list would
+        // put line 1 under the next Enter. Alt+Down and F4 still open it.
+        if (ToucheValide(k) && periodeTapee_) return true;
         couplage_.garde([this] { EditPeriodeClick(EditPeriodeTimer_); });
         if (liste->isVisible()) donneFocus(liste);
         return true;
@@ -608,8 +633,7 @@ void TForm1::Saisie(const std::function<void()>& edition) {
 
 void TForm1::Marque(QLineEdit* edit, const Verdict& verdict) {
     const QString raison = verdict ? QString() : Texte(verdict.raison);
-    if (MarqueVerdict(edit, raison) && !raison.isEmpty() && saisies_ > 0 &&
-        edit->isVisibleTo(this))
+    if (MarqueVerdict(edit, raison) && !raison.isEmpty() && saisies_ > 0 && edit->isVisibleTo(this))
         changements_ << tr("%1 : %2").arg(edit->accessibleName(), raison);
 }
 
@@ -617,8 +641,7 @@ QList<QLineEdit*> TForm1::ChampsMarques() const {
     QList<QLineEdit*> marques;
     // In the Tab order, which is the order the user reads the window in.
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && !RaisonMarque(e).isEmpty())
-            marques << e;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !RaisonMarque(e).isEmpty()) marques << e;
     return marques;
 }
 
@@ -645,8 +668,8 @@ void TForm1::SuitModification() {
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
-    if (!modifie_ || !plateforme_.fermeture || occupe_) {
-        if (occupe_) e->ignore(); else e->accept();
+    if (!modifie_ || !plateforme_.fermeture) {
+        e->accept();
         return;
     }
     const auto choix = Modal([this] {
@@ -790,9 +813,8 @@ void TForm1::LigneVitesse(Axe axe, int n) {
     SetVitesse(axe, n, l.cn);
     Marque(EditV_[axe][n], l.verdict);
     // The flag goes in after the factor, so the divisor never holds the box's flag.
-    const QString facteur = Texte(TexteFacteur(Vitesse(axe, 1), l.cn,
-                                               CheckBox_[axe][n]->isChecked(),
-                                               CheckBox_[axe][1]->isChecked()));
+    const QString facteur = Texte(TexteFacteur(
+        Vitesse(axe, 1), l.cn, CheckBox_[axe][n]->isChecked(), CheckBox_[axe][1]->isChecked()));
     SetVitesse(axe, n, l.octet);
     Affiche(EditX_[axe][n], facteur);
 }
@@ -882,11 +904,13 @@ void TForm1::OuvreProjet(const QString& chemin) {
             QStringList noms;
             for (const std::string& c : conserves)
                 noms << QFile::decodeName(QByteArray::fromStdString(c));
-            texte += (texte.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                     tr("Un enregistrement interrompu a laissé des fichiers cachés qui gardent le "
-                        "projet et l'image d'avant : %1. Le prochain enregistrement les gardera, "
-                        "visibles, sous le nom de leur fichier suivi de .precedent.")
-                         .arg(noms.join(QStringLiteral(", ")));
+            texte +=
+                (texte.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                tr("Un enregistrement interrompu a laissé des fichiers cachés qui gardent le "
+                   "projet et l'image d'avant, ou ceux de l'enregistrement interrompu : %1. Le "
+                   "prochain enregistrement les gardera, "
+                   "visibles, sous le nom de leur fichier suivi de .precedent.")
+                    .arg(noms.join(QStringLiteral(", ")));
         }
         if (!texte.isEmpty() && plateforme_.avertissement)
             Modal([&] { plateforme_.avertissement(this, TitreApplication, texte, {}); });
@@ -938,11 +962,10 @@ void TForm1::ButtonSauvegarderClick(QObject*) {
     // The values saved, as the project now on disk: the title names it, and nothing is
     // left to save.
     PrendReference(NomFichierSauve);
-    Annonce_->dit(
-        tr("%1 et %2 enregistrés")
-            .arg(QFileInfo(NomFichierSauve).fileName(),
-                 QFileInfo(Texte(ChangeExtension(NomFichierSauve.toStdString(), ".hex")))
-                     .fileName()));
+    Annonce_->dit(tr("%1 et %2 enregistrés")
+                      .arg(QFileInfo(NomFichierSauve).fileName(),
+                           QFileInfo(Texte(ChangeExtension(NomFichierSauve.toStdString(), ".hex")))
+                               .fileName()));
     if (!r->remarque.empty() && plateforme_.avertissement)
         Modal([&] {
             plateforme_.avertissement(this, TitreApplication,

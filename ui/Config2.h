@@ -234,6 +234,7 @@ class TForm1 : public QWidget {
     q7::Couplage couplage_;
     bool activee_ = false;
     bool occupe_ = false; // a file operation runs: no other starts
+    bool periodeTapee_ = false; // typed in the period box since it took the focus
     QMetaObject::Connection focusListe_; // closes the list when the focus leaves it
     QString projetAuDemarrage_;
 

@@ -3,9 +3,9 @@
 #include "ui/Reperes.h"
 
 #include <QCheckBox>
-#include <QFontMetricsF>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QHash>
@@ -34,9 +34,7 @@ namespace q7 {
 namespace {
 
 // A text of the layout table in the user's language.
-QString Traduit(const char* texte) {
-    return QCoreApplication::translate("Disposition", texte);
-}
+QString Traduit(const char* texte) { return QCoreApplication::translate("Disposition", texte); }
 
 const QColor Gris(128, 128, 128);
 const QColor Jaune(255, 255, 0);
@@ -369,8 +367,7 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
         widgets.insert(w->objectName(), w);
     }
     for (const auto& n : NomsAccessibles())
-        widgets.value(QString::fromLatin1(n.nom))
-            ->setAccessibleName(Traduit(n.accessible));
+        widgets.value(QString::fromLatin1(n.nom))->setAccessibleName(Traduit(n.accessible));
     for (const auto& t : DescriptionsClavier()) {
         QWidget* w = widgets.value(QString::fromLatin1(t.nom));
         w->setAccessibleDescription(QCoreApplication::translate("Disposition", "%1 ; %2")

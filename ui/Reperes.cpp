@@ -89,10 +89,9 @@ void Compose(QLineEdit* edit) {
         return parties.join(QLatin1Char('\n'));
     };
     const QString raison = edit->property(Raison).toString();
-    edit->setToolTip(joint({edit->property(BulleOrigine).toString(),
-                            edit->property(Entier).toString(), raison}));
-    edit->setAccessibleDescription(
-        joint({edit->property(DescriptionOrigine).toString(), raison}));
+    edit->setToolTip(joint(
+        {edit->property(BulleOrigine).toString(), edit->property(Entier).toString(), raison}));
+    edit->setAccessibleDescription(joint({edit->property(DescriptionOrigine).toString(), raison}));
 }
 
 } // namespace

@@ -246,14 +246,14 @@ cp autre.tm2 .cq7-p.Ab3dEf6hIj
 cp autre.hex .cq7-p.Zz9yXx8wVv
 "$cli" show p.tm2 > show
 verifie "show names what a killed save left" grep -qxF \
-    "$(printf '%-17s' Conserve)$(mf "%s (laissés par un enregistrement interrompu : le projet et l'image qui précèdent ; le prochain enregistrement les garde sous NOM.tm2.precedent et NOM.hex.precedent)" './.cq7-p.Ab3dEf6hIj, ./.cq7-p.Zz9yXx8wVv')" show
+    "$(printf '%-17s' Conserve)$(mf "%s (laissés par un enregistrement interrompu : le projet et l'image d'avant, ou ceux de l'enregistrement interrompu ; le prochain enregistrement les garde sous NOM.tm2.precedent et NOM.hex.precedent)" './.cq7-p.Ab3dEf6hIj, ./.cq7-p.Zz9yXx8wVv')" show
 verifie "... before the partner's line" test "$(tail -n 1 show | cut -c1-10)" = "Partenaire"
 verifie "JSON: conserve" test "$("$cli" show --json p.tm2 | python3 -c 'import json, sys; print(json.load(sys.stdin)["conserve"])')" = \
     "['./.cq7-p.Ab3dEf6hIj', './.cq7-p.Zz9yXx8wVv']"
 "$cli" set p.tm2 JeuAD=7 > /dev/null 2> err
 verifie "the next save keeps them as .precedent" sh -c 'cmp -s p.tm2.precedent autre.tm2 && cmp -s p.hex.precedent autre.hex'
 verifie "... and says so" test "$(cat err)" = \
-    "configq7-cli: $(mf "un enregistrement interrompu avait laissé le contenu précédent : gardé sous %s" './p.tm2.precedent, ./p.hex.precedent')"
+    "configq7-cli: $(mf "un enregistrement interrompu avait laissé un contenu, celui d'avant ou le sien : gardé sous %s" './p.tm2.precedent, ./p.hex.precedent')"
 verifie "... leaving nothing hidden" test "$(ls -A | grep -c '^\.cq7')" -eq 0
 verifie "JSON: nothing kept hidden" test "$("$cli" show --json p.tm2 | python3 -c 'import json, sys; print(json.load(sys.stdin)["conserve"])')" = "[]"
 verifie "no Conserve line then" sh -c '! "$0" show p.tm2 | grep -q "^Conserve"' "$cli"

@@ -223,12 +223,16 @@ TEST_F(Remplacement, FailedUndoSaysWhatIsOnDisk) {
         ASSERT_GT(debut, cle.size()) << r.raison;
         const std::string cheminGarde = r.raison.substr(debut, r.raison.find(" ;", debut) - debut);
         EXPECT_EQ(Contenu(cheminGarde), AncienProjet) << r.raison;
-        EXPECT_EQ(cheminGarde, chemin("m.tm2.precedent")) << c.nom;
+        EXPECT_EQ(cheminGarde, chemin("m.tm2.ancien")) << c.nom;
         EXPECT_EQ(Noms(dossier_).size(), 3u) << c.nom;
-        // Where the message said, whatever the next saves do.
+        // Where the message said, whatever the next saves do, interrupted ones included: what
+        // a killed save or export left takes the .precedent names, never this one.
         systeme::DefinitPanne(nullptr);
-        for (int i = 0; i < 2; ++i)
+        for (const char* reste : {".cq7-m.AAAAAAAAAA", ".cq7-m.BBBBBBBBBB"}) {
+            Ecrit(chemin(reste), reste[7] == 'A' ? ProjetNouveau()
+                                                 : TexteHex(EnregistrementsBloc(BlocParametres::ParDefaut())));
             ASSERT_TRUE(Sauve(echo)) << c.nom;
+        }
         systeme::DefinitPanne(&PanneDouble);
         EXPECT_EQ(Contenu(cheminGarde), AncienProjet) << c.nom;
     }
@@ -864,6 +868,28 @@ TEST_F(Remplacement, KeptFilesAreOnePairOfTheNewestProject) {
     EXPECT_EQ(Contenu(chemin(".cq7-m.GGGGGGGGGG")), projetDe(6));
     EXPECT_EQ(Contenu(chemin(".cq7-m.HHHHHHHHHH")), projetDe(7));
     EXPECT_NE(r2.remarque.find(chemin(".cq7-m.GGGGGGGGGG")), std::string::npos) << r2.remarque;
+}
+
+// A name with no room for ".precedent" in 255 bytes: what a killed save left is kept under
+// a shorter name, said, and the next save does not say it again.
+TEST_F(Remplacement, ALongNameKeepsItsLeftoverUnderAShorterName) {
+    const std::string base(245, 'n'); // 249 bytes with ".tm2"
+    const std::string projet = base + ".tm2";
+    std::ostringstream echo;
+    ASSERT_TRUE(SauvegardeProjet(chemin(projet), BlocAvecJeu(1), ReglagesMecaniques::ParDefaut(), echo));
+    const auto ancien = EncodeProjet(BlocAvecJeu(2), ReglagesMecaniques::ParDefaut());
+    Ecrit(chemin(PrefixeTemporaires(projet) + "AAAAAAAAAA"), std::string(ancien.begin(), ancien.end()));
+    const Resultat r =
+        SauvegardeProjet(chemin(projet), BlocAvecJeu(3), ReglagesMecaniques::ParDefaut(), echo);
+    ASSERT_TRUE(r) << r.raison;
+    const std::string garde = base.substr(0, 255 - 15) + "~.tm2.precedent";
+    ASSERT_EQ(garde.size(), 255u);
+    EXPECT_EQ(Contenu(chemin(garde)), std::string(ancien.begin(), ancien.end()));
+    EXPECT_NE(r.remarque.find(garde), std::string::npos) << r.remarque;
+    const Resultat r2 =
+        SauvegardeProjet(chemin(projet), BlocAvecJeu(4), ReglagesMecaniques::ParDefaut(), echo);
+    ASSERT_TRUE(r2) << r2.raison;
+    EXPECT_TRUE(r2.remarque.empty()) << r2.remarque;
 }
 
 // A pair reached through links from two folders: A/p.tm2 -> ../T/p.tm2 and B/p.tm2 -> T/p.tm2

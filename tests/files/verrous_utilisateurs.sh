@@ -53,6 +53,12 @@ for genre in partage groupe; do
         pa=$d/a.tm2 pb=$d/a.tm2 # B changes A's project
     fi
     verrou=$d/.cq7.verrou
+    # Who may remove a planted lock: in the sticky folder, its owner and root only.
+    if [ $genre = partage ]; then
+        retrait="que seuls utilisateur $A et root peuvent retirer, le dossier étant partagé"
+    else
+        retrait="à retirer"
+    fi
 
     en $A "$cli" new "$pa" > /dev/null
     verifie "$genre: A saves" test $? -eq 0
@@ -103,7 +109,7 @@ for genre in partage groupe; do
         r=$?
         verifie "$genre, $plante: B's save refused" test $r -eq 1
         verifie "$genre, $plante: ... naming the lock, what it is and whose" \
-            grep -qF "verrou $verrou inutilisable : $attendu, de utilisateur $A (à retirer)" "$racine/err"
+            grep -qF "verrou $verrou inutilisable : $attendu, de utilisateur $A ($retrait)" "$racine/err"
         verifie "$genre, $plante: ... nothing written" test "$(bloc "$pb")" = "$octets"
         verifie "$genre, $plante: ... the planted thing left as it was" \
             test "$(stat -c %i:%F "$verrou")" = "$avant"

@@ -118,6 +118,51 @@ TEST_F(Clavier, EscapeGoesBackAndChangesNothing) {
     EXPECT_TRUE(erreurs.isEmpty());
 }
 
+// A period typed and confirmed with Enter stays, however often Enter is pressed; Alt+Down
+// still opens the list.
+TEST_F(Clavier, EnterAfterTypingAPeriodKeepsIt) {
+    QLineEdit* periode = Edit("EditPeriodeTimer");
+    periode->setFocus();
+    periode->selectAll();
+    QTest::keyClicks(periode, QStringLiteral("500000"));
+    Touche(Qt::Key_Return);
+    Touche(Qt::Key_Return);
+    EXPECT_EQ(form->ParamCourant.PeriodeTimer(), 500000u);
+    EXPECT_EQ(periode->text(), "500000");
+    EXPECT_EQ(Focus(), periode);
+    Touche(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(Liste()->isVisible());
+    EXPECT_EQ(Focus(), Liste());
+}
+
+// The list the mouse opened: the arrows go into it, Escape closes it, and a double click
+// gives the focus back to the period box, not to the next control.
+TEST_F(Clavier, TheListTheMouseOpenedTakesTheKeysAndGivesTheFocusBack) {
+    QLineEdit* periode = Edit("EditPeriodeTimer");
+    const Etat avant = Releve(*form);
+    QTest::mouseClick(periode, Qt::LeftButton);
+    ASSERT_TRUE(Liste()->isVisible());
+    ASSERT_EQ(Focus(), periode);
+    Touche(Qt::Key_Escape);
+    EXPECT_FALSE(Liste()->isVisible());
+    EXPECT_EQ(Releve(*form), avant);
+
+    QTest::mouseClick(periode, Qt::LeftButton);
+    Touche(Qt::Key_Down);
+    EXPECT_EQ(Focus(), Liste());
+    Touche(Qt::Key_Escape);
+    EXPECT_FALSE(Liste()->isVisible());
+    EXPECT_EQ(Focus(), periode);
+
+    QTest::mouseClick(periode, Qt::LeftButton);
+    const QRect ligne = Liste()->visualItemRect(Liste()->item(2));
+    QTest::mouseClick(Liste()->viewport(), Qt::LeftButton, {}, ligne.center());
+    QTest::mouseDClick(Liste()->viewport(), Qt::LeftButton, {}, ligne.center());
+    EXPECT_FALSE(Liste()->isVisible());
+    EXPECT_EQ(Focus(), periode);
+    EXPECT_NE(Releve(*form), avant);
+}
+
 // Enter on an empty list is a double click on it: the index error, the list stays.
 TEST_F(Clavier, EnterOnAnEmptyListReportsLikeADoubleClick) {
     Tape("EditFrequenceQuartz", "0");

@@ -471,6 +471,25 @@ TEST_F(Fichiers, ASaveWaitingForTheLockKeepsTheWindowAliveAndCanBeCancelled) {
     EXPECT_EQ(form->findChild<QProgressDialog*>(QStringLiteral("AttenteVerrou")), nullptr);
 }
 
+// Escape in the waiting dialog cancels as its button does; a close asked for meanwhile is
+// done once the wait is over.
+TEST_F(Fichiers, EscapeCancelsTheWaitAndACloseWaitsForIt) {
+    Tenant tenant(dossier_.path(), QStringLiteral("30"));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Spectateur vu(form.get());
+    vu.quandVisible = [this](QProgressDialog* d) {
+        EXPECT_FALSE(form->close()); // not now
+        d->activateWindow();
+        QTest::keyClick(d, Qt::Key_Escape);
+    };
+    Sauve("monture");
+    EXPECT_FALSE(vu.texte.isEmpty()) << "the wait was shown";
+    EXPECT_FALSE(QFile::exists(Chemin("monture.tm2"))) << "Escape did not cancel";
+    EXPECT_TRUE(form->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 2000); // closed after the wait
+}
+
 // Once the other save ends, the waiting save and open go on by themselves.
 TEST_F(Fichiers, SaveAndOpenGoOnWhenTheLockIsFree) {
     {
