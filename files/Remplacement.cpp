@@ -54,6 +54,25 @@ std::string NomAleatoire(const std::string& prefixe) {
     return nom;
 }
 
+// In a folder that cannot be listed (0733), leftovers can only be found by their names: the
+// first names tried there are these, "0000000000" to "0000000015" after the prefix.
+constexpr int NomsConnus = 16;
+std::string NomConnu(const std::string& prefixe, int k) { return prefixe + Imprime("%010d", k); }
+
+bool Listable(int dossier) {
+    const int fd = ::openat(dossier, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno != EACCES;
+    ::close(fd);
+    return true;
+}
+
+// The name of a temporary, try `essai` (from 0): unpredictable, except the first tries in a
+// folder that cannot be listed. Creation is exclusive either way.
+std::string NomTemporaire(int dossier, const std::string& prefixe, int essai) {
+    if (essai < NomsConnus && !Listable(dossier)) return NomConnu(prefixe, essai);
+    return NomAleatoire(prefixe);
+}
+
 bool EstTemporaireDe(const std::string& nom, const std::string& prefixe) {
     return nom.size() == prefixe.size() + LongueurAlea &&
            nom.compare(0, prefixe.size(), prefixe) == 0 &&
@@ -185,7 +204,7 @@ Resultat Verifie(Cible& c) {
 // Exclusive creation under a fresh name: nothing already there is ever opened.
 Descripteur CreeNomme(const Cible& c, std::string& nom) {
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        nom = NomAleatoire(c.prefixe);
+        nom = NomTemporaire(c.fd(), c.prefixe, essai);
         Descripteur fd(
             Ouvre(c.fd(), nom.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd || errno != EEXIST) return fd;
@@ -260,7 +279,7 @@ Resultat Nomme(Cible& c) {
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", c.anonyme.get());
     int e = 0;
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        std::string nom = NomAleatoire(c.prefixe);
+        std::string nom = NomTemporaire(c.fd(), c.prefixe, essai);
         if (Lie(AT_FDCWD, proc, c.fd(), nom.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
             (errno == ENOENT &&
              Lie(c.anonyme.get(), "", c.fd(), nom.c_str(), AT_EMPTY_PATH) == 0)) {
@@ -279,7 +298,7 @@ Resultat Nomme(Cible& c) {
 // the file system has none.
 Resultat GardePrecedent(Cible& c) {
     for (int essai = 0; essai < EssaisNom; ++essai) {
-        std::string nom = NomAleatoire(c.prefixe);
+        std::string nom = NomTemporaire(c.fd(), c.prefixe, essai);
         if (Lie(c.fd(), c.nom.c_str(), c.fd(), nom.c_str(), 0) == 0) {
             c.sauvegarde = std::move(nom);
             return Resultat::Succes();
@@ -378,7 +397,16 @@ std::string Contenus(const std::vector<Cible>& cibles) {
 std::vector<std::string> Temporaires(int dossier, const std::string& prefixe) {
     std::vector<std::string> noms;
     const int fd = ::openat(dossier, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return noms;
+    if (fd < 0) {
+        // Not listable: the names that saves use there.
+        if (errno == EACCES)
+            for (int k = 0; k < NomsConnus; ++k) {
+                struct stat st {};
+                if (::fstatat(dossier, NomConnu(prefixe, k).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    noms.push_back(NomConnu(prefixe, k));
+            }
+        return noms;
+    }
     DIR* d = ::fdopendir(fd);
     if (d == nullptr) {
         ::close(fd);
@@ -615,7 +643,8 @@ Resultat RemplaceEnsemble(const Paire& paire, std::span<const FichierAEcrire> fi
                         [&](const Cible& autre) {
                             return MemeDossier(autre, c) && ChangeExtension(autre.nom, "") == base;
                         });
-        if (deja || !c.dossierLisible) continue;
+        // A folder that cannot be listed is looked into by the names saves use there.
+        if (deja) continue;
         const std::string garde = RangeRestes(c.fd(), c.dossier, base);
         if (!garde.empty()) remarque += (remarque.empty() ? "" : " ; ") + garde;
     }
@@ -634,8 +663,7 @@ std::vector<std::string> Conserves(const Paire& paire, const std::string& chemin
     for (const char* extension : {".tm2", ".hex"}) {
         Destination d;
         if (!SuitLiens(paire.dossier(), paire.cheminDossier(), paire.dossierLisible(),
-                       base + extension, d) ||
-            !d.lisible)
+                       base + extension, d))
             continue;
         const std::string prefixe = PrefixeTemporaires(d.nom);
         for (const std::string& nom : Temporaires(d.fd(), prefixe)) {

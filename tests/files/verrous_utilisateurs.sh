@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The folder's lock between two real users, through the companion: in a sticky folder open
-# to all (1777) and in a group-shared one (2775). Another user's lock file, left or held, and
+# to all (1777) and in a group-shared one (2775); the leftovers of a folder that cannot be
+# listed (0733). Another user's lock file, left or held, and
 # things planted under its name. Needs root, to become the two users (setpriv).
 # Usage: verrous_utilisateurs.sh CLI
 set -u
@@ -140,5 +141,23 @@ touch "$racine/propre/.cq7.verrou"
 en $B "$cli" new "$racine/propre/p.tm2" > /dev/null 2> "$racine/err"
 verifie "own folder: B saves beside root's left lock file" test $? -eq 0
 verifie "own folder: ... root's file stays" test "$(proprietaire "$racine/propre/.cq7.verrou")" -eq 0
+
+# A folder B may write in but not list (0733): what a killed save left there is found by its
+# name, named by show, and kept by the next save.
+d=$racine/aveugle
+mkdir "$d"
+chmod 733 "$d"
+en $B "$cli" new "$d/p" > /dev/null
+cp "$d/p.tm2" "$racine/ancien.tm2"
+chmod 644 "$racine/ancien.tm2"
+en $B cp "$racine/ancien.tm2" "$d/.cq7-p.0000000000" # as a save killed after its exchange
+en $B "$cli" show "$d/p.tm2" > "$racine/show"
+verifie "unlistable folder: show names what a killed save left" \
+    grep -q "^Conserve .*\.cq7-p\.0000000000" "$racine/show"
+en $B "$cli" set "$d/p.tm2" JeuAD=5 > /dev/null 2> "$racine/err"
+verifie "unlistable folder: the next save keeps it as p.tm2.precedent" \
+    cmp -s "$racine/ancien.tm2" "$d/p.tm2.precedent"
+verifie "unlistable folder: ... says so" grep -qF "$d/p.tm2.precedent" "$racine/err"
+verifie "unlistable folder: ... and leaves no temporary" test ! -e "$d/.cq7-p.0000000000"
 
 bilan
