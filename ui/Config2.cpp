@@ -521,6 +521,7 @@ void TForm1::FormOnActivate(QObject*) {
 }
 
 void TForm1::AfficheParametres() {
+    const AjustementsDifferes ajustements;
     const BlocParametres& a = ParamAffiche;
     auto& c = couplage_;
     // "%ld" prints the unsigned 32-bit values as signed ones.

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
 #include <QStyleOptionButton>
@@ -24,6 +25,7 @@
 #include <algorithm>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/Accessibilite.h"
@@ -182,7 +184,7 @@ struct Face {
     QFont police;
     bool tient;
 };
-Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place, int plancher = 1) {
+Face CalculePoliceQuiTient(const QFont& base, const QString& texte, qreal place, int plancher) {
     auto tient = [&](const QFont& f) {
         if (QFontMetricsF(f).horizontalAdvance(texte) <= place) return true;
         QPainterPath contour;
@@ -202,12 +204,27 @@ Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place, int pl
     return {etroite, false};
 }
 
+// The same answer for the same question: the refresh writes the same few values into many
+// displays of one size, and each face tried costs its glyphs' outlines.
+Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place, int plancher = 1) {
+    static QHash<QString, Face> deja;
+    const QString cle = base.key() + QChar(0x1F) + texte + QChar(0x1F) + QString::number(place) +
+                        QChar(0x1F) + QString::number(plancher);
+    if (const auto trouve = deja.constFind(cle); trouve != deja.constEnd()) return *trouve;
+    const Face f = CalculePoliceQuiTient(base, texte, place, plancher);
+    if (deja.size() < 4096) deja.insert(cle, f);
+    return f;
+}
+
 // A label's or a button's text, whole: `base` is the face the control takes when its text
 // fits.
 void Ajuste(QWidget* w, const QFont& base, const QString& texte) {
     const QFont police = PoliceQuiTient(base, texte, Place(w)).police;
     if (!(police == w->font())) w->setFont(police);
 }
+
+int differes = 0; // AjustementsDifferes alive
+QList<QPointer<QLineEdit>> enAttente; // boxes to fit when the last one ends
 
 // Keeps an edit box's or a display's value whole as it changes: narrower faces down to the
 // floor, then its start with the cut mark, and the start again whenever the focus leaves.
@@ -221,6 +238,12 @@ class Ajusteur : public QObject {
     }
 
     void ajuste() {
+        // A hidden box is fitted when it shows: the hidden rows would load faces for nothing.
+        if (e_->isHidden()) return;
+        if (differes > 0) {
+            if (!enAttente.contains(e_)) enAttente.push_back(e_);
+            return;
+        }
         const Face f = PoliceQuiTient(base_, e_->text(), Place(e_), Plancher);
         if (!(f.police == e_->font())) e_->setFont(f.police);
         MarqueCoupe(e_, !f.tient);
@@ -229,6 +252,7 @@ class Ajusteur : public QObject {
   protected:
     bool eventFilter(QObject*, QEvent* ev) override {
         if (ev->type() == QEvent::FocusOut && EstCoupe(e_)) e_->setCursorPosition(0);
+        if (ev->type() == QEvent::ShowToParent) ajuste();
         return false;
     }
 
@@ -328,6 +352,17 @@ void ChaineTab(const QHash<QString, QWidget*>& widgets, const char* parent,
 
 } // namespace
 
+AjustementsDifferes::AjustementsDifferes() { ++differes; }
+
+AjustementsDifferes::~AjustementsDifferes() {
+    if (--differes > 0) return;
+    for (const QPointer<QLineEdit>& e : std::exchange(enAttente, {}))
+        if (e)
+            if (auto* a = dynamic_cast<Ajusteur*>(
+                    e->findChild<QObject*>(QStringLiteral("Ajusteur"), Qt::FindDirectChildrenOnly)))
+                a->ajuste();
+}
+
 void Reajuste(QLineEdit* edit) {
     // Written by the program: the start of the value, never a tail that reads as another
     // number.
@@ -352,13 +387,13 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
         }
         if (auto* l = qobject_cast<QLabel*>(w)) Ajuste(l, l->font(), l->text());
         if (auto* b = qobject_cast<QPushButton*>(w)) Ajuste(b, b->font(), b->text());
+        if (c.aspect & Cache) w->setHidden(true);
         if (c.genre == Genre::Affichage || c.genre == Genre::Edit) {
             // Every value a box shows, typed or written, whole or visibly cut. The displays
             // take the narrow face always, so that they look alike whatever they hold.
             auto* e = static_cast<QLineEdit*>(w);
-            new Ajusteur(e, c.genre == Genre::Affichage ? PoliceEtroite(e->font()) : e->font());
+            new Ajusteur(e, e->font());
         }
-        if (c.aspect & Cache) w->setHidden(true);
         if (c.bulle) {
             w->setToolTip(Traduit(c.bulle));
             // Not every control's accessible description falls back on its hint (the list's).

@@ -58,6 +58,17 @@ inline constexpr int HauteurClient = 464;
 // order from the tab numbers. Returns the controls by name.
 QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone);
 
+// While one lives, a box whose text changes is fitted once, when the last one ends: a
+// refresh writes values that its later steps replace, and fitting each would load faces for
+// texts never shown.
+class AjustementsDifferes {
+  public:
+    AjustementsDifferes();
+    ~AjustementsDifferes();
+    AjustementsDifferes(const AjustementsDifferes&) = delete;
+    AjustementsDifferes& operator=(const AjustementsDifferes&) = delete;
+};
+
 // After a program wrote a box's text with its signals blocked: the face that shows it whole,
 // or its start with the cut mark, and its start in view.
 void Reajuste(QLineEdit* edit);

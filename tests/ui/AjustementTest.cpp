@@ -111,6 +111,8 @@ TEST_F(FenetreActive, EveryTextIsShownWhole) {
                 << c.nom << " \"" << b->text().toStdString() << "\"";
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             ++controles;
+            // Hidden rows are fitted when they show: shown here, to be checked too.
+            if (e->isHidden()) e->show();
             // A display with its widest value, an edit box with what the activation wrote.
             const auto plusLarge = valeurs.find(e->objectName());
             if (plusLarge != valeurs.end()) {
@@ -162,7 +164,7 @@ TEST_F(FenetreActive, ValuesWrittenAfterOpenAreWholeOrVisiblyCut) {
         erreurs.clear();
         avertissements.clear();
         for (const QLineEdit* e : form->findChildren<QLineEdit*>())
-            if (e->window() == form.get()) VerifieValeur(e);
+            if (e->window() == form.get() && !e->isHidden()) VerifieValeur(e);
     };
     q7::BlocParametres b = q7::BlocParametres::ParDefaut();
     ouvre(b, {14745600, 27648000, 1485.587769f});
