@@ -456,10 +456,13 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                 const bool deja = std::any_of(avant.begin(), avant.end(), [&n](const auto& a) {
                     return a.champ == n.champ && a.raison == n.raison;
                 });
-                if (!deja)
-                    return Resultat::Echec(Precise(
-                        "set", Precise(n.champ, n.raison + Traduit(" (rien n'a changé sur le "
-                                                                   "disque)"))));
+                if (deja) continue;
+                // The field as the user named it: the worm period may come as its bits.
+                std::string champ = n.champ;
+                for (const Affectation& a : affectations)
+                    if (a.e->nom == n.champ + "Bits") champ = a.e->nom;
+                return Resultat::Echec(Precise(
+                    "set", Precise(champ, n.raison + Traduit(" (rien n'a changé sur le disque)"))));
             }
             projet = change;
             return Resultat::Succes();

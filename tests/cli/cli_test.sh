@@ -520,7 +520,8 @@ verifie "a search that faults names its options" test "$(cat err)" = \
     "configq7-cli: $(sd search "$(sd '--quartz 14745600 --worm 598.361816 --steps 0' "$(m 'Division par zéro en virgule flottante').")")"
 # set writes only what the window opens and holds.
 for cas in 'VitessesDe[7]=0/2' 'VitessesDe[7]=0' 'VitessesAD[2]=0/2' 'VitessesAD[4]=0' 'PeriodeTimer=0' \
-           'PeriodeTimer=5000' 'DureeTour=1.0000001' 'MarqueDebut=0x1234' 'VitessesFoc[0]=1'; do
+           'PeriodeTimer=5000' 'DureeTour=1.0000001' 'MarqueDebut=0x1234' 'VitessesFoc[0]=1' \
+           'DureeTourBits=0x7F61B1E6'; do
     "$cli" set c.tm2 "$cas" > /dev/null 2> err; rc=$?
     champ=${cas%%=*}; [ "$cas" = PeriodeTimer=5000 ] && champ=MaintienFoc
     verifie "set refuses $cas, naming $champ" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err && cmp -s c.tm2 c.avant' \
