@@ -167,6 +167,9 @@ QAccessibleInterface* Fabrique(const QString&, QObject* objet) {
     if (!edit) return nullptr;
     if (edit->property(ProprieteAffichage).toBool()) return new AffichageAccessible(edit);
     if (edit->property(ProprieteSaisie).toBool()) return new SaisieAccessible(edit);
+    // Every other line edit the application shows, Qt's dialogs' file name included, reads
+    // whole too; a hidden text (a password) keeps Qt's own interface, which does not give it.
+    if (edit->echoMode() == QLineEdit::Normal) return new SaisieAccessible(edit);
     return nullptr;
 }
 

@@ -340,8 +340,11 @@ TEST(RetourDuFocus, ComesBackAfterAnErrorBoxAndADialog) {
 // A screen reader reads a box's value from the text's attribute runs: one run over all of
 // it, in edit boxes and displays alike (Qt's own gave empty ones, and Orca read "33" as "3").
 TEST_F(FenetreActive, TextRunsCoverTheWholeValue) {
-    for (const char* nom : {"EditV1AD", "EditPwm0", "EditXAD7", "EditMaintienFoc"}) {
-        QLineEdit* e = Edit(nom);
+    // Any other line edit, as Qt's file dialogs show for the file name.
+    QLineEdit nomDeFichier(QStringLiteral("essai.tm2"));
+    nomDeFichier.setObjectName(QStringLiteral("fileNameEdit"));
+    for (const char* nom : {"EditV1AD", "EditPwm0", "EditXAD7", "EditMaintienFoc", "fileNameEdit"}) {
+        QLineEdit* e = qstrcmp(nom, "fileNameEdit") == 0 ? &nomDeFichier : Edit(nom);
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(e);
         ASSERT_NE(i, nullptr) << nom;
         QAccessibleTextInterface* t = i->textInterface();
