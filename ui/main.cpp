@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -42,6 +43,11 @@ bool DemandeAide(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The locale as the companion takes it. Qt sets all categories at once, which fails as a
+    // whole when one of them names a locale that is not installed (LANG=de_DE.UTF-8 without
+    // it, LC_MESSAGES=en_US.UTF-8): the messages' language is then taken on its own, and Qt's
+    // failing call leaves it so.
+    if (!std::setlocale(LC_ALL, "")) std::setlocale(LC_MESSAGES, "");
     // --help and --version answer in a terminal, with no display needed.
     if (DemandeAide(argc, argv)) {
         QCoreApplication terminal(argc, argv);
