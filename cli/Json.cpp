@@ -298,7 +298,7 @@ Resultat LitJson(const std::string& texte, Json& json) {
 }
 
 Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsProjet& octets) {
-    if (!j.is_object()) return Refus("(racine)", Traduit("objet attendu"));
+    if (!j.is_object()) return Refus(Traduit("(racine)"), Traduit("objet attendu"));
     if (Resultat r = ClesConnues(
             j, "",
             {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire", "conserve"});
