@@ -29,6 +29,17 @@ case $(basename "$programme") in
     configQ7) nom=$nom_configQ7 ;;
     *) nom=$nom_configq7_cli ;;
 esac
+# help2man takes the synopsis from a first line that starts with its word for "Usage" in
+# that locale, and a catalogue's own word may be another ("Aufruf"): the program's first
+# line is given help2man's word, through a stand-in for the program.
+mot=$(env -u TEXTDOMAINDIR -u TEXTDOMAIN LC_ALL="$locale_page" gettext -d help2man Usage |
+    sed -e 's/|.*//' -e 's/\\s\*//g' -e 's/\[\(.\)[^]]*\]/\1/g')
+: "${mot:=Usage}"
+vrai=$programme
+programme=$locales/$(basename "$vrai")
+printf '#!/bin/sh\nif [ "$1" = --help ]; then\n    "%s" --help | sed "1s/^[^:]*:/%s:/"\nelse\n    exec "%s" "$@"\nfi\n' \
+    "$vrai" "$mot" "$vrai" > "$programme"
+chmod +x "$programme"
 # help2man would read a non-ASCII name as Latin-1: it gets a mark, replaced afterwards.
 help2man --locale="$locale_page" --no-info --section=1 --source=configQ7 \
     --version-string="$version" --name=@NOM@ --output="$brut" "$programme"

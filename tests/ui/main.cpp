@@ -17,9 +17,13 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", maison.path().toLocal8Bit());
     // French, the source, whatever the shell's locale, unless a run asks for another
     // language (CONFIGQ7_LANGUE_TESTS=en_US.UTF-8); the catalogues are this build's.
+    // CONFIGQ7_LANGUAGE_TESTS=LL picks a catalogue that has no installed locale of its own.
     const QByteArray langue = qgetenv("CONFIGQ7_LANGUE_TESTS");
     qputenv("LC_ALL", langue.isEmpty() ? QByteArray("C") : langue);
-    qunsetenv("LANGUAGE");
+    if (const QByteArray l = qgetenv("CONFIGQ7_LANGUAGE_TESTS"); !l.isEmpty())
+        qputenv("LANGUAGE", l);
+    else
+        qunsetenv("LANGUAGE");
     q7::UtiliseCatalogues(CONFIGQ7_CATALOGUES);
     QApplication application(argc, argv);
     q7::PrepareApplication(application);
