@@ -131,6 +131,12 @@ QAccessible::UpdateHandler suivant = nullptr;
 
 void FiltreMisesAJour(QAccessibleEvent* evenement) {
     const QAccessible::Event type = evenement->type();
+    // What a hidden control's text does is nobody's news: the hidden rows' displays change
+    // with every V1, and their events crowd out the ones a screen reader should speak.
+    if (type == QAccessible::TextUpdated || type == QAccessible::TextInserted ||
+        type == QAccessible::TextRemoved || type == QAccessible::ValueChanged ||
+        type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
+        if (auto* w = qobject_cast<QWidget*>(evenement->object()); w && !w->isVisible()) return;
     if (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved) {
         auto* edit = qobject_cast<QLineEdit*>(evenement->object());
         if (edit && edit->property(ProprieteSaisie).toBool() &&

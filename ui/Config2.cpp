@@ -611,7 +611,9 @@ void TForm1::CalculeMecaniqueClick(QObject*) {
 }
 
 void TForm1::Affiche(QLineEdit* affichage, const QString& texte) {
-    if (saisies_ > 0 && texte != affichage->text() && affichage->isVisibleTo(this))
+    // An unchanged value is no news for a screen reader: it would flood its queue.
+    if (texte == affichage->text()) return;
+    if (saisies_ > 0 && affichage->isVisibleTo(this))
         changements_ << tr("%1 : %2").arg(affichage->accessibleName(), texte.trimmed());
     affichage->setText(texte);
     affichage->setCursorPosition(0);
@@ -757,6 +759,10 @@ void TForm1::ListBoxValeurTimerDblClick(QObject*) {
     Affiche(EditVmax_, Texte(TexteVmax(choisie->l)));
     Affiche(EditPeriodeMax_, Texte(TextePeriodeMax(ParamCourant.PeriodeTimer())));
     liste->setVisible(false);
+    // One short announcement of what the line set, in place of every factor it moved.
+    if (saisies_ > 0)
+        changements_ = {tr("Période %1 ns, suivi %2, erreur %3")
+                            .arg(EditPeriodeTimer_->text(), l, EditErreur_->text().trimmed())};
 }
 
 // ---- Drive settings ----

@@ -50,8 +50,10 @@ DialogueMecanique::DialogueMecanique(QWidget* parent) : QDialog(parent) {
     resultat_->setWordWrap(true);
     resultat_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     resultat_->setFocusPolicy(Qt::TabFocus); // read from the keyboard too
-    // Its text is its name for screen readers, reached by Tab, and its changes, which Qt
-    // tells as name changes, Orca speaks while the focus is in a field.
+    // Its text is its name for screen readers, reached by Tab; its changes are told as they
+    // happen through a notification, which Orca speaks while the focus is in a field (a
+    // name change away from the focus it does not).
+    annonce_ = new Annonce(this);
     boutons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(boutons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(boutons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -68,6 +70,14 @@ EntreesMecanique DialogueMecanique::Entrees() const {
 }
 
 void DialogueMecanique::Recalcule() {
+    const QString avant = resultat_->text();
+    struct Dit {
+        DialogueMecanique* d;
+        const QString& avant;
+        ~Dit() {
+            if (d->isVisible() && d->resultat_->text() != avant) d->annonce_->dit(d->resultat_->text());
+        }
+    } dit{this, avant};
     const EntreesMecanique e = Entrees();
     if (e.dents.empty() || e.pasMoteur.empty() || e.microPas.empty()) {
         calcul_ = {};

@@ -29,6 +29,7 @@ class DialogueMecanique : public QDialog {
 
     QLineEdit *dents_, *pasMoteur_, *microPas_, *transfert_, *jour_;
     QLabel* resultat_;
+    class Annonce* annonce_ = nullptr; // the result's changes, for screen readers
     QDialogButtonBox* boutons_;
     MecaniqueCalculee calcul_;
 };

@@ -99,6 +99,12 @@ TEST_F(Clavier, EnterInTheListEqualsADoubleClick) {
         ASSERT_EQ(Liste()->currentRow(), ligne);
         Touche(Qt::Key_Return);
         EXPECT_EQ(Releve(*form), Releve(souris)) << ligne;
+        // One short announcement of what the line set.
+        EXPECT_EQ(form->findChild<QWidget*>("Annonce")->accessibleName(),
+                  QStringLiteral("Période %1 ns, suivi %2, erreur %3")
+                      .arg(Texte("EditPeriodeTimer"), Texte("EditV1AD"),
+                           Texte("EditErreur").trimmed()))
+            << ligne;
         EXPECT_FALSE(Liste()->isVisible()) << ligne;
         EXPECT_EQ(Focus(), Edit("EditPeriodeTimer")) << ligne;
     }

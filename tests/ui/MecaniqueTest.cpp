@@ -39,6 +39,8 @@ TEST(DialogueMecanique, ValuesLiveAndOnlyWholeOnesAccepted) {
     QTest::keyClicks(Entree(d, "EditTransfert"), "48:16");
     ASSERT_TRUE(Ok(d)->isEnabled());
     EXPECT_EQ(Resultat(d), "Durée d'un tour de vis : 478.689392 s ; µpas par tour : 76800");
+    // Told as it changes, through the notification a screen reader speaks.
+    EXPECT_EQ(d.findChild<QWidget*>(QStringLiteral("Annonce"))->accessibleName(), Resultat(d));
     QTest::mouseClick(Ok(d), Qt::LeftButton);
     const auto r = d.Resultat();
     ASSERT_TRUE(r);
