@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/Formulaire.h"
 #include "model/Nombres.h"
 #include "model/Texte.h"
 #include "model/Traduction.h"
@@ -187,6 +188,40 @@ Json ValeurJson(const Champ& c) {
     return static_cast<double>(f);
 }
 
+namespace {
+
+// The project in the sky's units; none for an image, which has no mechanics.
+Json JsonResume(const Source& s) {
+    if (!s.projet) return nullptr;
+    const ReglagesMecaniques r = s.projet->Complete({});
+    const ResumeCiel c = CalculeResume(s.bloc, r);
+    auto axe = [](const std::optional<VitesseCiel>(&v)[8], bool declinaison) {
+        Json t = Json::array();
+        for (int n = 1; n <= 7; ++n) {
+            if ((declinaison && n == 3) || !v[n]) {
+                t.push_back(nullptr);
+                continue;
+            }
+            t.push_back({{"facteur", v[n]->sideral}, {"arcsec_s", v[n]->arcsecS},
+                         {"deg_s", v[n]->degresS}});
+        }
+        return t;
+    };
+    Json foc = Json::array();
+    for (int n = 1; n <= 7; ++n)
+        foc.push_back({{"ms", c.Foc[n].ms},
+                       {"impulsions_s", c.Foc[n].impulsionsS ? Json(*c.Foc[n].impulsionsS)
+                                                             : Json(nullptr)}});
+    return {{"AD", axe(c.AD, false)},
+            {"De", axe(c.De, true)},
+            {"Foc", foc},
+            {"arcsec_par_micropas",
+             c.arcsecParMicropas ? Json(*c.arcsecParMicropas) : Json(nullptr)},
+            {"pec", {{"micropas", c.microPasPec}, {"unTour", c.pecCouvreUnTour}}}};
+}
+
+} // namespace
+
 Json JsonSource(const Source& s) {
     Json reglages = nullptr, image = nullptr, conserves = Json::array();
     for (const std::string& c : s.conserves)
@@ -215,7 +250,8 @@ Json JsonSource(const Source& s) {
         {"image", image},
         {"partenaire",
          {{"fichier", Lisible(s.partenaire.fichier)}, {"etat", NomEtat(s.partenaire.etat)}}},
-        {"conserve", conserves}};
+        {"conserve", conserves},
+        {"resume", JsonResume(s)}};
 }
 
 namespace {
@@ -301,7 +337,7 @@ Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsPro
     if (!j.is_object()) return Refus(Traduit("(racine)"), Traduit("objet attendu"));
     if (Resultat r = ClesConnues(
             j, "",
-            {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire", "conserve"});
+            {"fichier", "genre", "octets", "bloc", "reglages", "image", "partenaire", "conserve", "resume"});
         !r)
         return r;
     if (!j.contains("genre") || !j["genre"].is_string() ||

@@ -80,7 +80,11 @@ constexpr const char* AideCommandes = N_(
     "                      enregistrements de données sont aussi écrits sur la sortie\n"
     "  show [--json] FICHIER\n"
     "                      montre chaque champ du bloc d'un projet (.tm2) ou d'une image\n"
-    "                      (.hex), et les trois réglages d'un projet ; une image est lue\n"
+    "                      (.hex), et les trois réglages d'un projet, puis pour un projet\n"
+    "                      ses vitesses dans les unités du ciel (CielAD[n], CielDe[n] : fois\n"
+    "                      la vitesse sidérale, \"/s, °/s ; CielFoc[n] : ms et impulsions/s ;\n"
+    "                      Micropas : \" par µpas ; Pec : (TranchesPec + 1) x PasParTranche\n"
+    "                      contre PasParTour) ; une image est lue\n"
     "                      strictement en Intel HEX, le bloc pris à 0x7C00. La dernière\n"
     "                      ligne dit si l'autre fichier de la paire a le même bloc ; avant\n"
     "                      elle, une ligne Conserve nomme les fichiers cachés qu'un\n"
@@ -136,7 +140,14 @@ constexpr const char* AideJson = N_(
     "            \"finsDeLigne\" : \"CRLF\" ou \"LF\" ; \"partenaire\" : {\"fichier\" :\n"
     "            l'autre fichier de la paire, \"etat\" : \"identique\" (même bloc),\n"
     "            \"different\", \"absent\" ou \"illisible\"} ; \"conserve\" : les\n"
-    "            fichiers cachés qu'un enregistrement interrompu a laissés ([] sans)\n"
+    "            fichiers cachés qu'un enregistrement interrompu a laissés ([] sans) ;\n"
+    "            \"resume\" (null pour une image) : \"AD\" et \"De\", sept vitesses\n"
+    "            {\"facteur\" (fois la vitesse sidérale), \"arcsec_s\", \"deg_s\"} (null\n"
+    "            pour un compte de 0, et pour VitessesDe[3]), \"Foc\", sept {\"ms\",\n"
+    "            \"impulsions_s\"}, \"arcsec_par_micropas\", \"pec\" : {\"micropas\" :\n"
+    "            (TranchesPec + 1) x PasParTranche, \"unTour\" : vrai s'il vaut\n"
+    "            PasParTour} ; un tour de vis dure DureeTour secondes d'un jour sidéral\n"
+    "            de 86164.0905 s, une impulsion en demi-pas compte 8 µpas\n"
     "  diff      \"a\", \"b\" (les fichiers), \"identiques\" (vrai ou faux),\n"
     "            \"differences\" : [{\"champ\" : un nom de show, \"a\", \"b\" : les\n"
     "            valeurs comme dans show}], avec \"aBits\" et \"bBits\" pour DureeTour\n"
@@ -520,7 +531,8 @@ int CommandeShow(const std::string& fichier, bool json) {
     if (s.projet) {
         for (const Champ& c : ChampsReglages(*s.projet))
             std::cout << Imprime("%-17s", c.nom) << c.texte << '\n';
-        std::cout << TexteConserves(s) << TextePartenaire(s);
+        std::cout << TexteResume(s.bloc, s.projet->Complete({})) << TexteConserves(s)
+                  << TextePartenaire(s);
         return 0;
     }
     const ImageLue& i = *s.lectureImage;

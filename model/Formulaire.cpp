@@ -1,6 +1,7 @@
 // The form model: readers of the boxes' texts, with their verdicts.
 #include "model/Formulaire.h"
 
+#include <cmath>
 #include <limits>
 
 #include "model/Conversions.h"
@@ -213,6 +214,78 @@ std::uint8_t MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
     if (nouvelleNs == 0) return compte;
     const auto ms = LitReel(TexteMaintienFoc(compte, ancienneNs));
     return ms ? MaintienDepuisMs(*ms, nouvelleNs) : compte;
+}
+
+} // namespace q7
+
+namespace q7 {
+
+ResumeCiel CalculeResume(const BlocParametres& b, const ReglagesMecaniques& r) {
+    ResumeCiel c;
+    // Plain doubles: a summary for reading, not a value stored anywhere.
+    const double periodeS = static_cast<double>(b.PeriodeTimer()) * 1e-9;
+    const double duree = static_cast<double>(r.DureeTour);
+    if (r.PasParTour != 0 && std::isfinite(duree) && duree > 0)
+        c.arcsecParMicropas = 1296000.0 * duree / JourSideralSecondes / r.PasParTour;
+    constexpr double ArcsecSiderales = 1296000.0 / JourSideralSecondes;
+    auto axe = [&](std::uint8_t octet) -> std::optional<VitesseCiel> {
+        const int compte = octet & 0x7F;
+        if (compte == 0 || periodeS <= 0 || !c.arcsecParMicropas) return std::nullopt;
+        const double micropasS = ((octet & DemiPas) ? 8.0 : 1.0) / (compte * periodeS);
+        const double arcsec = micropasS * *c.arcsecParMicropas;
+        return VitesseCiel{arcsec / ArcsecSiderales, arcsec, arcsec / 3600.0};
+    };
+    for (int n = 1; n <= 7; ++n) {
+        c.AD[n] = axe(b.VitessesAD(n));
+        if (n != 3) c.De[n] = axe(b.VitessesDe(n));
+        const double ms = b.VitessesFoc(n) * periodeS * 1e3;
+        c.Foc[n] = {ms, ms > 0 ? std::optional<double>(1000.0 / ms) : std::nullopt};
+    }
+    c.microPasPec = std::uint64_t{b.TranchesPec() + 1u} * b.PasParTranche();
+    c.pecCouvreUnTour = c.microPasPec == r.PasParTour;
+    return c;
+}
+
+std::string TexteVitesseCiel(const std::optional<VitesseCiel>& v) {
+    if (!v) return Traduit("arrêt (compte 0)");
+    return Imprime(Traduit("%.2f x sidéral, %.2f\"/s, %.4f °/s"), v->sideral, v->arcsecS,
+                   v->degresS);
+}
+
+std::string TexteVitesseFocus(const VitesseFocus& v) {
+    if (!v.impulsionsS) return Traduit("arrêt (compte 0)");
+    return Imprime(Traduit("%.2f ms entre deux impulsions, %.1f impulsions/s"), v.ms,
+                   *v.impulsionsS);
+}
+
+std::string TexteMicropas(const ResumeCiel& r) {
+    if (!r.arcsecParMicropas) return Traduit("inconnu (DureeTour ou PasParTour)");
+    return Imprime(Traduit("%.4f\" par µpas"), *r.arcsecParMicropas);
+}
+
+std::string TextePec(const ResumeCiel& r, std::uint32_t pasParTour) {
+    if (r.pecCouvreUnTour)
+        return Imprime(Traduit("(TranchesPec + 1) x PasParTranche = %llu µpas, un tour de vis"),
+                       static_cast<unsigned long long>(r.microPasPec));
+    return Imprime(Traduit("(TranchesPec + 1) x PasParTranche = %llu µpas, mais un tour de vis "
+                           "en compte %u"),
+                   static_cast<unsigned long long>(r.microPasPec), pasParTour);
+}
+
+std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r) {
+    const ResumeCiel c = CalculeResume(b, r);
+    std::string t;
+    for (const char* axe : {"AD", "De"})
+        for (int n = 1; n <= 7; ++n) {
+            if (axe[0] == 'D' && n == 3) continue; // the acceleration time
+            t += Imprime("%-17s", Imprime("Ciel%s[%d]", axe, n)) +
+                 TexteVitesseCiel(axe[0] == 'A' ? c.AD[n] : c.De[n]) + '\n';
+        }
+    for (int n = 1; n <= 7; ++n)
+        t += Imprime("%-17s", Imprime("CielFoc[%d]", n)) + TexteVitesseFocus(c.Foc[n]) + '\n';
+    t += Imprime("%-17s", "Micropas") + TexteMicropas(c) + '\n';
+    t += Imprime("%-17s", "Pec") + TextePec(c, r.PasParTour) + '\n';
+    return t;
 }
 
 } // namespace q7

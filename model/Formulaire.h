@@ -89,3 +89,43 @@ std::uint8_t MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
                                   std::uint32_t nouvelleNs);
 
 } // namespace q7
+
+namespace q7 {
+
+// ---- The project in the sky's units ----
+
+// The mean sidereal day, in seconds: one worm turn is DureeTour seconds of it.
+inline constexpr double JourSideralSecondes = 86164.0905;
+
+// One axis speed as the controller runs it: the count (byte AND 0x7F) and the half step, a
+// half-step pulse worth 8 microsteps, as the factor rule counts it. None for a count of 0.
+struct VitesseCiel {
+    double sideral;  // times the sidereal rate
+    double arcsecS;  // arc-seconds per second
+    double degresS;  // degrees per second
+};
+// A focus speed: the time between pulses and the pulses per second (none for a count of 0).
+struct VitesseFocus {
+    double ms;
+    std::optional<double> impulsionsS;
+};
+struct ResumeCiel {
+    std::optional<double> arcsecParMicropas; // none when a setting makes it meaningless
+    std::optional<VitesseCiel> AD[8], De[8]; // entries 1 to 7; De[3] is no speed
+    VitesseFocus Foc[8];
+    // PEC: (TranchesPec + 1) x PasParTranche against PasParTour.
+    std::uint64_t microPasPec = 0;
+    bool pecCouvreUnTour = false;
+};
+ResumeCiel CalculeResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
+
+// The texts of the summary, in the user's language: one speed ("0.50 x sidéral, 7.52"/s,
+// 0.00209 °/s"), one focus speed, the PEC check.
+std::string TexteVitesseCiel(const std::optional<VitesseCiel>& v);
+std::string TexteVitesseFocus(const VitesseFocus& v);
+std::string TexteMicropas(const ResumeCiel& r);
+std::string TextePec(const ResumeCiel& r, std::uint32_t pasParTour);
+// The whole summary, one line a value named as show names it ("CielAD[2]", "Micropas", "Pec").
+std::string TexteResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
+
+} // namespace q7

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -372,6 +375,16 @@ void TForm1::LieEvenements() {
                 !liste->isAncestorOf(maintenant))
                 liste->setVisible(false);
         });
+    // The speed boxes' context menu gives the summary, and so does Ctrl+R anywhere.
+    for (int n = 1; n <= 7; ++n)
+        for (QLineEdit* e : {EditV_[AD][n], EditV_[De][n], EditVFoc_[n]}) {
+            if (e == EditV_[De][3]) continue; // the acceleration time
+            e->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(e, &QWidget::customContextMenuRequested, this,
+                    [this, e](const QPoint& position) { MenuVitesse(e, position); });
+        }
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
+            [this] { couplage_.garde([this] { ResumeClick(this); }); });
     // Ctrl+O and Ctrl+S: the buttons' own clicks.
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, ButtonOuvrir_,
             &QPushButton::click);
@@ -653,6 +666,7 @@ std::array<std::uint8_t, 61> TForm1::Etat() const {
 }
 
 void TForm1::PrendReference(const QString& chemin) {
+    MetAJourResume();
     reference_ = Etat();
     modifie_ = false;
     const QString titre = tr("Programme de configuration de TALMIVO Q7");
@@ -665,7 +679,54 @@ void TForm1::PrendReference(const QString& chemin) {
     }
 }
 
+void TForm1::MetAJourResume() {
+    const ResumeCiel c = CalculeResume(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour});
+    const auto decrit = &DecritValeur;
+    for (int n = 1; n <= 7; ++n) {
+        decrit(EditX_[AD][n], Texte(TexteVitesseCiel(c.AD[n])));
+        if (n != 3) decrit(EditX_[De][n], Texte(TexteVitesseCiel(c.De[n])));
+        decrit(EditMsFoc_[n], Texte(TexteVitesseFocus(c.Foc[n])));
+    }
+}
+
+void TForm1::ResumeClick(QObject*) {
+    QDialog dialogue(this);
+    dialogue.setObjectName(QStringLiteral("DialogueResume"));
+    dialogue.setWindowTitle(tr("Résumé de la monture"));
+    auto* texte = new QPlainTextEdit(&dialogue);
+    texte->setObjectName(QStringLiteral("TexteResume"));
+    texte->setReadOnly(true);
+    texte->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    texte->setAccessibleName(tr("Résumé de la monture"));
+    QFont fixe(QStringLiteral("Courier"));
+    fixe.setStyleHint(QFont::TypeWriter);
+    texte->setFont(fixe);
+    texte->setPlainText(Texte(TexteResume(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour})));
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, &dialogue);
+    connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addWidget(texte);
+    disposition->addWidget(boutons);
+    dialogue.resize(620, 480);
+    if (plateforme_.resume)
+        Modal([&] { plateforme_.resume(&dialogue); });
+    else
+        Modal([&] { dialogue.exec(); });
+}
+
+void TForm1::MenuVitesse(QLineEdit* edit, const QPoint& position) {
+    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("MenuVitesse"));
+    menu->addSeparator();
+    QAction* resume = menu->addAction(tr("Résumé de la monture…"));
+    resume->setObjectName(QStringLiteral("ActionResume"));
+    resume->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    if (Modal([&] { return menu->exec(edit->mapToGlobal(position)); }) == resume)
+        couplage_.garde([this, edit] { ResumeClick(edit); }, edit);
+}
+
 void TForm1::SuitModification() {
+    MetAJourResume();
     modifie_ = Etat() != reference_;
     if (windowTitle().contains(QLatin1String("[*]"))) setWindowModified(modifie_);
 }

@@ -21,6 +21,7 @@
 #include "ui/Couplage.h"
 
 class QCheckBox;
+class QDialog;
 class QCloseEvent;
 class QKeyEvent;
 class QLabel;
@@ -50,6 +51,8 @@ struct Plateforme {
     std::function<std::optional<q7::MecaniqueCalculee>(QWidget* parent)> mecanique;
     // Save with fields whose saved bytes will not mean what they show: true to save anyway.
     std::function<bool(QWidget* parent, const QString& titre, const QString& texte)> confirme;
+    // Shows the summary dialog (a test closes it); none: its own modal run.
+    std::function<void(QDialog* dialogue)> resume;
     // Closing with unsaved changes.
     enum class Fermeture { Enregistrer, FermerSansEnregistrer, Annuler };
     std::function<Fermeture(QWidget* parent, const QString& titre, const QString& texte)>
@@ -172,6 +175,8 @@ class TForm1 : public QWidget {
     void ButtonOuvrirClick(QObject* Sender = nullptr);
     void ButtonSauvegarderClick(QObject* Sender = nullptr);
     void ButtonValiderClick(QObject* = nullptr) {}
+    // "Résumé de la monture": every speed in the sky's units, the microstep, the PEC check.
+    void ResumeClick(QObject* Sender = nullptr);
     // What Open does once its dialog has given a path.
     void OuvreProjet(const QString& chemin);
     // A project named on the command line: opened right after the first activation.
@@ -227,6 +232,10 @@ class TForm1 : public QWidget {
     std::array<std::uint8_t, 61> Etat() const;
     void PrendReference(const QString& chemin);
     void SuitModification();
+    // The speeds in the sky's units, in the factor and ms displays' tooltips and accessible
+    // descriptions.
+    void MetAJourResume();
+    void MenuVitesse(QLineEdit* edit, const QPoint& position);
     bool modifie_ = false;
     std::array<std::uint8_t, 61> reference_{};
 

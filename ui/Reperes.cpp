@@ -121,6 +121,15 @@ void MarqueCoupe(QLineEdit* edit, bool coupe) {
     if (Repere* v = Trouve(edit, NomVerdict)) v->raise();
 }
 
+void DecritValeur(QLineEdit* edit, const QString& texte) {
+    if (edit->property(BulleOrigine).toString() == texte &&
+        edit->property(DescriptionOrigine).toString() == texte)
+        return;
+    edit->setProperty(BulleOrigine, texte);
+    edit->setProperty(DescriptionOrigine, texte);
+    Compose(edit);
+}
+
 bool EstCoupe(const QLineEdit* edit) {
     const Repere* r = Trouve(edit, NomCoupe);
     return r && !r->isHidden();

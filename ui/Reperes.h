@@ -21,6 +21,9 @@ QString RaisonMarque(const QLineEdit* edit);
 void MarqueCoupe(QLineEdit* edit, bool coupe);
 bool EstCoupe(const QLineEdit* edit);
 
+// What a display's value means, as its own tooltip and description: the marks add to it.
+void DecritValeur(QLineEdit* edit, const QString& texte);
+
 // The mark's colour: 7.5:1 against white, 5.3:1 against the lime of the period box.
 inline constexpr unsigned CouleurMarque = 0xB00000;
 

@@ -534,6 +534,29 @@ for cas in 'VitessesAD[1]=0' 'VitessesAD[1]=0/2' 'VitessesFoc[3]=0' 'VitessesDe[
     verifie "set accepts $cas, which the window holds" test $? -eq 0 -a ! -s err
 done
 
+# The project in the sky's units, against the same sums made here: one worm turn is
+# DureeTour seconds of the sidereal day, a half-step pulse is worth 8 microsteps.
+"$cli" new ciel > /dev/null && "$cli" set ciel.tm2 'VitessesAD[7]=2/2' 'VitessesFoc[2]=0' > /dev/null
+verifie "show --json's summary: the defaults' speeds in the sky's units" python3 -c '
+import json, subprocess, sys
+r = json.loads(subprocess.run([sys.argv[1], "show", "--json", "ciel.tm2"], capture_output=True).stdout)["resume"]
+jour, duree, pas, periode = 86164.0905, 598.36181640625, 25600, 708279e-9
+micropas = 1296000 * duree / jour / pas
+v1 = micropas / (33 * periode)
+assert abs(r["arcsec_par_micropas"] - micropas) < 1e-12, r
+assert abs(r["AD"][0]["arcsec_s"] - v1) < 1e-9 and round(v1, 2) == 15.04, r["AD"][0]
+assert abs(r["AD"][0]["facteur"] - v1 / (1296000 / jour)) < 1e-12
+assert abs(r["De"][6]["arcsec_s"] - 33 * v1) < 1e-9, r["De"][6]          # count 1
+assert abs(r["AD"][6]["arcsec_s"] - 8 * 33 / 2 * v1) < 1e-9, r["AD"][6]  # count 2, half step
+assert abs(r["AD"][6]["deg_s"] - r["AD"][6]["arcsec_s"] / 3600) < 1e-12
+assert r["De"][2] is None                                                # the acceleration time
+assert r["Foc"][1] == {"ms": 0, "impulsions_s": None}, r["Foc"][1]
+assert abs(r["Foc"][0]["ms"] - 33 * 0.708279) < 1e-9 and abs(r["Foc"][0]["impulsions_s"] * r["Foc"][0]["ms"] - 1000) < 1e-9
+assert r["pec"] == {"micropas": 45, "unTour": False}, r["pec"]
+' "$cli"
+verifie "show prints the summary after the fields" grep -qxF \
+    "$(printf '%-17s' 'CielDe[1]')$(mf '%.2f x sidéral, %.2f"/s, %.4f °/s' 1.00 15.04 0.0042)" <("$cli" show ciel.tm2)
+
 # Hostile input: refused in one short line that names the command, or read as it is.
 cp c.avant c.tm2
 (ulimit -v 300000; "$cli" new b --from - < /dev/zero > /dev/null 2> err); rc=$?

@@ -2,7 +2,11 @@
 // reason, the displays and the pulse width that follow the timer period.
 #include "Fenetre.h"
 
+#include <QDialog>
+#include <QPlainTextEdit>
+
 #include "model/Conversions.h"
+#include "model/Formulaire.h"
 #include "ui/Reperes.h"
 
 namespace {
@@ -139,4 +143,31 @@ TEST_F(FenetreActive, ClosingAsksOnlyWithUnsavedChanges) {
     reponseFermeture = q7::Plateforme::Fermeture::FermerSansEnregistrer;
     EXPECT_TRUE(form->close());
     EXPECT_TRUE(reponsesSauver.empty() && proposesSauver.isEmpty());
+}
+
+// The speeds in the sky's units: in the displays' tooltips and descriptions, following every
+// change, and whole in the summary dialog (Ctrl+R), as the companion's show prints it.
+TEST_F(FenetreActive, SpeedsInTheSkysUnits) {
+    EXPECT_EQ(Edit("EditXAD1")->toolTip(), "1.00 x sidéral, 15.04\"/s, 0.0042 °/s");
+    EXPECT_EQ(Edit("EditXAD1")->accessibleDescription(), Edit("EditXAD1")->toolTip());
+    EXPECT_EQ(Edit("EditMsFoc1")->toolTip(), "23.37 ms entre deux impulsions, 42.8 impulsions/s");
+    Clique("CheckBoxAD7"); // count 1 with the half step: 8 x 33
+    // Its value, cut in its box, follows in the tooltip.
+    EXPECT_TRUE(Edit("EditXAD7")->toolTip().startsWith("264.00 x sidéral, 3970.89\"/s, 1.1030 °/s"))
+        << Edit("EditXAD7")->toolTip().toStdString();
+
+    QString vu;
+    q7::Plateforme p = Plateforme();
+    p.resume = [&vu](QDialog* d) {
+        vu = d->findChild<QPlainTextEdit*>(QStringLiteral("TexteResume"))->toPlainText();
+    };
+    form = std::make_unique<TForm1>(p);
+    Active();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(vu.toStdString(), q7::TexteResume(form->ParamCourant,
+                                                {form->FrequenceQuartz, form->PasParTour,
+                                                 form->DureeTour}));
+    EXPECT_TRUE(vu.contains("CielAD[1]        1.00 x sidéral, 15.04\"/s")) << vu.toStdString();
 }
