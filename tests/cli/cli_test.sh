@@ -559,7 +559,9 @@ verifie "show prints the summary after the fields" grep -qxF \
 
 # Hostile input: refused in one short line that names the command, or read as it is.
 cp c.avant c.tm2
-(ulimit -v 300000; "$cli" new b --from - < /dev/zero > /dev/null 2> err); rc=$?
+# (An endless read would never end, nor fit in memory: a time limit shows it, where a memory
+# limit would stop a sanitizer build before it starts.)
+timeout 20 "$cli" new b --from - < /dev/zero > /dev/null 2> err; rc=$?
 verifie "an endless standard input is refused by its size" sh -c '[ "$1" -eq 1 ] && grep -qF "$0" err' \
     "$(sd "$(m 'entrée standard')" "$(mf 'trop grande (plus de %zu octets)' 1048576)")" "$rc"
 python3 -c 'print("[" * 100000)' | "$cli" new b --from - > /dev/null 2> err; rc=$?
