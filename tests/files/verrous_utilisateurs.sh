@@ -17,7 +17,7 @@ A=60101 B=60102 G=60100
 racine=$(mktemp -d)
 chmod 755 "$racine"
 fils=()
-trap 'for p in "${fils[@]}"; do kill -9 -- "$p" 2> /dev/null; done; rm -rf "$racine"' EXIT
+trap 'for p in "${fils[@]}"; do case $p in umount:*) umount "${p#umount:}" 2> /dev/null ;; *) kill -9 -- "$p" 2> /dev/null ;; esac; done; rm -rf "$racine"' EXIT
 . "$(dirname "$0")/../../scripts/verifie.sh"
 # Runs a command as user $1, in the shared group, with a group-friendly umask.
 en() {
@@ -159,5 +159,21 @@ verifie "unlistable folder: the next save keeps it as p.tm2.precedent" \
     cmp -s "$racine/ancien.tm2" "$d/p.tm2.precedent"
 verifie "unlistable folder: ... says so" grep -qF "$d/p.tm2.precedent" "$racine/err"
 verifie "unlistable folder: ... and leaves no temporary" test ! -e "$d/.cq7-p.0000000000"
+
+# A file system with no free inode left: readers read without the lock they cannot create.
+d=$racine/plein
+mkdir "$d"
+if mount -t tmpfs -o size=1m,nr_inodes=4 tmpfs "$d" 2> /dev/null; then
+    fils+=("umount:$d")
+    "$cli" new "$d/p" > /dev/null
+    i=0
+    while touch "$d/remplit$i" 2> /dev/null; do i=$((i + 1)); done
+    verifie "no free inode: show still reads the pair" \
+        sh -c '"$0" show "$1" | grep -q "^Partenaire.*identique"' "$cli" "$d/p.tm2"
+    verifie "no free inode: ... and diff" sh -c '"$0" diff "$1" "$2"' "$cli" "$d/p.tm2" "$d/p.hex"
+    umount "$d"
+else
+    echo "skipped: no tmpfs could be mounted here (the no-free-inode case)"
+fi
 
 bilan
