@@ -1,6 +1,8 @@
 // configq7-cli: the project file and parameter image without a window, for scripts and
 // headless machines. It speaks French, as the window and the reasons it shares with it do.
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +67,10 @@ constexpr const char* AideCommandes = N_(
     "                      VALEUR : un entier décimal ou 0x hexadécimal dans la plage du\n"
     "                      champ ; pour une vitesse AD ou De, un compte N de 0 à 127, et\n"
     "                      N/2 met le demi-pas ; pour DureeTour, un décimal, nan, inf ou -inf.\n"
+    "                      Ou une cible : Fx pour une vitesse AD ou De (F fois la vitesse\n"
+    "                      sidérale, 0.5x : le compte et le demi-pas les plus proches), Aarcsec\n"
+    "                      pour JeuAD et JeuDe (un angle en secondes d'arc), convertis avec les\n"
+    "                      réglages du projet ; le choix est dit sur la sortie d'erreur.\n"
     "                      --timer-line N applique la ligne N (la première est 1) de la\n"
     "                      recherche pour les réglages du projet, comme un double clic dans\n"
     "                      la liste d'une fenêtre qui vient d'ouvrir le projet : PeriodeTimer,\n"
@@ -352,6 +358,9 @@ int CommandeSet(const std::vector<std::string>& arguments) {
         const Emplacement* e;
         std::uint32_t valeur;
         std::string texte; // as given: "JeuAD=120"
+        // A builder's target, turned into the field's value once the project is read:
+        // "0.5x" of the sidereal rate for an axis speed, "30arcsec" for a backlash.
+        std::optional<double> facteur, arcsec;
     };
     std::optional<std::string> fichier;
     std::vector<Affectation> affectations;
@@ -396,13 +405,30 @@ int CommandeSet(const std::vector<std::string>& arguments) {
             return Echec(
                 Precise("set", Precise(nom, Traduit("champ inconnu (les noms de show)"))));
         if (egal + 1 == a.size()) return Echec(Precise("set", Precise(a, Traduit("valeur vide"))));
-        const ValeurLue v = LitTexteValeur(*e, std::string_view(a).substr(egal + 1));
-        if (!v.valeur) return Echec(Precise("set", Precise(a, v.raison)));
+        const std::string_view valeur = std::string_view(a).substr(egal + 1);
+        Affectation affectation{e, 0, a, {}, {}};
+        const bool jeu = e->nom == "JeuAD" || e->nom == "JeuDe";
+        if ((e->sorte == Sorte::Vitesse && valeur.ends_with("x")) ||
+            (jeu && valeur.ends_with("arcsec"))) {
+            const std::string_view nombre =
+                valeur.substr(0, valeur.size() - (jeu ? std::strlen("arcsec") : 1));
+            double d = 0;
+            const auto [fin, erreur] = std::from_chars(nombre.data(), nombre.data() + nombre.size(), d);
+            if (nombre.empty() || erreur != std::errc() || fin != nombre.data() + nombre.size() ||
+                !std::isfinite(d) || d < 0)
+                return Echec(Precise("set", Precise(a, Traduit("nombre décimal de 0 ou plus "
+                                                               "attendu avant x ou arcsec"))));
+            (jeu ? affectation.arcsec : affectation.facteur) = d;
+        } else {
+            const ValeurLue v = LitTexteValeur(*e, valeur);
+            if (!v.valeur) return Echec(Precise("set", Precise(a, v.raison)));
+            affectation.valeur = *v.valeur;
+        }
         for (const Affectation& autre : affectations)
             if (MemesOctets(*autre.e, *e))
                 return Echec(Precise("set", Imprime(Traduit("%s et %s changent le même champ"),
                                                     autre.texte, a)));
-        affectations.push_back({e, *v.valeur, a});
+        affectations.push_back(affectation);
     }
     if (!fichier) return Echec(Precise("set", Traduit("il faut un FICHIER.tm2 (voir --help)")));
     if (EstImage(*fichier))
@@ -459,6 +485,34 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                                 static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesAD(1) & DemiPas)));
                 b.SetVitessesDe(1,
                                 static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesDe(1) & DemiPas)));
+            }
+            // The builder's targets, with the project's final settings and period.
+            for (const Affectation& a : affectations) {
+                if (!a.facteur && !a.arcsec) continue;
+                const ResumeCiel ciel = CalculeResume(change.bloc, change.Complete({}));
+                OctetsProjet o = EncodeProjet(change.bloc, change.Complete({}));
+                if (a.facteur) {
+                    const auto choix =
+                        VitesseDepuisFacteur(*a.facteur, change.bloc.PeriodeTimer(), ciel);
+                    if (!choix)
+                        return Resultat::Echec(Precise(
+                            "set", Precise(a.texte, Traduit("aucun compte ne donne cette vitesse "
+                                                            "avec ces réglages"))));
+                    EcritValeur(o, *a.e, choix->compte | (choix->demiPas ? DemiPas : 0));
+                    std::cerr << "configq7-cli: "
+                              << Lisible(Precise(a.texte, TexteChoixVitesse(*choix))) << '\n';
+                } else {
+                    const auto jeu = JeuDepuisArcsec(*a.arcsec, ciel);
+                    if (!jeu)
+                        return Resultat::Echec(Precise(
+                            "set", Precise(a.texte, Traduit("au-delà de 65535 µpas, ou la "
+                                                            "taille d'un µpas est inconnue"))));
+                    EcritValeur(o, *a.e, *jeu);
+                    std::cerr << "configq7-cli: "
+                              << Lisible(Precise(a.texte, Imprime(Traduit("%u µpas"), *jeu)))
+                              << '\n';
+                }
+                DecodeProjet(o, change);
             }
             // Only what the window can open and hold: each field that this change makes
             // something the window would refuse, fault on or rewrite is refused.

@@ -1,6 +1,7 @@
 // The form model: readers of the boxes' texts, with their verdicts.
 #include "model/Formulaire.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -286,6 +287,44 @@ std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r) {
     t += Imprime("%-17s", "Micropas") + TexteMicropas(c) + '\n';
     t += Imprime("%-17s", "Pec") + TextePec(c, r.PasParTour) + '\n';
     return t;
+}
+
+std::optional<ChoixVitesse> VitesseDepuisFacteur(double facteur, std::uint32_t periodeNs,
+                                                 const ResumeCiel& resume) {
+    constexpr double ArcsecSiderales = 1296000.0 / JourSideralSecondes;
+    const double periodeS = periodeNs * 1e-9;
+    if (!(facteur > 0) || !std::isfinite(facteur) || periodeS <= 0 || !resume.arcsecParMicropas)
+        return std::nullopt;
+    auto donne = [&](int compte, double k) {
+        return k * *resume.arcsecParMicropas / (compte * periodeS) / ArcsecSiderales;
+    };
+    std::optional<ChoixVitesse> meilleur;
+    for (const double k : {1.0, 8.0}) {
+        // The factor falls as the count grows: the two counts around the wanted one.
+        const double ideal = donne(1, k) / facteur;
+        for (double c : {std::floor(ideal), std::ceil(ideal)}) {
+            const int compte = static_cast<int>(std::clamp(c, 1.0, 127.0));
+            const double obtenu = donne(compte, k);
+            const double erreur = obtenu / facteur - 1;
+            // On a tie the whole step, tried first, stays.
+            if (!meilleur || std::fabs(erreur) < std::fabs(meilleur->erreur))
+                meilleur = ChoixVitesse{static_cast<std::uint8_t>(compte), k == 8.0, obtenu, erreur};
+        }
+    }
+    return meilleur;
+}
+
+std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& resume) {
+    if (!resume.arcsecParMicropas || !(arcsec >= 0) || !std::isfinite(arcsec)) return std::nullopt;
+    const double micropas = std::round(arcsec / *resume.arcsecParMicropas);
+    if (micropas > 65535) return std::nullopt;
+    return static_cast<std::uint16_t>(micropas);
+}
+
+std::string TexteChoixVitesse(const ChoixVitesse& c) {
+    return Imprime(Traduit(c.demiPas ? N_("compte %d avec le demi-pas : %.2f x sidéral (écart %+.2f %%)")
+                                     : N_("compte %d : %.2f x sidéral (écart %+.2f %%)")),
+                   c.compte, c.facteur, 100 * c.erreur);
 }
 
 } // namespace q7

@@ -129,3 +129,29 @@ std::string TextePec(const ResumeCiel& r, std::uint32_t pasParTour);
 std::string TexteResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
 
 } // namespace q7
+
+namespace q7 {
+
+// ---- From a builder's targets ----
+
+// The count and half step whose speed is nearest a wanted factor of the sidereal rate, as
+// the controller runs it (a half-step pulse worth 8 microsteps), with the factor it gives and
+// its relative error. None when no count from 1 to 127 can be computed (a factor of 0 or
+// less, a period or a microstep of 0).
+struct ChoixVitesse {
+    std::uint8_t compte;
+    bool demiPas;
+    double facteur;
+    double erreur; // obtained / wanted - 1
+};
+std::optional<ChoixVitesse> VitesseDepuisFacteur(double facteur, std::uint32_t periodeNs,
+                                                 const ResumeCiel& resume);
+
+// The backlash take-up in microsteps nearest an angle in arc-seconds: none beyond 65535 or
+// when a microstep's size is unknown.
+std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& resume);
+
+// The choice said in one line: "compte 16 avec le demi-pas : 0.50 x sidéral (écart +0.3 %)".
+std::string TexteChoixVitesse(const ChoixVitesse& c);
+
+} // namespace q7

@@ -557,6 +557,17 @@ assert r["pec"] == {"micropas": 45, "unTour": False}, r["pec"]
 verifie "show prints the summary after the fields" grep -qxF \
     "$(printf '%-17s' 'CielDe[1]')$(mf '%.2f x sidéral, %.2f"/s, %.4f °/s' 1.00 15.04 0.0042)" <("$cli" show ciel.tm2)
 
+# Targets turned into counts: 0.5 x sidereal is count 66, 264 x is count 1 with the half
+# step, 30 arc-seconds of backlash are 85 microsteps of 0.3516".
+"$cli" set ciel.tm2 'VitessesDe[2]=0.5x' 'VitessesAD[6]=264x' JeuDe=30arcsec > /dev/null 2> err
+verifie "set from targets: the nearest counts, said on standard error" python3 -c '
+o = open("ciel.tm2", "rb").read()
+assert o[6 + 2] == 66 and o[14 + 6] == 1 | 0x80 and o[32] + 256 * o[33] == 85, o[:34]
+e = open("err").read()
+assert "66" in e and "264.00" in e and "85" in e, e'
+"$cli" set ciel.tm2 'VitessesDe[2]=-1x' > /dev/null 2>&1
+verifie "set refuses a target that is no number of 0 or more" test $? -eq 1
+
 # Hostile input: refused in one short line that names the command, or read as it is.
 cp c.avant c.tm2
 # (An endless read would never end, nor fit in memory: a time limit shows it, where a memory

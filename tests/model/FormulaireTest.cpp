@@ -177,3 +177,47 @@ TEST(Formulaire, WhatTheWindowHoldsOfAProject) {
     EXPECT_EQ(non[0].champ, "VitessesAD[4]");
     EXPECT_EQ(non[1].champ, "MaintienFoc");
 }
+
+// The nearest count and half step for a wanted factor of the sidereal rate, with the
+// defaults (V1 = 33 interrupts of 708279 ns is 1.00 x sidereal): both half-step cases.
+TEST(Formulaire, CountFromAWantedFactor) {
+    const ResumeCiel r =
+        CalculeResume(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
+    struct Cas {
+        double facteur;
+        std::uint8_t compte;
+        bool demiPas;
+    } cas[] = {
+        {1.0, 33, false},  {0.5, 66, false}, {33.0, 1, false},
+        {264.0, 1, true},  // 8 x 33: only the half step gets there
+        {100.0, 3, true},  // 88 x (half step, count 3) is nearer than 33 x or 132 x
+        {0.26, 127, false} // the slowest there is
+    };
+    for (const auto& c : cas) {
+        const auto choix = VitesseDepuisFacteur(c.facteur, PeriodeDefaut, r);
+        ASSERT_TRUE(choix) << c.facteur;
+        EXPECT_EQ(choix->compte, c.compte) << c.facteur;
+        EXPECT_EQ(choix->demiPas, c.demiPas) << c.facteur;
+        // The factor it gives is the summary's for that byte.
+        BlocParametres b = BlocParametres::ParDefaut();
+        b.SetVitessesAD(2, static_cast<std::uint8_t>(choix->compte | (choix->demiPas ? 0x80 : 0)));
+        const auto ciel = CalculeResume(b, ReglagesMecaniques::ParDefaut()).AD[2];
+        EXPECT_NEAR(ciel->sideral, choix->facteur, 1e-12) << c.facteur;
+        EXPECT_NEAR(choix->erreur, choix->facteur / c.facteur - 1, 1e-12);
+    }
+    EXPECT_FALSE(VitesseDepuisFacteur(0, PeriodeDefaut, r));
+    EXPECT_FALSE(VitesseDepuisFacteur(1, 0, r));
+    EXPECT_EQ(TexteChoixVitesse(*VitesseDepuisFacteur(264.0, PeriodeDefaut, r)),
+              "compte 1 avec le demi-pas : 264.00 x sidéral (écart +0.00 %)");
+}
+
+TEST(Formulaire, BacklashFromArcSeconds) {
+    const ResumeCiel r =
+        CalculeResume(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
+    // 0.3515625... arc-seconds per microstep.
+    EXPECT_EQ(JeuDepuisArcsec(30, r), 85);
+    EXPECT_EQ(JeuDepuisArcsec(0, r), 0);
+    EXPECT_EQ(JeuDepuisArcsec(65535 * *r.arcsecParMicropas, r), 65535);
+    EXPECT_FALSE(JeuDepuisArcsec(65536 * *r.arcsecParMicropas, r));
+    EXPECT_FALSE(JeuDepuisArcsec(-1, r));
+}
