@@ -44,6 +44,7 @@
 #include "timing/RechercheTimer.h"
 #include "ui/Accessibilite.h"
 #include "ui/Application.h"
+#include "ui/DialogueCible.h"
 #include "ui/DialogueMecanique.h"
 #include "ui/Disposition.h"
 #include "ui/Logo.h"
@@ -148,6 +149,12 @@ Plateforme Plateforme::Bureau() {
         if (boite.clickedButton() == enregistrer) return Plateforme::Fermeture::Enregistrer;
         if (boite.clickedButton() == fermer) return Plateforme::Fermeture::FermerSansEnregistrer;
         return Plateforme::Fermeture::Annuler;
+    };
+    p.cible = [](QWidget* parent, const QString& titre, const QString& libelle,
+                 const std::function<std::optional<QString>(double)>& resultat) {
+        DialogueCible dialogue(titre, libelle, resultat, parent);
+        dialogue.exec();
+        return dialogue.Valeur();
     };
     p.echo = &std::cout;
     return p;
@@ -375,14 +382,17 @@ void TForm1::LieEvenements() {
                 !liste->isAncestorOf(maintenant))
                 liste->setVisible(false);
         });
-    // The speed boxes' context menu gives the summary, and so does Ctrl+R anywhere.
+    // The speed and backlash boxes' context menu computes them from a target and gives the
+    // summary, which Ctrl+R gives anywhere.
+    std::vector<QLineEdit*> cibles{EditJeuAD_, EditJeuDe_};
     for (int n = 1; n <= 7; ++n)
-        for (QLineEdit* e : {EditV_[AD][n], EditV_[De][n], EditVFoc_[n]}) {
-            if (e == EditV_[De][3]) continue; // the acceleration time
-            e->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(e, &QWidget::customContextMenuRequested, this,
-                    [this, e](const QPoint& position) { MenuVitesse(e, position); });
-        }
+        for (QLineEdit* e : {EditV_[AD][n], EditV_[De][n], EditVFoc_[n]})
+            if (e != EditV_[De][3]) cibles.push_back(e); // not the acceleration time
+    for (QLineEdit* e : cibles) {
+        e->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(e, &QWidget::customContextMenuRequested, this,
+                [this, e](const QPoint& position) { MenuVitesse(e, position); });
+    }
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
             [this] { couplage_.garde([this] { ResumeClick(this); }); });
     // Ctrl+O and Ctrl+S: the buttons' own clicks.
@@ -718,11 +728,67 @@ void TForm1::MenuVitesse(QLineEdit* edit, const QPoint& position) {
     const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
     menu->setObjectName(QStringLiteral("MenuVitesse"));
     menu->addSeparator();
+    QAction* cible = nullptr;
+    const bool jeu = edit == EditJeuAD_ || edit == EditJeuDe_;
+    const bool axe = std::find(EditV_[AD].begin(), EditV_[AD].end(), edit) != EditV_[AD].end() ||
+                     std::find(EditV_[De].begin(), EditV_[De].end(), edit) != EditV_[De].end();
+    if (jeu || axe) {
+        cible = menu->addAction(jeu ? tr("Calculer depuis des secondes d'arc…")
+                                    : tr("Calculer depuis un facteur…"));
+        cible->setObjectName(QStringLiteral("ActionCible"));
+    }
     QAction* resume = menu->addAction(tr("Résumé de la monture…"));
     resume->setObjectName(QStringLiteral("ActionResume"));
     resume->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    if (Modal([&] { return menu->exec(edit->mapToGlobal(position)); }) == resume)
-        couplage_.garde([this, edit] { ResumeClick(edit); }, edit);
+    QAction* choisie = Modal([&] { return menu->exec(edit->mapToGlobal(position)); });
+    if (choisie == resume) couplage_.garde([this, edit] { ResumeClick(edit); }, edit);
+    if (choisie && choisie == cible)
+        Saisie([this, edit, jeu] {
+            couplage_.garde([this, edit, jeu] { jeu ? ArcsecClick(edit) : FacteurClick(edit); },
+                            edit);
+        });
+}
+
+void TForm1::FacteurClick(QLineEdit* edit) {
+    const Axe axe = std::find(EditV_[AD].begin(), EditV_[AD].end(), edit) != EditV_[AD].end()
+                        ? AD
+                        : De;
+    const int n = static_cast<int>(std::find(EditV_[axe].begin(), EditV_[axe].end(), edit) -
+                                   EditV_[axe].begin());
+    const ResumeCiel ciel = CalculeResume(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour});
+    const std::uint32_t periode = ParamCourant.PeriodeTimer();
+    auto choisit = [&ciel, periode](double f) { return VitesseDepuisFacteur(f, periode, ciel); };
+    const auto valeur = plateforme_.cible ? Modal([&] {
+        return plateforme_.cible(
+            this, tr("Calculer depuis un facteur"),
+            tr("Facteur de la vitesse sidérale (0.5 pour la moitié) :"),
+            [&](double f) -> std::optional<QString> {
+                const auto c = choisit(f);
+                return c ? std::optional(Texte(TexteChoixVitesse(*c))) : std::nullopt;
+            });
+    })
+                                          : std::nullopt;
+    if (!valeur) return;
+    const auto c = choisit(*valeur);
+    if (!c) return;
+    couplage_.coche(CheckBox_[axe][n], c->demiPas);
+    couplage_.notifie(edit, QString::number(c->compte));
+}
+
+void TForm1::ArcsecClick(QLineEdit* edit) {
+    const ResumeCiel ciel = CalculeResume(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour});
+    const auto valeur = plateforme_.cible ? Modal([&] {
+        return plateforme_.cible(this, tr("Calculer depuis des secondes d'arc"),
+                                 tr("Jeu en secondes d'arc :"),
+                                 [&](double a) -> std::optional<QString> {
+                                     const auto j = JeuDepuisArcsec(a, ciel);
+                                     if (!j) return std::nullopt;
+                                     return tr("%1 µpas").arg(*j);
+                                 });
+    })
+                                          : std::nullopt;
+    if (!valeur) return;
+    if (const auto j = JeuDepuisArcsec(*valeur, ciel)) couplage_.notifie(edit, QString::number(*j));
 }
 
 void TForm1::SuitModification() {

@@ -53,6 +53,12 @@ struct Plateforme {
     std::function<bool(QWidget* parent, const QString& titre, const QString& texte)> confirme;
     // Shows the summary dialog (a test closes it); none: its own modal run.
     std::function<void(QDialog* dialogue)> resume;
+    // Asks a target (a factor, arc-seconds): `resultat` says what a number gives. The number
+    // on OK, none on Cancel.
+    std::function<std::optional<double>(
+        QWidget* parent, const QString& titre, const QString& libelle,
+        const std::function<std::optional<QString>(double)>& resultat)>
+        cible;
     // Closing with unsaved changes.
     enum class Fermeture { Enregistrer, FermerSansEnregistrer, Annuler };
     std::function<Fermeture(QWidget* parent, const QString& titre, const QString& texte)>
@@ -177,6 +183,10 @@ class TForm1 : public QWidget {
     void ButtonValiderClick(QObject* = nullptr) {}
     // "Résumé de la monture": every speed in the sky's units, the microstep, the PEC check.
     void ResumeClick(QObject* Sender = nullptr);
+    // "Calculer depuis un facteur…" of an axis speed, "Calculer depuis des secondes d'arc…"
+    // of a backlash: the box (and the speed's half-step box) written as a user would.
+    void FacteurClick(QLineEdit* edit);
+    void ArcsecClick(QLineEdit* edit);
     // What Open does once its dialog has given a path.
     void OuvreProjet(const QString& chemin);
     // A project named on the command line: opened right after the first activation.
@@ -236,6 +246,7 @@ class TForm1 : public QWidget {
     // descriptions.
     void MetAJourResume();
     void MenuVitesse(QLineEdit* edit, const QPoint& position);
+
     bool modifie_ = false;
     std::array<std::uint8_t, 61> reference_{};
 

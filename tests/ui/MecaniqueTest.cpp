@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "timing/Mecanique.h"
+#include "ui/DialogueCible.h"
 #include "ui/DialogueMecanique.h"
 
 namespace {
@@ -127,4 +128,26 @@ TEST_F(MecaniqueFenetre, OkWritesBothValuesAndCancelNothing) {
     EXPECT_EQ(form->PeriodePas, q7::CalculePeriodePas(478.68939208984375f, 76800));
     EXPECT_EQ(Texte("EditPerPas"), QString::fromStdString(q7::TextePerPas(form->PeriodePas)));
     EXPECT_TRUE(erreurs.isEmpty());
+}
+
+// The target dialog: what a number gives, live; OK only for one that gives something.
+TEST(DialogueCible, ResultLiveAndOkOnlyForAUsableNumber) {
+    q7::DialogueCible d(QStringLiteral("Calculer depuis un facteur"), QStringLiteral("Facteur :"),
+                        [](double f) -> std::optional<QString> {
+                            if (f <= 0) return std::nullopt;
+                            return QStringLiteral("donne %1").arg(f);
+                        });
+    d.show();
+    auto* entree = d.findChild<QLineEdit*>(QStringLiteral("EditCible"));
+    auto* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(entree, "0,5"); // the comma is no decimal separator here
+    EXPECT_FALSE(ok->isEnabled());
+    entree->clear();
+    QTest::keyClicks(entree, "0.5");
+    ASSERT_TRUE(ok->isEnabled());
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("LabelCible"))->text(), "donne 0.5");
+    EXPECT_EQ(d.findChild<QWidget*>(QStringLiteral("Annonce"))->accessibleName(), "donne 0.5");
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(d.Valeur(), 0.5);
 }

@@ -171,3 +171,35 @@ TEST_F(FenetreActive, SpeedsInTheSkysUnits) {
                                                  form->DureeTour}));
     EXPECT_TRUE(vu.contains("CielAD[1]        1.00 x sidéral, 15.04\"/s")) << vu.toStdString();
 }
+
+// From a builder's targets: 0.5 x sidereal is count 66 on the whole step, 264 x is count 1
+// with the half step, its box ticked; 30" of backlash are 85 microsteps. The dialog shows
+// what a number gives before OK.
+TEST_F(Fenetre, SpeedsAndBacklashFromTargets) {
+    QStringList vus;
+    double reponse = 0;
+    q7::Plateforme p = Plateforme();
+    p.cible = [&](QWidget*, const QString&, const QString&,
+                  const std::function<std::optional<QString>(double)>& resultat) {
+        vus << resultat(reponse).value_or(QStringLiteral("-"));
+        return std::optional<double>(reponse);
+    };
+    form = std::make_unique<TForm1>(p);
+    Active();
+    reponse = 0.5;
+    form->FacteurClick(Edit("EditV2De"));
+    EXPECT_EQ(Texte("EditV2De"), "66");
+    EXPECT_EQ(form->ParamCourant.VitessesDe(2), 66);
+    reponse = 264;
+    form->FacteurClick(Edit("EditV7AD"));
+    EXPECT_EQ(Texte("EditV7AD"), "1");
+    EXPECT_TRUE(Case("CheckBoxAD7")->isChecked());
+    EXPECT_EQ(form->ParamCourant.VitessesAD(7), 0x81);
+    reponse = 30;
+    form->ArcsecClick(Edit("EditJeuAD"));
+    EXPECT_EQ(form->ParamCourant.JeuAD(), 85);
+    EXPECT_EQ(vus, (QStringList{"compte 66 : 0.50 x sidéral (écart +0.00 %)",
+                                "compte 1 avec le demi-pas : 264.00 x sidéral (écart +0.00 %)",
+                                "85 µpas"}));
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('|').toStdString();
+}

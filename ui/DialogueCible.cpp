@@ -1,0 +1,67 @@
+// The target dialog: one entry, its result live, OK only on a usable one.
+#include "ui/DialogueCible.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+
+#include "ui/Accessibilite.h"
+
+namespace q7 {
+
+DialogueCible::DialogueCible(const QString& titre, const QString& libelle, Resultat resultat,
+                             QWidget* parent)
+    : QDialog(parent), calcule_(std::move(resultat)) {
+    setObjectName(QStringLiteral("DialogueCible"));
+    setWindowTitle(titre);
+    entree_ = new QLineEdit(this);
+    entree_->setObjectName(QStringLiteral("EditCible"));
+    entree_->setAccessibleName(libelle);
+    MarqueSaisie(entree_);
+    resultat_ = new QLabel(this);
+    resultat_->setObjectName(QStringLiteral("LabelCible"));
+    resultat_->setWordWrap(true);
+    resultat_->setFocusPolicy(Qt::TabFocus);
+    annonce_ = new Annonce(this);
+    boutons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(boutons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(boutons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(entree_, &QLineEdit::textChanged, this, [this] { Recalcule(); });
+    auto* formulaire = new QFormLayout;
+    formulaire->addRow(libelle, entree_);
+    auto* disposition = new QVBoxLayout(this);
+    disposition->addLayout(formulaire);
+    disposition->addWidget(resultat_);
+    disposition->addWidget(boutons_);
+    Recalcule();
+}
+
+void DialogueCible::Recalcule() {
+    const QString avant = resultat_->text();
+    // The point is the decimal separator, as everywhere in the tool.
+    const std::string texte = entree_->text().trimmed().toStdString();
+    double d = 0;
+    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), d);
+    valeur_.reset();
+    std::optional<QString> donne;
+    if (!texte.empty() && erreur == std::errc() && fin == texte.data() + texte.size() &&
+        std::isfinite(d))
+        donne = calcule_(d);
+    if (donne) valeur_ = d;
+    resultat_->setText(donne ? *donne : tr("Saisissez un nombre (le point sépare les décimales)."));
+    boutons_->button(QDialogButtonBox::Ok)->setEnabled(valeur_.has_value());
+    if (isVisible() && resultat_->text() != avant) annonce_->dit(resultat_->text());
+}
+
+std::optional<double> DialogueCible::Valeur() const {
+    if (result() != QDialog::Accepted) return std::nullopt;
+    return valeur_;
+}
+
+} // namespace q7
