@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -769,6 +770,10 @@ int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
             lignes.push_back({{"P", c.P}, {"E", c.E}, {"p", c.p}, {"l", c.l}});
         std::cout << Json{{"lignes", lignes}}.dump(2) << '\n';
     } else {
+        // A heading for a person; a pipe gets the lines alone, as it always did.
+        if (::isatty(STDOUT_FILENO))
+            std::cout << Traduit("  période    erreur  comptes   IT/µpas  vitesse max\n"
+                                 "    (ns)  relative  de timer            (x V1)\n");
         for (const Candidat& c : liste)
             std::cout << c.ligne << '\n';
     }

@@ -352,6 +352,12 @@ void TForm1::LieEvenements() {
     lie(EditPasParTour_, &F::EditPasParTourChange);
     lie(EditPeriodeTimer_, &F::EditPeriodeTimerChange);
     connect(EditPeriodeTimer_, &QLineEdit::textEdited, this, [this] { periodeTapee_ = true; });
+    // What the list's columns mean, for whoever reads its lines.
+    const QString colonnes = tr("Colonnes : période (ns), erreur relative, comptes de timer, IT "
+                                "par µpas, vitesse maximale (fois V1)");
+    ListBoxValeurTimer_->setToolTip(ListBoxValeurTimer_->toolTip() + QLatin1Char('\n') + colonnes);
+    ListBoxValeurTimer_->setAccessibleDescription(
+        tr("%1 ; %2").arg(ListBoxValeurTimer_->accessibleDescription(), colonnes));
     // Mouse click or the combo-box keys: EditPeriodeClick.
     EditPeriodeTimer_->installEventFilter(this);
     // Double click or Enter: ListBoxValeurTimerDblClick; Escape goes back.

@@ -568,6 +568,14 @@ assert "66" in e and "264.00" in e and "85" in e, e'
 "$cli" set ciel.tm2 'VitessesDe[2]=-1x' > /dev/null 2>&1
 verifie "set refuses a target that is no number of 0 or more" test $? -eq 1
 
+# search's heading: on a terminal only; a pipe gets the lines alone.
+verifie "search names its columns on a terminal" sh -c \
+    'script -qc "$0 search --quartz 14745600 --worm 598.361816 --steps 25600" /dev/null | head -n1 | grep -qF "$1"' \
+    "$cli" "$(m '  période    erreur  comptes   IT/µpas  vitesse max
+    (ns)  relative  de timer            (x V1)
+' | head -n1)"
+verifie "... and not into a pipe" sh -c '"$0" search --quartz 14745600 --worm 598.361816 --steps 25600 | head -n1 | grep -q "^  449490 "' "$cli"
+
 # Hostile input: refused in one short line that names the command, or read as it is.
 cp c.avant c.tm2
 # (An endless read would never end, nor fit in memory: a time limit shows it, where a memory
