@@ -186,7 +186,14 @@ struct Face {
 };
 Face CalculePoliceQuiTient(const QFont& base, const QString& texte, qreal place, int plancher) {
     auto tient = [&](const QFont& f) {
-        if (QFontMetricsF(f).horizontalAdvance(texte) <= place) return true;
+        const QFontMetricsF mesures(f);
+        const qreal avance = mesures.horizontalAdvance(texte);
+        if (avance <= place || texte.isEmpty()) return true;
+        // The last glyph's right bearing tells how far its ink stops short of the advance;
+        // only within a pixel of the limit are the outlines, slower to load, drawn to decide.
+        const qreal encre = avance - mesures.rightBearing(texte.back());
+        if (encre <= place - 1) return true;
+        if (encre > place + 1) return false;
         QPainterPath contour;
         contour.addText(0, 0, f, texte);
         return contour.boundingRect().right() <= place;
