@@ -398,6 +398,7 @@ void TForm1::LieEvenements() {
         e->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(e, &QWidget::customContextMenuRequested, this,
                 [this, e](const QPoint& position) { MenuVitesse(e, position); });
+        e->installEventFilter(this);
     }
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
             [this] { couplage_.garde([this] { ResumeClick(this); }); });
@@ -454,12 +455,18 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
     else if (e->type() == QEvent::KeyPress &&
              (objet == EditPeriodeTimer_ || objet == ListBoxValeurTimer_))
         return ToucheListe(objet, static_cast<QKeyEvent*>(e));
-    else if (e->type() == QEvent::KeyPress &&
-             (objet == EditDureeTour_ || objet == EditPasParTour_)) {
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier) {
-            auto* edit = static_cast<QLineEdit*>(objet);
-            MenuMecanique(edit, edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    else if (auto* edit = qobject_cast<QLineEdit*>(objet);
+             edit && e->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(e)->key() == Qt::Key_F10 &&
+             static_cast<QKeyEvent*>(e)->modifiers() == Qt::ShiftModifier) {
+        // Shift+F10 opens a box's own context menu, as the Menu key does.
+        const QPoint curseur = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        if (objet == EditDureeTour_ || objet == EditPasParTour_) {
+            MenuMecanique(edit, curseur);
+            return true;
+        }
+        if (edit->contextMenuPolicy() == Qt::CustomContextMenu) {
+            MenuVitesse(edit, curseur);
             return true;
         }
     }

@@ -151,3 +151,19 @@ TEST(DialogueCible, ResultLiveAndOkOnlyForAUsableNumber) {
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(d.Valeur(), 0.5);
 }
+
+// Shift+F10 in a speed box: its menu, with the target and the summary, from the keyboard.
+TEST_F(MecaniqueFenetre, ShiftF10InASpeedBoxOffersTheTargetAndTheSummary) {
+    Edit("EditV2De")->setFocus();
+    QStringList entrees;
+    QTimer::singleShot(0, [&entrees] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), "MenuVitesse");
+        for (const char* nom : {"ActionCible", "ActionResume"})
+            if (auto* a = menu->findChild<QAction*>(nom)) entrees << a->text();
+        menu->close();
+    });
+    QTest::keyClick(Edit("EditV2De"), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(entrees, (QStringList{"Calculer depuis un facteur…", "Résumé de la monture…"}));
+}
