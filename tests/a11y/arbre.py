@@ -99,7 +99,9 @@ verifie('every shown interactive control has a name', not sans_nom, sans_nom)
 doubles = {n: r for n, r in par_nom.items() if len(r) > 1}
 verifie('no two shown controls share a name', not doubles, doubles)
 decrits = [o for o in montres if o.description]
-verifie('the hints are the descriptions (28 of them)', len(decrits) == 28, len(decrits))
+# The 28 hints, and the 8 shown speed displays' values in the sky's units.
+verifie('the hints and the speeds in the sky\'s units are the descriptions (36 of them)',
+        len(decrits) == 36, len(decrits))
 
 affichages = [o for o in montres if o.getRole() == pyatspi.ROLE_TEXT
               and not etats(o).contains(pyatspi.STATE_SENSITIVE)]
