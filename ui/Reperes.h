@@ -24,7 +24,8 @@ bool EstCoupe(const QLineEdit* edit);
 // What a display's value means, as its own tooltip and description: the marks add to it.
 void DecritValeur(QLineEdit* edit, const QString& texte);
 
-// The mark's colour: 7.5:1 against white, 5.3:1 against the lime of the period box.
+// The mark's colour: 7.4:1 against white, 5.4:1 against the lime of the period box (WCAG
+// relative luminance), above the 3:1 a control's mark needs.
 inline constexpr unsigned CouleurMarque = 0xB00000;
 
 } // namespace q7
