@@ -31,6 +31,7 @@
 #include "model/BlocParametres.h"
 #include "model/Conversions.h"
 #include "model/Formulaire.h"
+#include "model/Guide.h"
 #include "model/Nombres.h"
 #include "model/Texte.h"
 #include "model/Traduction.h"
@@ -118,6 +119,12 @@ constexpr const char* AideCommandes = N_(
     "                      les dents A côté vis et B côté moteur ; 1 par défaut)]\n"
     "                      [--day SECONDES (le jour suivi ; par défaut le jour sidéral\n"
     "                      moyen, 86164.0905 ; 86400 pour le Soleil)]\n"
+    "  explain [--json] [NOM]\n"
+    "                      explique un champ : ce qu'il est, son unité et ses limites, ce\n"
+    "                      que le contrôleur en fait, comment le choisir, sa valeur par\n"
+    "                      défaut. NOM : un nom de show (VitessesAD[2], Pwm[4], CielDe[7],\n"
+    "                      Pec...), d'une table (VitessesAD) ou d'une valeur de la fenêtre\n"
+    "                      (PeriodePas, Liste...) ; sans NOM, tout le guide\n"
     "  --help              ce texte\n"
     "  --version           la version\n");
 constexpr const char* AideErreurs = N_(
@@ -164,6 +171,10 @@ constexpr const char* AideJson = N_(
     "            relative, \"p\" : la période en comptes de timer (4 périodes du\n"
     "            quartz), \"l\" : le nombre d'interruptions par µpas}], dans l'ordre de\n"
     "            la liste\n"
+    "  explain   \"champ\", \"titre\", \"texte\", et \"table\" : {\"titre\",\n"
+    "            \"texte\"} pour une ligne d'une table de vitesses (ses règles), sinon\n"
+    "            null ; sans NOM, \"fiches\" : [{\"noms\" : les noms qu'elle couvre,\n"
+    "            \"titre\", \"texte\"}], dans l'ordre de show\n"
     "  --from    new lit ce JSON de show : \"bloc\" y fait foi, \"octets\" doit\n"
     "            s'accorder avec lui s'il est là, \"DureeTourBits\" et \"DureeTour\"\n"
     "            doivent désigner le même float quand les deux sont là (un nombre\n"
@@ -780,6 +791,51 @@ int CommandeSearch(const std::vector<std::string>& arguments, bool json) {
     return 0;
 }
 
+// One name's guide, or every text of the guide when no name is given.
+int CommandeExplain(const std::vector<std::string>& arguments, bool json) {
+    for (const std::string& a : arguments)
+        if (a.size() > 1 && a[0] == '-')
+            return Echec(Precise("explain", Imprime(Traduit("option inconnue %s"), a)));
+    if (arguments.size() > 1)
+        return Echec(Precise("explain", Traduit("un seul NOM à la fois (voir --help)")));
+    constexpr std::size_t Largeur = 78;
+    if (arguments.empty()) {
+        Json fiches = Json::array();
+        for (const Fiche& f : Fiches()) {
+            if (json) {
+                fiches.push_back({{"noms", f.Noms()}, {"titre", f.Titre()}, {"texte", f.Texte()}});
+                continue;
+            }
+            std::string noms;
+            for (const std::string& n : f.Noms())
+                noms += (noms.empty() ? "" : ", ") + n;
+            std::cout << Replie(Precise(noms, f.Titre()), Largeur)
+                      << Replie(f.Texte(), Largeur, "  ") << '\n';
+        }
+        if (json) std::cout << Json{{"fiches", fiches}}.dump(2) << '\n';
+        return 0;
+    }
+    const std::string& nom = arguments[0];
+    const Fiche* f = TrouveFiche(nom);
+    if (!f)
+        return Echec(Precise("explain", Precise(Lisible(nom), Traduit("champ inconnu (explain sans "
+                                                                     "NOM les montre tous)"))));
+    const Fiche* table = FicheTable(nom);
+    if (json) {
+        std::cout << Json{{"champ", nom},
+                          {"titre", f->Titre()},
+                          {"texte", f->Texte()},
+                          {"table", table ? Json{{"titre", table->Titre()}, {"texte", table->Texte()}}
+                                          : Json(nullptr)}}
+                         .dump(2)
+                  << '\n';
+        return 0;
+    }
+    std::cout << Precise(nom, f->Titre()) << '\n' << Replie(f->Texte(), Largeur, "  ");
+    if (table) std::cout << '\n' << Replie(table->Texte(), Largeur, "  ");
+    return 0;
+}
+
 int Commande(int argc, char** argv) {
     const std::string_view commande = argv[1];
     if (commande == "--help" || commande == "-h" || commande == "help") {
@@ -795,7 +851,7 @@ int Commande(int argc, char** argv) {
     const bool enJson = json != arguments.end();
     if (enJson) {
         if (commande != "show" && commande != "diff" && commande != "search" &&
-            commande != "mechanics")
+            commande != "mechanics" && commande != "explain")
             return Echec(Precise(std::string(commande), Traduit("pas de --json (voir --help)")));
         arguments.erase(json);
         if (std::find(arguments.begin(), arguments.end(), "--json") != arguments.end())
@@ -805,6 +861,7 @@ int Commande(int argc, char** argv) {
     }
     if (commande == "search") return CommandeSearch(arguments, enJson);
     if (commande == "mechanics") return CommandeMechanics(arguments, enJson);
+    if (commande == "explain") return CommandeExplain(arguments, enJson);
     if (commande == "new") return CommandeNew(arguments);
     if (commande == "set") return CommandeSet(arguments);
     if (commande == "diff") {

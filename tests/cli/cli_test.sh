@@ -605,4 +605,30 @@ verifie "a 10000-digit entry gives a message cut and said so" sh -c \
 verifie "show '' names its command" grep -qxF "configq7-cli: $(sd show "$(m 'nom de fichier vide')")" err
 cd "$dir"
 
+# The guide: every name show prints, for a project and for an image, explained in this run's
+# language (the English run's texts all differ from the French ones), with its title first.
+"$cli" new g > /dev/null
+sans_texte=() pas_traduits=() titres_faux=()
+for nom in $( { "$cli" show g.tm2; "$cli" show g.hex; } | awk '{print $1}' | sort -u); do
+    texte=$("$cli" explain "$nom" 2> /dev/null) || { sans_texte+=("$nom"); continue; }
+    [ "$(echo "$texte" | head -n1)" = "$(sd "$nom" "$("$cli" explain --json "$nom" |
+        python3 -c 'import json,sys; print(json.load(sys.stdin)["titre"])')")" ] || titres_faux+=("$nom")
+    case $LC_ALL in
+        C) ;;
+        *) [ "$texte" != "$(LC_ALL=C "$cli" explain "$nom")" ] || pas_traduits+=("$nom") ;;
+    esac
+done
+verifie "explain has a text for every name show prints" test ${#sans_texte[@]} -eq 0
+verifie "each text opens with its name and title" test ${#titres_faux[@]} -eq 0
+verifie "each text is in the run's language" test ${#pas_traduits[@]} -eq 0
+[ ${#sans_texte[@]}${#titres_faux[@]}${#pas_traduits[@]} = 000 ] ||
+    echo "  ${sans_texte[*]} | ${titres_faux[*]} | ${pas_traduits[*]}"
+"$cli" explain 'VitessesAD[9]' 2> err; rc=$?
+verifie "an unknown name is refused" sh -c '[ "$1" -eq 1 ] && grep -qxF "$0" err' \
+    "configq7-cli: $(sd explain "$(sd 'VitessesAD[9]' "$(m 'champ inconnu (explain sans NOM les montre tous)')")")" "$rc"
+verifie "explain alone gives every text, as JSON too" sh -c \
+    '[ "$("$0" explain --json | python3 -c "import json,sys; print(len(json.load(sys.stdin)[\"fiches\"]))")" -eq "$("$0" explain | grep -c "^\$")" ]' "$cli"
+verifie "no line of the guide is wider than 78 characters" sh -c \
+    '"$0" explain | python3 -c "import sys; sys.exit(any(len(l.rstrip(\"\n\")) > 78 for l in sys.stdin))"' "$cli"
+
 bilan
