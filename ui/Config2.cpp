@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPlainTextEdit>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -21,12 +20,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <future>
 #include <iostream>
@@ -38,6 +40,7 @@
 #include "files/Remplacement.h"
 #include "files/Sauvegarde.h"
 #include "model/Conversions.h"
+#include "model/Guide.h"
 #include "model/Nombres.h"
 #include "model/Texte.h"
 #include "timing/Mecanique.h"
@@ -59,6 +62,50 @@ QString Texte(const std::string& s) { return QString::fromStdString(s); }
 // A box's whole text, for the form model, which reads its first 19 characters and judges the
 // rest.
 std::string Entier(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+// The guide's name for a control the keyboard reaches ("VitessesAD[2]" for EditV2AD and
+// CheckBoxAD2); empty for one the guide has no text for. The displays, which neither the
+// keyboard nor the mouse reach, tell their meaning in their tooltips.
+std::string NomFiche(const QWidget* controle) {
+    static const QHash<QString, QString> fixes = {
+        {QStringLiteral("EditFrequenceQuartz"), QStringLiteral("FrequenceQuartz")},
+        {QStringLiteral("EditDureeTour"), QStringLiteral("DureeTour")},
+        {QStringLiteral("EditPasParTour"), QStringLiteral("PasParTour")},
+        {QStringLiteral("EditTranchePec"), QStringLiteral("TranchesPec")},
+        {QStringLiteral("EditPasParTranche"), QStringLiteral("PasParTranche")},
+        {QStringLiteral("EditPeriodeTimer"), QStringLiteral("PeriodeTimer")},
+        {QStringLiteral("ListBoxValeurTimer"), QStringLiteral("Liste")},
+        {QStringLiteral("EditJeuAD"), QStringLiteral("JeuAD")},
+        {QStringLiteral("EditJeuDe"), QStringLiteral("JeuDe")},
+        {QStringLiteral("EditMaintienFoc"), QStringLiteral("MaintienFoc")},
+        {QStringLiteral("ButtonOuvrir"), QStringLiteral("Ouvrir")},
+        {QStringLiteral("ButtonSauvegarder"), QStringLiteral("Sauvegarder")},
+    };
+    const QString objet = controle ? controle->objectName() : QString();
+    QString nom = fixes.value(objet);
+    if (nom.isEmpty() && objet.size() > 1) {
+        const QString chiffre = objet.right(1);
+        // EditV2AD, EditV7Foc: the digit after "EditV".
+        if (objet.startsWith(QLatin1String("EditV")) && objet.size() > 6 && objet[5].isDigit())
+            nom = QStringLiteral("Vitesses%1[%2]").arg(objet.mid(6), objet.mid(5, 1));
+        else if (objet.startsWith(QLatin1String("CheckBox")))
+            nom = QStringLiteral("Vitesses%1[%2]").arg(objet.mid(8, 2), chiffre);
+        else if (objet.startsWith(QLatin1String("EditPwm")))
+            nom = QStringLiteral("Pwm[%1]").arg(chiffre);
+    }
+    const std::string n = nom.toStdString();
+    return !n.empty() && TrouveFiche(n) ? n : std::string();
+}
+
+// A guide's text as What's This shows it: its first paragraph, the title, in bold.
+QString HtmlGuide(const QString& texte) {
+    const QStringList paragraphes = texte.split(QStringLiteral("\n\n"));
+    QString html;
+    for (qsizetype i = 0; i < paragraphes.size(); ++i)
+        html += (i == 0 ? QStringLiteral("<p><b>%1</b></p>") : QStringLiteral("<p>%1</p>"))
+                    .arg(paragraphes[i].toHtmlEscaped());
+    return html;
+}
 
 std::string CheminLocal(const QString& chemin) { return QFile::encodeName(chemin).toStdString(); }
 
@@ -370,14 +417,6 @@ void TForm1::LieEvenements() {
     bouton(ButtonOuvrir_, &F::ButtonOuvrirClick);
     bouton(ButtonSauvegarder_, &F::ButtonSauvegarderClick);
     bouton(ButtonValider_, &F::ButtonValiderClick);
-    // The two mechanical values also come from the mount's mechanics, through the boxes'
-    // context menus (mouse, Menu key or Shift+F10).
-    for (QLineEdit* e : {EditDureeTour_, EditPasParTour_}) {
-        e->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(e, &QWidget::customContextMenuRequested, this,
-                [this, e](const QPoint& position) { MenuMecanique(e, position); });
-        e->installEventFilter(this);
-    }
     // The list closes unapplied when the focus goes to another control of the window, as a
     // combo box's list does: it would cover the control being typed in.
     focusListe_ =
@@ -388,18 +427,16 @@ void TForm1::LieEvenements() {
                 !liste->isAncestorOf(maintenant))
                 liste->setVisible(false);
         });
-    // The speed and backlash boxes' context menu computes them from a target and gives the
+    // Every control explains itself (What's This: Shift+F1 or its context menu), and its
+    // context menu (mouse, Menu key or Shift+F10) offers what computes its value: the
+    // mechanics for the two mechanical values, a target for a speed or a backlash, and the
     // summary, which Ctrl+R gives anywhere.
-    std::vector<QLineEdit*> cibles{EditJeuAD_, EditJeuDe_};
-    for (int n = 1; n <= 7; ++n)
-        for (QLineEdit* e : {EditV_[AD][n], EditV_[De][n], EditVFoc_[n]})
-            if (e != EditV_[De][3]) cibles.push_back(e); // not the acceleration time
-    for (QLineEdit* e : cibles) {
-        e->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(e, &QWidget::customContextMenuRequested, this,
-                [this, e](const QPoint& position) { MenuVitesse(e, position); });
-        e->installEventFilter(this);
-    }
+    // The texts themselves are made when asked for: a start-up would spend a millisecond and
+    // a half on them.
+    for (QWidget* w : Image1_->parentWidget()->findChildren<QWidget*>())
+        if (!NomFiche(w).empty()) w->installEventFilter(this);
+    connect(new QShortcut(QKeySequence::WhatsThis, this), &QShortcut::activated, this,
+            [this] { QuEstCe(QApplication::focusWidget()); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
             [this] { couplage_.garde([this] { ResumeClick(this); }); });
     // Ctrl+O and Ctrl+S: the buttons' own clicks.
@@ -455,33 +492,25 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
     else if (e->type() == QEvent::KeyPress &&
              (objet == EditPeriodeTimer_ || objet == ListBoxValeurTimer_))
         return ToucheListe(objet, static_cast<QKeyEvent*>(e));
-    else if (auto* edit = qobject_cast<QLineEdit*>(objet);
-             edit && e->type() == QEvent::KeyPress &&
-             static_cast<QKeyEvent*>(e)->key() == Qt::Key_F10 &&
-             static_cast<QKeyEvent*>(e)->modifiers() == Qt::ShiftModifier) {
-        // Shift+F10 opens a box's own context menu, as the Menu key does.
-        const QPoint curseur = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-        if (objet == EditDureeTour_ || objet == EditPasParTour_) {
-            MenuMecanique(edit, curseur);
-            return true;
-        }
-        if (edit->contextMenuPolicy() == Qt::CustomContextMenu) {
-            MenuVitesse(edit, curseur);
-            return true;
-        }
+    else if (e->type() == QEvent::ContextMenu) {
+        // The mouse, the Menu key; the list's menu comes through its viewport.
+        auto* w = objet == ListBoxValeurTimer_->viewport() ? ListBoxValeurTimer_
+                                                           : static_cast<QWidget*>(objet);
+        const auto* m = static_cast<QContextMenuEvent*>(e);
+        MenuContextuel(w, m->pos(), m->reason() != QContextMenuEvent::Mouse);
+        return true;
+    } else if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F10 &&
+               static_cast<QKeyEvent*>(e)->modifiers() == Qt::ShiftModifier &&
+               !NomFiche(static_cast<QWidget*>(objet)).empty()) {
+        // Shift+F10 opens a control's own context menu, as the Menu key does.
+        auto* w = static_cast<QWidget*>(objet);
+        const QPoint curseur = qobject_cast<QLineEdit*>(w)
+                                   ? w->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()
+                                   : w->rect().center();
+        MenuContextuel(w, curseur, true);
+        return true;
     }
     return QWidget::eventFilter(objet, e);
-}
-
-void TForm1::MenuMecanique(QLineEdit* edit, const QPoint& position) {
-    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-    menu->setObjectName(QStringLiteral("MenuMecanique"));
-    menu->addSeparator();
-    QAction* mecanique = menu->addAction(tr("Calculer depuis la mécanique…"));
-    mecanique->setObjectName(QStringLiteral("ActionMecanique"));
-    if (Modal([&] { return menu->exec(edit->mapToGlobal(position)); }) == mecanique)
-        Saisie(
-            [this, edit] { couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); }, edit); });
 }
 
 // The keyboard's way through the candidate list; true when the key was used.
@@ -737,29 +766,77 @@ void TForm1::ResumeClick(QObject*) {
         Modal([&] { dialogue.exec(); });
 }
 
-void TForm1::MenuVitesse(QLineEdit* edit, const QPoint& position) {
-    const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
-    menu->setObjectName(QStringLiteral("MenuVitesse"));
-    menu->addSeparator();
-    QAction* cible = nullptr;
-    const bool jeu = edit == EditJeuAD_ || edit == EditJeuDe_;
-    const bool axe = std::find(EditV_[AD].begin(), EditV_[AD].end(), edit) != EditV_[AD].end() ||
-                     std::find(EditV_[De].begin(), EditV_[De].end(), edit) != EditV_[De].end();
-    if (jeu || axe) {
-        cible = menu->addAction(jeu ? tr("Calculer depuis des secondes d'arc…")
-                                    : tr("Calculer depuis un facteur…"));
-        cible->setObjectName(QStringLiteral("ActionCible"));
+void TForm1::MenuContextuel(QWidget* controle, const QPoint& position, bool clavier) {
+    auto* edit = qobject_cast<QLineEdit*>(controle);
+    const std::unique_ptr<QMenu> menu(edit ? edit->createStandardContextMenu() : new QMenu);
+    const bool mecanique = edit == EditDureeTour_ || edit == EditPasParTour_;
+    const bool jeu = edit && (edit == EditJeuAD_ || edit == EditJeuDe_);
+    auto dans = [edit](const auto& boites) {
+        return edit && std::find(boites.begin(), boites.end(), edit) != boites.end();
+    };
+    const bool axe = dans(EditV_[AD]) || (dans(EditV_[De]) && edit != EditV_[De][3]);
+    const bool vitesse = jeu || axe || dans(EditVFoc_);
+    menu->setObjectName(mecanique ? QStringLiteral("MenuMecanique")
+                        : vitesse ? QStringLiteral("MenuVitesse")
+                                  : QStringLiteral("MenuControle"));
+    if (!menu->isEmpty()) menu->addSeparator();
+    QAction* action = nullptr;
+    if (mecanique) {
+        action = menu->addAction(tr("Calculer depuis la mécanique…"));
+        action->setObjectName(QStringLiteral("ActionMecanique"));
+    } else if (jeu || axe) {
+        action = menu->addAction(jeu ? tr("Calculer depuis des secondes d'arc…")
+                                     : tr("Calculer depuis un facteur…"));
+        action->setObjectName(QStringLiteral("ActionCible"));
     }
-    QAction* resume = menu->addAction(tr("Résumé de la monture…"));
-    resume->setObjectName(QStringLiteral("ActionResume"));
-    resume->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    QAction* choisie = Modal([&] { return menu->exec(edit->mapToGlobal(position)); });
-    if (choisie == resume) couplage_.garde([this, edit] { ResumeClick(edit); }, edit);
-    if (choisie && choisie == cible)
+    QAction* resume = nullptr;
+    if (vitesse) {
+        resume = menu->addAction(tr("Résumé de la monture…"));
+        resume->setObjectName(QStringLiteral("ActionResume"));
+        resume->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    }
+    QAction* quEstCe = menu->addAction(tr("Qu'est-ce que c'est ?"));
+    quEstCe->setObjectName(QStringLiteral("ActionQuEstCe"));
+    quEstCe->setShortcut(QKeySequence::WhatsThis);
+    if (clavier) {
+        // Opened from the keyboard, the menu starts on its first entry, as a screen reader
+        // needs to say anything: a menu with no entry current has no focus to speak.
+        const QList<QAction*> actions = menu->actions();
+        const auto premiere = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+            return a->isEnabled() && !a->isSeparator() && a->isVisible();
+        });
+        if (premiere != actions.end())
+            QTimer::singleShot(0, menu.get(),
+                               [m = menu.get(), a = *premiere] { m->setActiveAction(a); });
+    }
+    QAction* choisie = Modal([&] { return menu->exec(controle->mapToGlobal(position)); });
+    if (!choisie) return;
+    if (choisie == quEstCe) {
+        QuEstCe(controle);
+    } else if (choisie == resume) {
+        couplage_.garde([this, edit] { ResumeClick(edit); }, edit);
+    } else if (choisie == action && mecanique) {
+        Saisie(
+            [this, edit] { couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); }, edit); });
+    } else if (choisie == action) {
         Saisie([this, edit, jeu] {
             couplage_.garde([this, edit, jeu] { jeu ? ArcsecClick(edit) : FacteurClick(edit); },
                             edit);
         });
+    }
+}
+
+void TForm1::QuEstCe(QWidget* controle) {
+    if (!controle || controle->window() != this) return;
+    if (controle == ListBoxValeurTimer_->viewport()) controle = ListBoxValeurTimer_;
+    const std::string nom = NomFiche(controle);
+    if (nom.empty()) return;
+    const QString texte = Texte(Explication(nom));
+    controle->setWhatsThis(HtmlGuide(texte));
+    QWhatsThis::showText(controle->mapToGlobal(QPoint(0, controle->height())),
+                         controle->whatsThis(), controle);
+    // The popup is no text a screen reader reads of itself.
+    Annonce_->dit(QString(texte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
 }
 
 void TForm1::FacteurClick(QLineEdit* edit) {

@@ -214,7 +214,11 @@ class TForm1 : public QWidget {
     std::optional<q7::Resultat> SousVerrou(
         const QString& action, const std::function<q7::Resultat(const q7::Attente&)>& travail);
     bool ToucheListe(QObject* objet, const QKeyEvent* k);
-    void MenuMecanique(QLineEdit* edit, const QPoint& position);
+    // A control's context menu: the edit box's own entries, what computes its value, the
+    // summary and What's This. From the keyboard, it opens on its first entry.
+    void MenuContextuel(QWidget* controle, const QPoint& position, bool clavier);
+    // The control's guide text in Qt's What's This popup, and told to screen readers.
+    void QuEstCe(QWidget* controle);
     void LieEvenements();
 
     std::uint8_t Vitesse(Axe axe, int n) const;
@@ -245,7 +249,6 @@ class TForm1 : public QWidget {
     // The speeds in the sky's units, in the factor and ms displays' tooltips and accessible
     // descriptions.
     void MetAJourResume();
-    void MenuVitesse(QLineEdit* edit, const QPoint& position);
 
     bool modifie_ = false;
     std::array<std::uint8_t, 61> reference_{};

@@ -4,7 +4,8 @@
 set -u
 app=$1
 # The language of the run (French, the source, by default); the names are checked in it.
-export LC_ALL=${2:-C} CONFIGQ7_CATALOGUES=$(dirname "$1")/../share/locale
+export LC_ALL=${2:-C} CONFIGQ7_CATALOGUES=$(dirname "$1")/../share/locale \
+    CONFIGQ7_CLI=$(dirname "$1")/../configq7-cli
 unset LANGUAGE
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${CONFIGQ7_BUS_PROPRE:-}" ]; then
     exec env CONFIGQ7_BUS_PROPRE=1 dbus-run-session -- "$0" "$@"

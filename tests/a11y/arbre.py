@@ -3,6 +3,7 @@
 control named, no two alike, displays read-only with a readable value, their changes
 announced, and the timer list reached, walked and applied from the keyboard."""
 import gettext
+import json
 import os
 import subprocess
 import sys
@@ -239,7 +240,7 @@ touches('ctrl+a', '1')
 duree = par[N("Durée d'un tour de vis AD (s)")]
 duree.queryComponent().grabFocus()
 attends(lambda: etats(duree).contains(pyatspi.STATE_FOCUSED))
-touches('shift+F10', 'Up', 'Return')
+touches('shift+F10', 'Up', 'Up', 'Return')
 dialogue = attends(boite, 5)
 resultat = None
 if dialogue is not None:
@@ -256,6 +257,19 @@ verifie('the new result reads back', bool(resultat) and attends(lambda: resultat
 verifie('and its change is told', any(e.type.startswith('object:property-change:accessible-name') and
                                       e.source.getRole() == pyatspi.ROLE_LABEL for e in annonces))
 touches('Escape')
+
+# What's This: Shift+F1 in a box tells its guide, the same text as configq7-cli explain's.
+guide = json.loads(subprocess.run([os.environ['CONFIGQ7_CLI'], 'explain', '--json', 'VitessesAD[2]'],
+                                  capture_output=True, check=True, text=True).stdout)
+attendu = ' '.join([guide['titre'], guide['texte'], guide['table']['texte']])
+vitesse2.queryComponent().grabFocus()
+attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED))
+del annonces[:]
+touches('shift+F1')
+verifie('Shift+F1 tells the box\'s guide, as explain has it', attends(lambda: attendu in notifications(), 5),
+        notifications())
+touches('Escape')
+verifie('and the focus stays in the box', attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED), 5))
 
 print(f'{reussis} passed, {echecs} failed')
 sys.exit(1 if echecs else 0)

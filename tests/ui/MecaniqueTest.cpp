@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "model/Guide.h"
 #include "timing/Mecanique.h"
 #include "ui/DialogueCible.h"
 #include "ui/DialogueMecanique.h"
@@ -166,4 +167,75 @@ TEST_F(MecaniqueFenetre, ShiftF10InASpeedBoxOffersTheTargetAndTheSummary) {
     });
     QTest::keyClick(Edit("EditV2De"), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(entrees, (QStringList{"Calculer depuis un facteur…", "Résumé de la monture…"}));
+}
+
+// What's This: every control the keyboard reaches explains itself, with the guide's text for
+// its field; Shift+F1 and its context menu show it and tell it to screen readers.
+TEST_F(MecaniqueFenetre, EveryControlExplainsItselfFromShiftF1OrItsMenu) {
+    auto annonce = [this] { return form->findChild<QWidget*>("Annonce")->accessibleName(); };
+    // From the keyboard the menu opens on its first entry, which a screen reader then speaks.
+    Case("CheckBoxAD1")->setFocus();
+    QString premiere;
+    QTimer::singleShot(0, [&premiere] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QTimer::singleShot(0, [menu, &premiere] {
+            premiere = menu->activeAction() ? menu->activeAction()->objectName() : QString();
+            auto* action = menu->findChild<QAction*>("ActionQuEstCe");
+            ASSERT_NE(action, nullptr);
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    });
+    QTest::keyClick(Case("CheckBoxAD1"), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(premiere, "ActionQuEstCe") << "a check box's menu holds What's This alone";
+    EXPECT_EQ(annonce(),
+              QString::fromStdString(q7::Explication("VitessesAD[1]")).replace("\n\n", " "));
+    if (QWidget* b = QApplication::activePopupWidget()) QTest::keyClick(b, Qt::Key_Escape);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    // Shift+F1 in the control: what is told, and whether Qt's What's This popup showed.
+    auto explique = [&](QWidget* w) {
+        form->findChild<QWidget*>("Annonce")->setAccessibleName({});
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F1, Qt::ShiftModifier);
+        QWidget* bulle = QApplication::activePopupWidget();
+        if (bulle) QTest::keyClick(bulle, Qt::Key_Escape);
+        // The offscreen platform made the popup the active window: the window is made active
+        // again before the next popup, which the late news of that activation would close.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return bulle ? annonce() : QString();
+    };
+    QStringList muets;
+    for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            explique(w).isEmpty())
+            muets << w->objectName();
+    EXPECT_TRUE(muets.isEmpty()) << muets.join(' ').toStdString();
+
+    auto dit = [](const char* nom) {
+        return QString::fromStdString(q7::Explication(nom)).replace("\n\n", " ");
+    };
+    const struct {
+        const char* controle;
+        const char* nom;
+    } cas[] = {{"EditV2AD", "VitessesAD[2]"},
+               {"CheckBoxDe7", "VitessesDe[7]"},
+               {"EditV3De", "VitessesDe[3]"},
+               {"EditV7Foc", "VitessesFoc[7]"},
+               {"EditPwm4", "Pwm[4]"},
+               {"EditPeriodeTimer", "PeriodeTimer"},
+               {"EditFrequenceQuartz", "FrequenceQuartz"},
+               {"ButtonSauvegarder", "Sauvegarder"}};
+    for (const auto& c : cas) {
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.controle));
+        ASSERT_NE(w, nullptr) << c.controle;
+        EXPECT_EQ(explique(w), dit(c.nom)) << c.controle;
+        // The popup shows the same paragraphs, the title first.
+        EXPECT_TRUE(w->whatsThis().startsWith(
+            "<p><b>" + QString::fromStdString(q7::TrouveFiche(c.nom)->Titre()).toHtmlEscaped()))
+            << w->whatsThis().toStdString();
+    }
 }
