@@ -213,12 +213,16 @@ sleep 0.5
 verifie "Annuler (Escape) keeps the window" vivant
 verifie "and closes the question" test -z "$(xdotool search --onlyvisible --name '^configQ7$' 2>/dev/null)"
 kill "${pids[-1]}" 2>/dev/null
-# The README's picture comes from this build: made again, it must match, pixel for pixel.
+# The pictures of the README and of the guide come from this build: made again, they must
+# match, pixel for pixel.
 kill "${pids[-1]}" 2>/dev/null
-case $LC_ALL in en*) image=configq7-en.png ;; *) image=configq7.png ;; esac
-"$source/scripts/image-readme.sh" "$app" "$cli" "$LC_ALL" "$artefacts/$image"
-verifie "the README's picture $image is current (else: scripts/image-readme.sh)" \
-    test "$(compare -metric AE "$artefacts/$image" "$source/docs/$image" null: 2>&1)" = 0
+case $LC_ALL in en*) suffixe=-en ;; *) suffixe= ;; esac
+for scene in readme guide-liste guide-reglee; do
+    image=$([ $scene = readme ] && echo configq7 || echo $scene)$suffixe.png
+    "$source/scripts/image-readme.sh" "$app" "$cli" "$LC_ALL" "$artefacts/$image" $scene
+    verifie "the picture docs/$image is current (else: scripts/image-readme.sh)" \
+        test "$(compare -metric AE "$artefacts/$image" "$source/docs/$image" null: 2>&1)" = 0
+done
 verifie "the fourth line's period and count were applied" \
     test "$(od -An -tu4 -j2 -N4 "$travail/clavier.tm2" | tr -d ' ')/$(od -An -tu1 -j15 -N1 "$travail/clavier.tm2" | tr -d ' ')" = 5843370/4
 fin
