@@ -5,7 +5,7 @@
 paquets_construction=(
   g++ cmake ninja-build pkg-config dpkg-dev file binutils
   qt6-base-dev qt6-tools-dev qt6-l10n-tools gettext
-  libfmt-dev libfontconfig-dev nlohmann-json3-dev
+  libfmt-dev libfontconfig-dev libxcb1-dev nlohmann-json3-dev
   help2man locales
 )
 # What the window needs to run besides: Qt's own translations, and the faces it fits its
@@ -14,7 +14,7 @@ paquets_execution=(qt6-translations-l10n fonts-liberation fonts-dejavu-core)
 # What the tests need besides: the test kit.
 paquets_essais=(
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick desktop-file-utils python3
+  xvfb xdotool x11-utils imagemagick desktop-file-utils python3 openbox
   dbus-daemon at-spi2-core python3-pyatspi
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   lintian man-db groff-base appstream shared-mime-info libglib2.0-bin

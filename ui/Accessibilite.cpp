@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -17,6 +18,20 @@ namespace {
 constexpr const char* ProprieteAffichage = "q7Affichage";
 constexpr const char* ProprieteSaisie = "q7Saisie";
 constexpr const char* ProprieteAnnonce = "q7Annonce";
+constexpr const char* ProprieteEnTete = "q7EnTete";
+
+// A caption that heads a row or a column of controls: Orca reads a loose label of three words
+// or more ("Suivi ( 1X)") each time the focus enters its group, while the controls' own names
+// already say it.
+class EnTeteAccessible : public QAccessibleWidget {
+  public:
+    EnTeteAccessible(QLabel* etiquette, QAccessible::Role role)
+        : QAccessibleWidget(etiquette, role) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
 
 // An edit box's text, caret and selection; one attribute run over the whole text.
 class LigneAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -137,6 +152,15 @@ void FiltreMisesAJour(QAccessibleEvent* evenement) {
         type == QAccessible::TextRemoved || type == QAccessible::ValueChanged ||
         type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged)
         if (auto* w = qobject_cast<QWidget*>(evenement->object()); w && !w->isVisible()) return;
+    // A line applied from the list rewrites a dozen displays at once: their carets, which
+    // nobody is at, and their descriptions (the speeds in the sky's units, read with the
+    // display) would double the burst, and Orca drops notifications from a queue of more
+    // than 50 events, the one that tells what the line did among them.
+    if (auto* edit = qobject_cast<QLineEdit*>(evenement->object())) {
+        if (type == QAccessible::TextCaretMoved && !edit->hasFocus()) return;
+        if (type == QAccessible::DescriptionChanged && edit->property(ProprieteAffichage).toBool())
+            return;
+    }
     if (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved) {
         auto* edit = qobject_cast<QLineEdit*>(evenement->object());
         if (edit && edit->property(ProprieteSaisie).toBool() &&
@@ -169,6 +193,9 @@ class Transitions : public QObject {
 QAccessibleInterface* Fabrique(const QString&, QObject* objet) {
     if (objet->property(ProprieteAnnonce).toBool())
         return new QAccessibleWidget(static_cast<QWidget*>(objet), QAccessible::Notification);
+    if (const QVariant role = objet->property(ProprieteEnTete); role.isValid())
+        if (auto* etiquette = qobject_cast<QLabel*>(objet))
+            return new EnTeteAccessible(etiquette, static_cast<QAccessible::Role>(role.toInt()));
     auto* edit = qobject_cast<QLineEdit*>(objet);
     if (!edit) return nullptr;
     if (edit->property(ProprieteAffichage).toBool()) return new AffichageAccessible(edit);
@@ -185,6 +212,12 @@ void InstalleFabrique() {
 }
 
 } // namespace
+
+void MarqueEnTete(QLabel* etiquette, bool ligne) {
+    InstalleFabrique();
+    etiquette->setProperty(ProprieteEnTete, static_cast<int>(ligne ? QAccessible::RowHeader
+                                                                   : QAccessible::ColumnHeader));
+}
 
 void MarqueAffichage(QLineEdit* affichage) {
     InstalleFabrique();

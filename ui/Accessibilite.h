@@ -3,9 +3,14 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 
 namespace q7 {
+
+// A caption inside a group that heads a row (`ligne`) or a column of its controls: read as a
+// row or column header, not as loose text.
+void MarqueEnTete(QLabel* etiquette, bool ligne);
 
 // A display: a disabled edit box that shows a derived value. Assistive technologies get it
 // as read-only text whose value can be read, not as a field to fill in.

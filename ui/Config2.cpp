@@ -46,6 +46,7 @@
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
 #include "ui/Accessibilite.h"
+#include "ui/Activation.h"
 #include "ui/Application.h"
 #include "ui/DialogueCible.h"
 #include "ui/DialogueMecanique.h"
@@ -161,7 +162,7 @@ Plateforme Plateforme::Bureau() {
                          const QString& sujet) {
         MontreBoite(QMessageBox::Warning, parent, titre, texte, sujet);
     };
-    p.active = [](QWidget* fenetre) { fenetre->activateWindow(); };
+    p.active = &ActiveFenetre;
     p.ouvrir = [](QWidget* parent, const QString& propose, const QString& filtre) {
         return ChoisitFichier(parent, propose, filtre, QFileDialog::AcceptOpen);
     };
@@ -327,6 +328,13 @@ void TForm1::RendFocus(QWidget* precedent) {
     if (precedent && precedent->window() == this && precedent->isVisible() &&
         precedent->isEnabled())
         precedent->setFocus(Qt::OtherFocusReason);
+    // A menu closed leaves the focus where it was, and Qt says nothing of it: the screen
+    // reader would stay on the menu's last entry, deaf to the box the keys now reach.
+    if (QWidget* f = QApplication::focusWidget();
+        f && f->window() == this && QAccessible::isActive()) {
+        QAccessibleEvent focus(f, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 // Every event binding of the window, in one place.
@@ -490,8 +498,9 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
     } else if (objet == EditPeriodeTimer_ && e->type() == QEvent::FocusIn)
         periodeTapee_ = false;
     else if (e->type() == QEvent::KeyPress &&
-             (objet == EditPeriodeTimer_ || objet == ListBoxValeurTimer_))
-        return ToucheListe(objet, static_cast<QKeyEvent*>(e));
+             (objet == EditPeriodeTimer_ || objet == ListBoxValeurTimer_) &&
+             ToucheListe(objet, static_cast<QKeyEvent*>(e)))
+        return true;
     else if (e->type() == QEvent::ContextMenu) {
         // The mouse, the Menu key; the list's menu comes through its viewport.
         auto* w = objet == ListBoxValeurTimer_->viewport() ? ListBoxValeurTimer_

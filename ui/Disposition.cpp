@@ -304,8 +304,18 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
         b->setChecked(c.aspect & Coche);
         return b;
     }
-    case Genre::Etiquette:
-        return new QLabel(texte, parent);
+    case Genre::Etiquette: {
+        auto* l = new QLabel(parent);
+        // Inside a group, the captions at its left edge head its rows ("Suivi ( 1X)", "PWM3"),
+        // those along the speed grid's top its columns ("AD", "It<128"). Marked before its
+        // text makes Qt describe it.
+        if (c.parent && c.x <= 16)
+            MarqueEnTete(l, true);
+        else if (c.parent && qstrcmp(c.parent, "GroupBox1") == 0 && c.y <= 32)
+            MarqueEnTete(l, false);
+        l->setText(texte);
+        return l;
+    }
     case Genre::Groupe: {
         auto* g = new QGroupBox(parent);
         g->setAutoFillBackground(true); // hides what lies under it, as a frame does

@@ -2,9 +2,10 @@
 # The window as Orca speaks it: Orca itself, on a session bus and a display of their own,
 # its speech sent by speech-dispatcher and espeak-ng to ALSA's null device (the default,
 # pulse, stops Orca after a few utterances where no sound server runs), and what it says
-# read from its debug log.
+# read from its debug log. Usage: orca_test.sh APP [openbox]; with openbox, a window manager
+# runs, which gives the keyboard back after each dialog in its own way.
 set -u
-app=$1
+app=$1 gestionnaire=${2:-}
 if [ -z "${CONFIGQ7_BUS_PROPRE:-}" ]; then
     exec env CONFIGQ7_BUS_PROPRE=1 dbus-run-session -- "$0" "$@"
 fi
@@ -25,7 +26,15 @@ journal=$travail/orca.log
 paroles() { grep -a 'SPEECH OUTPUT:' "$journal" 2> /dev/null | sed "s/^.*SPEECH OUTPUT: '//; s/' *{'.*//"; }
 # Orca writes its log through a buffer: what it said is read once it has stopped.
 premiere() { paroles | grep -n -m1 -E "$1" | cut -d: -f1; }
+# What Orca said from the first line matching $1 on, up to the first matching $2.
+entre() { paroles | sed -n "/$1/,/$2/p"; }
 
+if [ "$gestionnaire" = openbox ]; then
+    openbox > "$travail/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q window && break; sleep 0.1; done
+fi
+cd "$travail"
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" > "$travail/app.log" 2>&1 &
 pids+=($!)
 timeout 20 xdotool search --sync --onlyvisible --class configQ7 > /dev/null
@@ -34,11 +43,17 @@ orca=$!
 pids+=($orca)
 for _ in $(seq 100); do grep -aq 'Screen reader on' "$journal" 2> /dev/null && break; sleep 0.2; done
 sleep 3
-# Tab to the tracking speed; back to the period box; Alt+Down.
-for touche in Tab shift+Tab shift+Tab shift+Tab shift+Tab alt+Down; do
-    xdotool key "$touche"
-    sleep 1.5
-done
+touches() { for t in "$@"; do xdotool key "$t"; sleep 1.5; done; }
+tape() { xdotool type --delay 150 "$1"; sleep 1.5; }
+# Tab to the tracking speed; back to the period box; Alt+Down; the second line applied.
+touches Tab shift+Tab shift+Tab shift+Tab shift+Tab alt+Down Down Return
+# Saved as essai; opened again by Enter while the file name's completion list is open, then
+# two Tabs; saved again, where the dialog proposes essai.tm2; Escape. Then the box's menu.
+touches ctrl+s
+tape essai
+touches Return ctrl+o
+tape essai.tm2
+touches Return Tab Tab ctrl+s Escape shift+F10 Escape
 kill -TERM "$orca"
 for _ in $(seq 50); do kill -0 "$orca" 2> /dev/null || break; sleep 0.2; done
 paroles > "${CONFIGQ7_ORCA_PAROLES:-/dev/null}"
@@ -52,5 +67,25 @@ verifie "then its whole value, 33, once" test -n "$valeur" -a "${valeur:-0}" -gt
 verifie "the period box" test -n "$(premiere '^Période IT \(ns\) text')"
 verifie "Alt+Down reads line 1 with its meaning" test -n "$(premiere \
     '^1 sur 293 : période 449490 ns, erreur 1\.15e-06, 1657 comptes de timer, 52 IT par µpas, vitesse maximale 416X')"
+verifie "Enter on a line says what it applied" test -n "$(premiere \
+    '^notification Période 898980 ns, suivi 26, erreur 1\.15e-06')"
 verifie "leaving a box says nothing of its selection" test -z "$(paroles | grep -i 'unselected')"
+verifie "the speed group's row caption is no loose text read on entering it" \
+    test -z "$(paroles | grep -E '^Suivi \( 1X\)\.?$')"
+# After Open, confirmed by Enter in the completion list (from the last character typed, the
+# 2 of essai.tm2, to the next save dialog): the window and its focus are told, and each Tab
+# is heard.
+ouvert=$(entre '^2 $' '^Enregistrer sous dialog')
+verifie "after Open by Enter from the completion list, the window is told" \
+    grep -qE '^essai\.tm2 - Programme de configuration de TALMIVO Q7\.$' <<< "$ouvert"
+verifie "then the focus, and each of the two Tabs" \
+    test "$(grep -cE ' (text|check box|push button)\.$' <<< "$ouvert")" -ge 3
+verifie "the save dialog reads the proposed name whole" \
+    grep -qE '^essai\.tm2 selected\.$' <<< "$(entre '^2 $' '^F10')"
+verifie "and never one character short" test -z "$(paroles | grep -E 'essai\.tm selected')"
+menu=$(entre '^F10 $' '^Screen reader off')
+verifie "Shift+F10: the menu's first entry is spoken" \
+    test "$(sed -n '2p' <<< "$menu")" != "escape "
+verifie "and once closed, the box again" \
+    grep -qE ' text\.$' <<< "$(sed -n '/^escape $/,$p' <<< "$menu")"
 bilan
