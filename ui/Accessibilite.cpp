@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 
 namespace q7 {
 
@@ -19,6 +20,7 @@ constexpr const char* ProprieteAffichage = "q7Affichage";
 constexpr const char* ProprieteSaisie = "q7Saisie";
 constexpr const char* ProprieteAnnonce = "q7Annonce";
 constexpr const char* ProprieteEnTete = "q7EnTete";
+constexpr const char* ProprieteResultat = "q7Resultat";
 
 // A caption that heads a row or a column of controls: Orca reads a loose label of three words
 // or more ("Suivi ( 1X)") each time the focus enters its group, while the controls' own names
@@ -190,9 +192,33 @@ class Transitions : public QObject {
     }
 };
 
+// What a dialog's fields give, told as it changes by the dialog's notification. Controlled
+// by those fields, it is no loose label, which Orca would read again with the dialog's name
+// before each notification.
+class ResultatAccessible : public QAccessibleWidget {
+  public:
+    explicit ResultatAccessible(QLabel* resultat)
+        : QAccessibleWidget(resultat, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto liste = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Controller)
+            for (QLineEdit* e : widget()->window()->findChildren<QLineEdit*>())
+                if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(e))
+                    liste.append({i, QAccessible::Controller});
+        return liste;
+    }
+};
+
 QAccessibleInterface* Fabrique(const QString&, QObject* objet) {
     if (objet->property(ProprieteAnnonce).toBool())
         return new QAccessibleWidget(static_cast<QWidget*>(objet), QAccessible::Notification);
+    if (objet->property(ProprieteResultat).toBool())
+        if (auto* resultat = qobject_cast<QLabel*>(objet)) return new ResultatAccessible(resultat);
     if (const QVariant role = objet->property(ProprieteEnTete); role.isValid())
         if (auto* etiquette = qobject_cast<QLabel*>(objet))
             return new EnTeteAccessible(etiquette, static_cast<QAccessible::Role>(role.toInt()));
@@ -219,6 +245,11 @@ void MarqueEnTete(QLabel* etiquette, bool ligne) {
                                                                    : QAccessible::ColumnHeader));
 }
 
+void MarqueResultat(QLabel* resultat) {
+    InstalleFabrique();
+    resultat->setProperty(ProprieteResultat, true);
+}
+
 void MarqueAffichage(QLineEdit* affichage) {
     InstalleFabrique();
     affichage->setProperty(ProprieteAffichage, true);
@@ -230,6 +261,17 @@ Annonce::Annonce(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Annonce"));
     setGeometry(0, 0, 1, 1);
     hide(); // nothing to say while the window appears
+}
+
+void Annonce::ditQuandCalme(const QString& texte) {
+    enAttente_ = texte;
+    if (!calme_) {
+        calme_ = new QTimer(this);
+        calme_->setSingleShot(true);
+        calme_->setInterval(300);
+        connect(calme_, &QTimer::timeout, this, [this] { dit(enAttente_); });
+    }
+    calme_->start();
 }
 
 void Annonce::dit(const QString& texte) {

@@ -5,12 +5,17 @@
 
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace q7 {
 
 // A caption inside a group that heads a row (`ligne`) or a column of its controls: read as a
 // row or column header, not as loose text.
 void MarqueEnTete(QLabel* etiquette, bool ligne);
+
+// A dialog's label that shows what its fields give: read as their result, not as loose text.
+// To be marked before it has a text.
+void MarqueResultat(QLabel* resultat);
 
 // A display: a disabled edit box that shows a derived value. Assistive technologies get it
 // as read-only text whose value can be read, not as a field to fill in.
@@ -26,6 +31,13 @@ class Annonce : public QWidget {
   public:
     explicit Annonce(QWidget* parent);
     void dit(const QString& texte);
+    // Says `texte` once no other text has come for a moment: a result that changes with each
+    // key typed is heard once, as it stands when the typing pauses.
+    void ditQuandCalme(const QString& texte);
+
+  private:
+    QString enAttente_;
+    QTimer* calme_ = nullptr;
 };
 
 } // namespace q7

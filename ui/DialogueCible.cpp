@@ -25,6 +25,7 @@ DialogueCible::DialogueCible(const QString& titre, const QString& libelle, Resul
     entree_->setAccessibleName(libelle);
     MarqueSaisie(entree_);
     resultat_ = new QLabel(this);
+    MarqueResultat(resultat_);
     resultat_->setObjectName(QStringLiteral("LabelCible"));
     resultat_->setWordWrap(true);
     resultat_->setFocusPolicy(Qt::TabFocus);
@@ -56,7 +57,7 @@ void DialogueCible::Recalcule() {
     if (donne) valeur_ = d;
     resultat_->setText(donne ? *donne : tr("Saisissez un nombre (le point sépare les décimales)."));
     boutons_->button(QDialogButtonBox::Ok)->setEnabled(valeur_.has_value());
-    if (isVisible() && resultat_->text() != avant) annonce_->dit(resultat_->text());
+    if (isVisible() && resultat_->text() != avant) annonce_->ditQuandCalme(resultat_->text());
 }
 
 std::optional<double> DialogueCible::Valeur() const {

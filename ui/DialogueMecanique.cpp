@@ -46,6 +46,7 @@ DialogueMecanique::DialogueMecanique(QWidget* parent) : QDialog(parent) {
                    tr("Durée du jour suivi en secondes ; vide : le jour sidéral moyen, "
                       "86164.0905 ; 86400 pour le Soleil"));
     resultat_ = new QLabel(this);
+    MarqueResultat(resultat_);
     resultat_->setObjectName(QStringLiteral("LabelResultat"));
     resultat_->setWordWrap(true);
     resultat_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -75,7 +76,7 @@ void DialogueMecanique::Recalcule() {
         DialogueMecanique* d;
         const QString& avant;
         ~Dit() {
-            if (d->isVisible() && d->resultat_->text() != avant) d->annonce_->dit(d->resultat_->text());
+            if (d->isVisible() && d->resultat_->text() != avant) d->annonce_->ditQuandCalme(d->resultat_->text());
         }
     } dit{this, avant};
     const EntreesMecanique e = Entrees();

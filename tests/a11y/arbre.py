@@ -256,6 +256,10 @@ verifie('the new result reads back', bool(resultat) and attends(lambda: resultat
         resultat and resultat[0].name)
 verifie('and its change is told', any(e.type.startswith('object:property-change:accessible-name') and
                                       e.source.getRole() == pyatspi.ROLE_LABEL for e in annonces))
+entendu = attends(lambda: attendu in notifications(), 5)
+attends(lambda: False, 0.8)  # what else comes meanwhile
+verifie('in one notification, once the typing pauses', entendu and notifications() == [attendu],
+        notifications())
 touches('Escape')
 
 # What's This: Shift+F1 in a box tells its guide, the same text as configq7-cli explain's.

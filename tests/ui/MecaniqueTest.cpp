@@ -25,6 +25,19 @@ QPushButton* Ok(q7::DialogueMecanique& d) {
 }
 QString Resultat(q7::DialogueMecanique& d) { return d.findChild<QLabel*>("LabelResultat")->text(); }
 
+// The times a dialog's notification appeared, which is when a screen reader speaks it.
+class Apparitions : public QObject {
+  public:
+    explicit Apparitions(QWidget* annonce) { annonce->installEventFilter(this); }
+    int fois = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++fois;
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(DialogueMecanique, ValuesLiveAndOnlyWholeOnesAccepted) {
@@ -38,11 +51,18 @@ TEST(DialogueMecanique, ValuesLiveAndOnlyWholeOnesAccepted) {
     EXPECT_FALSE(Ok(d)->isEnabled());
     EXPECT_TRUE(Resultat(d).contains("n'est pas entier")) << Resultat(d).toStdString();
     Entree(d, "EditTransfert")->clear();
+    auto* annonce = d.findChild<QWidget*>(QStringLiteral("Annonce"));
+    QTest::qWait(400);
+    const Apparitions apparitions(annonce);
     QTest::keyClicks(Entree(d, "EditTransfert"), "48:16");
     ASSERT_TRUE(Ok(d)->isEnabled());
     EXPECT_EQ(Resultat(d), "Durée d'un tour de vis : 478.689392 s ; µpas par tour : 76800");
-    // Told as it changes, through the notification a screen reader speaks.
-    EXPECT_EQ(d.findChild<QWidget*>(QStringLiteral("Annonce"))->accessibleName(), Resultat(d));
+    // Told through the notification a screen reader speaks, once the typing pauses: once for
+    // five keys, with the last result.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return apparitions.fois > 0; }, 2000));
+    QTest::qWait(400);
+    EXPECT_EQ(apparitions.fois, 1);
+    EXPECT_EQ(annonce->accessibleName(), Resultat(d));
     QTest::mouseClick(Ok(d), Qt::LeftButton);
     const auto r = d.Resultat();
     ASSERT_TRUE(r);
@@ -148,7 +168,8 @@ TEST(DialogueCible, ResultLiveAndOkOnlyForAUsableNumber) {
     QTest::keyClicks(entree, "0.5");
     ASSERT_TRUE(ok->isEnabled());
     EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("LabelCible"))->text(), "donne 0.5");
-    EXPECT_EQ(d.findChild<QWidget*>(QStringLiteral("Annonce"))->accessibleName(), "donne 0.5");
+    auto* annonce = d.findChild<QWidget*>(QStringLiteral("Annonce"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return annonce->accessibleName() == "donne 0.5"; }, 2000));
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(d.Valeur(), 0.5);
 }

@@ -64,3 +64,38 @@ TEST_F(Fenetre, TextsAreTheLanguagesList) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(texte).toStdString(), QString::fromUtf8(f.readAll()).toStdString());
 }
+
+// A control's name for screen readers holds the label a sighted user reads beside it, in
+// every language: "click Vit Max" must find the box that the words "Vit Max" stand by.
+TEST_F(FenetreActive, NamesHoldTheirLabels) {
+    // Case, runs of blanks, blanks inside brackets and a closing colon are no difference.
+    auto forme = [](QString t) {
+        t = t.simplified().toLower();
+        t.replace(QStringLiteral("( "), QStringLiteral("("));
+        t.replace(QStringLiteral(" )"), QStringLiteral(")"));
+        while (t.endsWith(QLatin1Char(':')))
+            t.chop(1);
+        return t.trimmed();
+    };
+    const struct {
+        const char* etiquette;
+        const char* controle;
+    } paires[] = {
+        {"Label22", "EditFrequenceQuartz"}, {"Label23", "EditDureeTour"}, {"Label24", "EditPasParTour"},
+        {"Label25", "EditTranchePec"},      {"Label26", "EditPasParTranche"}, {"Label33", "EditPeriodeTimer"},
+        {"Label35", "EditErreur"},          {"Label34", "EditVmax"},        {"Label36", "EditPeriodeMax"},
+        {"Label3", "EditV1AD"},             {"Label8", "EditV2AD"},         {"Label9", "EditV7AD"},
+        {"Label13", "EditJeuAD"},           {"Label14", "EditMaintienFoc"}, {"Label7", "EditV3De"},
+        {"Label41", "EditPwm0"},            {"Label40", "EditPwm8"},
+    };
+    QStringList ecarts;
+    for (const auto& p : paires) {
+        const auto* l = form->findChild<QLabel*>(QString::fromLatin1(p.etiquette));
+        const auto* w = form->findChild<QWidget*>(QString::fromLatin1(p.controle));
+        ASSERT_TRUE(l && w) << p.etiquette << " " << p.controle;
+        if (!forme(w->accessibleName()).contains(forme(l->text())))
+            ecarts << QStringLiteral("%1 « %2 » / %3 « %4 »")
+                          .arg(p.etiquette, l->text(), p.controle, w->accessibleName());
+    }
+    EXPECT_TRUE(ecarts.isEmpty()) << ecarts.join('\n').toStdString();
+}
