@@ -224,9 +224,10 @@ Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place, int pl
 }
 
 // A label's or a button's text, whole: `base` is the face the control takes when its text
-// fits.
+// fits. Condensed no further than a value is: a translation that would need more is too long
+// for its place, which the fit test says for every catalogue.
 void Ajuste(QWidget* w, const QFont& base, const QString& texte) {
-    const QFont police = PoliceQuiTient(base, texte, Place(w)).police;
+    const QFont police = PoliceQuiTient(base, texte, Place(w), Plancher).police;
     if (!(police == w->font())) w->setFont(police);
 }
 

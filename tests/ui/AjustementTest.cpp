@@ -104,11 +104,15 @@ TEST_F(FenetreActive, EveryTextIsShownWhole) {
             ++controles;
             EXPECT_LE(Largeur(l->font(), l->text()), l->contentsRect().width())
                 << c.nom << " \"" << l->text().toStdString() << "\"";
+            EXPECT_TRUE(l->font().stretch() == 0 || l->font().stretch() >= 70)
+                << c.nom << " \"" << l->text().toStdString() << "\" at " << l->font().stretch()
+                << " %";
             EXPECT_LE(QFontMetricsF(l->font()).height(), l->contentsRect().height() + 2) << c.nom;
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             ++controles;
             EXPECT_LE(Largeur(b->font(), b->text()), PlaceBouton(b))
                 << c.nom << " \"" << b->text().toStdString() << "\"";
+            EXPECT_TRUE(b->font().stretch() == 0 || b->font().stretch() >= 70) << c.nom;
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             ++controles;
             // Hidden rows are fitted when they show: shown here, to be checked too.
