@@ -9,18 +9,20 @@ programme=$1 langue=$2 version=$3 catalogues=$4 sortie=$5
 brut=$(mktemp)
 locales=$(mktemp -d)
 trap 'rm -rf "$brut" "$locales"' EXIT
-# The programs' language is gettext's choice: LANGUAGE, honoured in any locale but C. The
-# headings need a locale of that language: an installed one, else one made here from the
-# system's locale sources (LL_LL, "fr_FR" for fr) without installing it; C.UTF-8 gives
-# English ones.
+# The programs' language is gettext's choice: LANGUAGE, honoured in any locale but C (and
+# C.UTF-8). The headings need a locale of that language: an installed one, else one made here
+# from the system's locale sources (LL_LL, "fr_FR" for fr, or LL alone, "eo") without
+# installing it; C.UTF-8 gives English ones.
 export TEXTDOMAIN=configq7 TEXTDOMAINDIR=$catalogues LANGUAGE=$langue
-locale_page=$(locale -a 2> /dev/null | grep -i -m1 "^${langue}_.*\.utf-\?8$" || true)
-pays=${langue}_$(printf '%s' "$langue" | tr '[:lower:]' '[:upper:]')
-if [ -z "$locale_page" ] && [ -f "/usr/share/i18n/locales/$pays" ] &&
-    localedef -i "$pays" -f UTF-8 "$locales/$pays.UTF-8" > /dev/null 2>&1; then
-    locale_page=$pays.UTF-8
-    export LOCPATH=$locales
-fi
+locale_page=$(locale -a 2> /dev/null | grep -i -m1 "^${langue}\(_.*\)\?\.utf-\?8$" || true)
+for source in "${langue}_$(printf '%s' "$langue" | tr '[:lower:]' '[:upper:]')" "$langue"; do
+    [ -z "$locale_page" ] || break
+    if [ -f "/usr/share/i18n/locales/$source" ] &&
+        localedef -i "$source" -f UTF-8 "$locales/$source.UTF-8" > /dev/null 2>&1; then
+        locale_page=$source.UTF-8
+        export LOCPATH=$locales
+    fi
+done
 : "${locale_page:=C.UTF-8}"
 # The names in that locale too: under the caller's C locale gettext would ignore LANGUAGE.
 export LC_ALL=$locale_page
