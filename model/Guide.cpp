@@ -13,9 +13,9 @@ namespace {
 constexpr Fiche Table[] = {
     {"MarqueDebut MarqueFin", N_("Marques de début et de fin du bloc"),
      N_("Les constantes 0x2345 (les deux premiers octets, 45 23) et 0xBCDE (les deux derniers, "
-        "DE BC) qui encadrent le bloc de 49 octets. Aucune case ne les montre : la fenêtre et "
-        "configq7-cli les écrivent toujours elles-mêmes, quoi qu'un projet ouvert contienne ; "
-        "show dit « ok » quand elles sont à leur valeur.")},
+        "DE BC) qui encadrent le bloc de 49 octets. Aucune case ne les montre : la fenêtre les "
+        "écrit toujours elle-même, quoi qu'un projet ouvert contienne, et configq7-cli set "
+        "refuse de les changer ; show dit « ok » quand elles sont à leur valeur.")},
     {"PeriodeTimer", N_("Période IT (ns)"),
      // xgettext:no-c-format
      N_("La période de l'interruption du timer du contrôleur, en nanosecondes (32 bits). Le "
@@ -30,8 +30,8 @@ constexpr Fiche Table[] = {
 
     {"VitessesDe[0] VitessesAD[0] VitessesFoc[0]", N_("Entrée 0 des tables de vitesses"),
      N_("Le premier octet de chaque table de vitesses n'a pas de sens propre. Aucune case ne "
-        "le montre : la fenêtre et configq7-cli y écrivent toujours 0, quoi qu'un projet ouvert "
-        "contienne.")},
+        "le montre : la fenêtre y écrit toujours 0, quoi qu'un projet ouvert contienne, et "
+        "configq7-cli set refuse d'y écrire autre chose.")},
     {"VitessesDe", N_("Vitesses De (déclinaison)"),
      N_("Les vitesses V1 à V7 du moteur de déclinaison, un octet chacune : les bits 0 à 6 "
         "comptent les IT du timer entre deux impulsions (1 à 127, « It<128 »), le bit 7 est le "
