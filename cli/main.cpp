@@ -819,14 +819,15 @@ int CommandeExplain(const std::vector<std::string>& arguments, bool json) {
     const Fiche* f = TrouveFiche(nom);
     if (!f)
         return Echec(Precise("explain", Precise(Lisible(nom), Traduit("champ inconnu (explain sans "
-                                                                     "NOM les montre tous)"))));
+                                                                      "NOM les montre tous)"))));
     const Fiche* table = FicheTable(nom);
     if (json) {
         std::cout << Json{{"champ", nom},
                           {"titre", f->Titre()},
                           {"texte", f->Texte()},
-                          {"table", table ? Json{{"titre", table->Titre()}, {"texte", table->Texte()}}
-                                          : Json(nullptr)}}
+                          {"table", table
+                                        ? Json{{"titre", table->Titre()}, {"texte", table->Texte()}}
+                                        : Json(nullptr)}}
                          .dump(2)
                   << '\n';
         return 0;

@@ -237,9 +237,14 @@ constexpr Fiche Table[] = {
         "nommée, avec ce que le contrôleur lira.")},
 };
 
+// Without building the list: the window asks for each of its controls at start-up.
 bool Couvre(const Fiche& f, std::string_view nom) {
-    for (const std::string& n : f.Noms())
-        if (n == nom) return true;
+    std::string_view reste = f.noms;
+    while (!reste.empty()) {
+        const std::size_t fin = std::min(reste.find(' '), reste.size());
+        if (reste.substr(0, fin) == nom) return true;
+        reste.remove_prefix(std::min(fin + 1, reste.size()));
+    }
     return false;
 }
 

@@ -19,15 +19,17 @@ namespace {
 constexpr const char* ProprieteAffichage = "q7Affichage";
 constexpr const char* ProprieteSaisie = "q7Saisie";
 constexpr const char* ProprieteAnnonce = "q7Annonce";
-constexpr const char* ProprieteEnTete = "q7EnTete";
-constexpr const char* ProprieteResultat = "q7Resultat";
+// A label's role of its own: a header's (QAccessible::RowHeader, ColumnHeader) or a dialog's
+// result (Resultat).
+constexpr const char* ProprieteEtiquette = "q7Etiquette";
+constexpr int Resultat = -1;
 
-// A caption that heads a row or a column of controls: Orca reads a loose label of three words
-// or more ("Suivi ( 1X)") each time the focus enters its group, while the controls' own names
-// already say it.
-class EnTeteAccessible : public QAccessibleWidget {
+// A label in a role of its own, its text its name: a caption that heads a row or a column of
+// controls (Orca reads a loose label of three words or more, "Suivi ( 1X)", each time the
+// focus enters its group, while the controls' own names already say it).
+class EtiquetteAccessible : public QAccessibleWidget {
   public:
-    EnTeteAccessible(QLabel* etiquette, QAccessible::Role role)
+    EtiquetteAccessible(QLabel* etiquette, QAccessible::Role role)
         : QAccessibleWidget(etiquette, role) {}
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
@@ -195,14 +197,10 @@ class Transitions : public QObject {
 // What a dialog's fields give, told as it changes by the dialog's notification. Controlled
 // by those fields, it is no loose label, which Orca would read again with the dialog's name
 // before each notification.
-class ResultatAccessible : public QAccessibleWidget {
+class ResultatAccessible : public EtiquetteAccessible {
   public:
     explicit ResultatAccessible(QLabel* resultat)
-        : QAccessibleWidget(resultat, QAccessible::StaticText) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return static_cast<QLabel*>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
+        : EtiquetteAccessible(resultat, QAccessible::StaticText) {}
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
         auto liste = QAccessibleWidget::relations(match);
@@ -217,11 +215,13 @@ class ResultatAccessible : public QAccessibleWidget {
 QAccessibleInterface* Fabrique(const QString&, QObject* objet) {
     if (objet->property(ProprieteAnnonce).toBool())
         return new QAccessibleWidget(static_cast<QWidget*>(objet), QAccessible::Notification);
-    if (objet->property(ProprieteResultat).toBool())
-        if (auto* resultat = qobject_cast<QLabel*>(objet)) return new ResultatAccessible(resultat);
-    if (const QVariant role = objet->property(ProprieteEnTete); role.isValid())
-        if (auto* etiquette = qobject_cast<QLabel*>(objet))
-            return new EnTeteAccessible(etiquette, static_cast<QAccessible::Role>(role.toInt()));
+    // Labels first: reading a property by name walks the class's own properties first.
+    if (auto* etiquette = qobject_cast<QLabel*>(objet)) {
+        const QVariant role = etiquette->property(ProprieteEtiquette);
+        if (!role.isValid()) return nullptr;
+        if (role.toInt() == Resultat) return new ResultatAccessible(etiquette);
+        return new EtiquetteAccessible(etiquette, static_cast<QAccessible::Role>(role.toInt()));
+    }
     auto* edit = qobject_cast<QLineEdit*>(objet);
     if (!edit) return nullptr;
     if (edit->property(ProprieteAffichage).toBool()) return new AffichageAccessible(edit);
@@ -241,13 +241,13 @@ void InstalleFabrique() {
 
 void MarqueEnTete(QLabel* etiquette, bool ligne) {
     InstalleFabrique();
-    etiquette->setProperty(ProprieteEnTete, static_cast<int>(ligne ? QAccessible::RowHeader
-                                                                   : QAccessible::ColumnHeader));
+    etiquette->setProperty(ProprieteEtiquette, static_cast<int>(ligne ? QAccessible::RowHeader
+                                                                      : QAccessible::ColumnHeader));
 }
 
 void MarqueResultat(QLabel* resultat) {
     InstalleFabrique();
-    resultat->setProperty(ProprieteResultat, true);
+    resultat->setProperty(ProprieteEtiquette, Resultat);
 }
 
 void MarqueAffichage(QLineEdit* affichage) {

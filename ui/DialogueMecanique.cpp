@@ -76,7 +76,8 @@ void DialogueMecanique::Recalcule() {
         DialogueMecanique* d;
         const QString& avant;
         ~Dit() {
-            if (d->isVisible() && d->resultat_->text() != avant) d->annonce_->ditQuandCalme(d->resultat_->text());
+            if (d->isVisible() && d->resultat_->text() != avant)
+                d->annonce_->ditQuandCalme(d->resultat_->text());
         }
     } dit{this, avant};
     const EntreesMecanique e = Entrees();

@@ -177,14 +177,14 @@ qreal Place(const QWidget* w) {
 constexpr int Plancher = 70;
 
 // The face that shows `texte` whole in `place` pixels: the window's own where it fits, else
-// its narrow sister, else that one condensed as far as needed, down to `plancher` percent
-// (0: no floor). What must fit is the ink, drawn from the left edge: the advance may
-// overhang by a glyph's right side bearing. `tient` is false when even the floor is too wide.
+// its narrow sister, else that one condensed as far as needed, down to the floor. What must
+// fit is the ink, drawn from the left edge: the advance may overhang by a glyph's right side
+// bearing. `tient` is false when even the floor is too wide.
 struct Face {
     QFont police;
     bool tient;
 };
-Face CalculePoliceQuiTient(const QFont& base, const QString& texte, qreal place, int plancher) {
+Face CalculePoliceQuiTient(const QFont& base, const QString& texte, qreal place) {
     auto tient = [&](const QFont& f) {
         const QFontMetricsF mesures(f);
         const qreal avance = mesures.horizontalAdvance(texte);
@@ -202,23 +202,22 @@ Face CalculePoliceQuiTient(const QFont& base, const QString& texte, qreal place,
     QFont etroite = PoliceEtroite(base);
     if (tient(etroite)) return {etroite, true};
     const qreal largeur = QFontMetricsF(etroite).horizontalAdvance(texte);
-    for (int serre = qMin(99, qMax(plancher, qFloor(100 * place / largeur))); serre >= plancher;
+    for (int serre = qMin(99, qMax(Plancher, qFloor(100 * place / largeur))); serre >= Plancher;
          --serre) {
         etroite.setStretch(serre);
         if (tient(etroite)) return {etroite, true};
     }
-    etroite.setStretch(plancher);
+    etroite.setStretch(Plancher);
     return {etroite, false};
 }
 
 // The same answer for the same question: the refresh writes the same few values into many
 // displays of one size, and each face tried costs its glyphs' outlines.
-Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place, int plancher = 1) {
+Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place) {
     static QHash<QString, Face> deja;
-    const QString cle = base.key() + QChar(0x1F) + texte + QChar(0x1F) + QString::number(place) +
-                        QChar(0x1F) + QString::number(plancher);
+    const QString cle = base.key() + QChar(0x1F) + texte + QChar(0x1F) + QString::number(place);
     if (const auto trouve = deja.constFind(cle); trouve != deja.constEnd()) return *trouve;
-    const Face f = CalculePoliceQuiTient(base, texte, place, plancher);
+    const Face f = CalculePoliceQuiTient(base, texte, place);
     if (deja.size() < 4096) deja.insert(cle, f);
     return f;
 }
@@ -227,7 +226,7 @@ Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place, int pl
 // fits. Condensed no further than a value is: a translation that would need more is too long
 // for its place, which the fit test says for every catalogue.
 void Ajuste(QWidget* w, const QFont& base, const QString& texte) {
-    const QFont police = PoliceQuiTient(base, texte, Place(w), Plancher).police;
+    const QFont police = PoliceQuiTient(base, texte, Place(w)).police;
     if (!(police == w->font())) w->setFont(police);
 }
 
@@ -252,7 +251,7 @@ class Ajusteur : public QObject {
             if (!enAttente.contains(e_)) enAttente.push_back(e_);
             return;
         }
-        const Face f = PoliceQuiTient(base_, e_->text(), Place(e_), Plancher);
+        const Face f = PoliceQuiTient(base_, e_->text(), Place(e_));
         if (!(f.police == e_->font())) e_->setFont(f.police);
         MarqueCoupe(e_, !f.tient);
     }
