@@ -33,3 +33,24 @@ titre_fenetre() { # APP
     TEXTDOMAINDIR=$(dirname "$1")/../share/locale gettext -d configq7 -c 'TForm1|' \
         'Programme de configuration de TALMIVO Q7'
 }
+
+# The shown window of the process PID whose title ends with TITLE (any title without one),
+# within 20 s; its id on standard output. Found by its process, never by a title alone: a
+# window killed a moment ago may still be mapped, with the same title.
+fenetre_de() { # PID [TITLE]
+    local criteres=(--all --onlyvisible --pid "$1")
+    [ -n "${2:-}" ] && criteres+=(--name "$2\$")
+    timeout 20 xdotool search --sync "${criteres[@]}" 2> /dev/null | head -n1
+}
+# Stops the processes PID... and returns once each has ended (SIGKILL after 10 s), so that
+# nothing of theirs is left for the next search to find.
+arrete() { # PID...
+    local p
+    for p; do kill "$p" 2> /dev/null; done
+    for p; do
+        for _ in $(seq 100); do kill -0 "$p" 2> /dev/null || break; sleep 0.1; done
+        kill -KILL "$p" 2> /dev/null
+        wait "$p" 2> /dev/null
+    done
+    return 0
+}

@@ -51,7 +51,7 @@ guide-reglee)
 esac
 QT_QPA_PLATFORM=xcb "$app" "$travail/monture.tm2" > /dev/null 2>&1 &
 pids+=($!)
-fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name "$(titre_fenetre "$app")\$" | head -n1)
+fenetre=$(fenetre_de "${pids[-1]}" "$(titre_fenetre "$app")")
 [ -n "$fenetre" ] || { echo "image-readme: the window did not show" >&2; exit 1; }
 sleep 0.5
 # From the first focus back to the timer period box, then the combo-box keys: the list

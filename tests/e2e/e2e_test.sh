@@ -29,6 +29,8 @@ case $LC_ALL in en*) titre_sauver=Save ;; *) titre_sauver=Enregistrer ;; esac
 verifie "X server started" test -n "${DISPLAY#:}"
 unset QT_QPA_PLATFORM
 
+# Stops the window started last, and waits until it has gone.
+arrete_fenetre() { arrete "${pids[-1]}"; }
 # Starts the tool with the given arguments, its output in OUT and OUT.err, and waits for
 # its window (its title ends with the window's own, after the name of a project it opened),
 # whose place goes into ox and oy.
@@ -36,7 +38,7 @@ demarre() { # OUT, arguments...
     local sortie=$1; shift
     QT_QPA_PLATFORM=xcb "$app" "$@" > "$sortie" 2> "$sortie.err" &
     pids+=($!)
-    fenetre=$(timeout 20 xdotool search --sync --onlyvisible --name "$titre\$" | head -n1)
+    fenetre=$(fenetre_de "${pids[-1]}" "$titre")
     [ -n "$fenetre" ] || return 1
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$fenetre")"
@@ -47,7 +49,8 @@ demarre() { # OUT, arguments...
 sauve() { # NAME [clavier]
     if [ "${2:-}" = clavier ]; then xdotool key ctrl+s; else clic 310 382; fi
     local dialogue
-    dialogue=$(timeout 10 xdotool search --sync --onlyvisible --name "$titre_sauver" | head -n1)
+    dialogue=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "${pids[-1]}" \
+        --name "$titre_sauver" | head -n1)
     [ -n "$dialogue" ] || return 1
     xdotool windowfocus --sync "$dialogue" 2>/dev/null
     sleep 0.4
@@ -143,7 +146,7 @@ cp "$travail/essai.tm2" "$travail/essai.hex" "$artefacts/" 2>/dev/null
 
 # A project given on the command line, as the file manager passes it: saved again under
 # another name through the dialog, it comes back byte for byte.
-kill "${pids[-1]}" 2>/dev/null
+arrete_fenetre
 python3 - "$travail/donne.tm2" <<'PY'
 import struct, sys
 bloc = bytearray([69, 35, 0x17, 0xCE, 0x0A, 0] + [0, 33, 16, 8, 6, 4, 2, 1] * 3 +
@@ -160,12 +163,12 @@ import -window root "$artefacts/projet-donne.png"
 sauve "$travail/copie"
 verifie "saved again through the dialog" test $? -eq 0
 verifie "given project saved again byte for byte" cmp "$travail/donne.tm2" "$travail/copie.tm2"
-verifie "no error box for the given project" test -z "$(xdotool search --onlyvisible --name '^configQ7$' 2>/dev/null)"
+verifie "no error box for the given project" test -z "$(xdotool search --all --onlyvisible --pid "${pids[-1]}" --name '^configQ7$' 2>/dev/null)"
 
 # A whole session from the keyboard alone: from the first focus back to the period box,
 # Alt+Down, the fourth line, Enter, Ctrl+S. The same line picked with the mouse in another
 # session must give the same bytes.
-kill "${pids[-1]}" 2>/dev/null
+arrete_fenetre
 demarre "$travail/stdout3"
 verifie "window shown for the keyboard session" test $? -eq 0
 [ -n "$fenetre" ] || fin
@@ -178,7 +181,7 @@ sleep 0.3
 verifie "Enter closed the list" test "$(pixel 550 300)" != "255,255,255"
 sauve "$travail/clavier" clavier
 verifie "saved with Ctrl+S through the dialog" test $? -eq 0
-kill "${pids[-1]}" 2>/dev/null
+arrete_fenetre
 demarre "$travail/stdout4"
 verifie "window shown for the mouse session" test $? -eq 0
 [ -n "$fenetre" ] || fin
@@ -204,18 +207,17 @@ verifie "window shown for the close test" test $? -eq 0
 saisit 196 210 5 # PEC slices
 sleep 0.3
 ferme
-question=$(timeout 5 xdotool search --sync --onlyvisible --name '^configQ7$' 2>/dev/null | head -n1)
+question=$(timeout 5 xdotool search --sync --all --onlyvisible --pid "${pids[-1]}" --name '^configQ7$' 2>/dev/null | head -n1)
 verifie "closing with a change asks first" test -n "$question"
 import -window root "$artefacts/fermeture.png"
 xdotool windowfocus --sync "$question" 2>/dev/null
 xdotool key Escape
 sleep 0.5
 verifie "Annuler (Escape) keeps the window" vivant
-verifie "and closes the question" test -z "$(xdotool search --onlyvisible --name '^configQ7$' 2>/dev/null)"
-kill "${pids[-1]}" 2>/dev/null
+verifie "and closes the question" test -z "$(xdotool search --all --onlyvisible --pid "${pids[-1]}" --name '^configQ7$' 2>/dev/null)"
 # The pictures of the README and of the guide come from this build: made again, they must
 # match, pixel for pixel.
-kill "${pids[-1]}" 2>/dev/null
+arrete_fenetre
 case $LC_ALL in en*) suffixe=-en ;; *) suffixe= ;; esac
 for scene in readme guide-liste guide-reglee; do
     image=$([ $scene = readme ] && echo configq7 || echo $scene)$suffixe.png

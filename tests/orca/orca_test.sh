@@ -37,7 +37,7 @@ fi
 cd "$travail"
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" > "$travail/app.log" 2>&1 &
 pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --class configQ7 > /dev/null
+fenetre_de "${pids[-1]}" > /dev/null
 orca --debug-file="$journal" > "$travail/orca.out" 2>&1 &
 orca=$!
 pids+=($orca)
@@ -54,8 +54,7 @@ tape essai
 touches Return ctrl+o
 tape essai.tm2
 touches Return Tab Tab ctrl+s Escape shift+F10 Escape
-kill -TERM "$orca"
-for _ in $(seq 50); do kill -0 "$orca" 2> /dev/null || break; sleep 0.2; done
+arrete "$orca"
 paroles > "${CONFIGQ7_ORCA_PAROLES:-/dev/null}"
 
 verifie "Orca reads the window" test -n "$(premiere 'Demi-pas, Suivi \(1X\), AD')"
