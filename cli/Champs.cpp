@@ -1,6 +1,7 @@
 // The field table and strict value reading.
 #include "cli/Champs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -40,10 +41,13 @@ std::vector<Emplacement> Table() {
     for (int i = 0; i < 9; ++i)
         ajoute(Imprime("Pwm[%d]", i), B::OffPwm + i, 1, Sorte::Entier);
     ajoute("MarqueFin", B::OffMarqueFin, 2, Sorte::Entier);
-    ajoute("FrequenceQuartz", 49, 4, Sorte::Entier, true);
-    ajoute("PasParTour", 53, 4, Sorte::Entier, true);
-    ajoute("DureeTour", 57, 4, Sorte::Reel, true);
-    ajoute("DureeTourBits", 57, 4, Sorte::Bits, true);
+    ajoute("FrequenceQuartz", OffFrequenceQuartz, 4, Sorte::Entier, true);
+    ajoute("PasParTour", OffPasParTour, 4, Sorte::Entier, true);
+    ajoute("DureeTour", OffDureeTour, 4, Sorte::Reel, true);
+    ajoute("DureeTourBits", OffDureeTour, 4, Sorte::Bits, true);
+    ajoute("PasParTourDe", PositionPasParTourDe, 4, Sorte::Entier, true);
+    ajoute("DureeTourDe", PositionDureeTourDe, 4, Sorte::Reel, true);
+    ajoute("DureeTourDeBits", PositionDureeTourDe, 4, Sorte::Bits, true);
     return t;
 }
 
@@ -76,6 +80,29 @@ const Emplacement* TrouveEmplacement(std::string_view nom) {
     for (const auto& e : Emplacements())
         if (e.nom == nom) return &e;
     return nullptr;
+}
+
+OctetsProjet VersOctets(const BlocParametres& bloc, const ReglagesMecaniques& reglages) {
+    OctetsProjet o{};
+    const auto fichier = EncodeProjet(bloc, reglages);
+    std::copy_n(fichier.begin(), TailleProjet, o.begin());
+    const MecaniqueAxe de = reglages.Mecanique(Axe::De);
+    EcritValeur(o, *TrouveEmplacement("PasParTourDe"), de.PasParTour);
+    EcritValeur(o, *TrouveEmplacement("DureeTourDeBits"), BitsDeFloat(de.DureeTour));
+    return o;
+}
+
+ProjetLu DepuisOctets(const OctetsProjet& o) {
+    ProjetLu p;
+    DecodeProjet(std::span(o).first(TailleProjet), p);
+    p.De = MecaniqueAxe{LitValeur(o, *TrouveEmplacement("PasParTourDe")),
+                        FloatDeBits(LitValeur(o, *TrouveEmplacement("DureeTourDeBits")))};
+    if (*p.De == p.Complete({}).Mecanique(Axe::AD)) p.De.reset();
+    return p;
+}
+
+void DeCommeAD(OctetsProjet& o) {
+    std::copy_n(o.begin() + OffPasParTour, 8, o.begin() + PositionPasParTourDe);
 }
 
 std::uint32_t LitValeur(const OctetsProjet& octets, const Emplacement& e) {

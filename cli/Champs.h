@@ -1,5 +1,5 @@
-// Every field the companion names, where it lies in a project's 61 bytes, and how a value
-// written for it as text is read: strictly, whole, and within the field's range.
+// Every field the companion names, where it lies in a project as the companion edits it, and
+// how a value written for it as text is read: strictly, whole, and within the field's range.
 #pragma once
 
 #include <array>
@@ -14,7 +14,17 @@
 
 namespace q7 {
 
-using OctetsProjet = std::array<std::uint8_t, TailleProjet>;
+// A project as the companion edits it: the file's 61 bytes, then Dec's PasParTour and
+// DureeTour (RA's while Dec is geared like RA), little-endian.
+inline constexpr std::size_t PositionPasParTourDe = TailleProjet;
+inline constexpr std::size_t PositionDureeTourDe = PositionPasParTourDe + 4;
+using OctetsProjet = std::array<std::uint8_t, PositionDureeTourDe + 4>;
+
+OctetsProjet VersOctets(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
+// Dec's values equal to RA's are Dec geared like RA.
+ProjetLu DepuisOctets(const OctetsProjet& octets);
+// Dec's values made RA's: what a change of RA's gearing does while Dec is geared like RA.
+void DeCommeAD(OctetsProjet& octets);
 
 enum class Sorte {
     Entier,  // unsigned, 1, 2 or 4 bytes
@@ -28,11 +38,11 @@ struct Emplacement {
     std::size_t position;
     std::size_t taille;
     Sorte sorte;
-    bool reglage; // one of the three settings after the block
+    bool reglage; // one of the settings after the block
 };
 
 // In show's order: the block's fields, then FrequenceQuartz, PasParTour, DureeTour,
-// DureeTourBits.
+// DureeTourBits, PasParTourDe, DureeTourDe, DureeTourDeBits.
 std::span<const Emplacement> Emplacements();
 const Emplacement* TrouveEmplacement(std::string_view nom);
 

@@ -133,36 +133,38 @@ Resultat LitBloc(const Json& bloc, BlocParametres& b) {
     return Resultat::Succes();
 }
 
-// DureeTour from its bits when given (exact), else from its number or "nan", "inf", "-inf".
-Resultat LitDuree(const Json& reglages, std::optional<std::uint32_t>& bits) {
-    const Json* nombre = reglages.contains("DureeTour") ? &reglages["DureeTour"] : nullptr;
-    const Json* brut = reglages.contains("DureeTourBits") ? &reglages["DureeTourBits"] : nullptr;
+// A worm period (NOM: "DureeTour" or "DureeTourDe") from its bits when given (exact), else
+// from its number or "nan", "inf", "-inf".
+Resultat LitDuree(const Json& reglages, const std::string& nom, std::optional<std::uint32_t>& bits) {
+    const std::string nomBits = nom + "Bits";
+    const Json* nombre = reglages.contains(nom) ? &reglages[nom] : nullptr;
+    const Json* brut = reglages.contains(nomBits) ? &reglages[nomBits] : nullptr;
     std::optional<std::uint32_t> deBits, deNombre;
     if (brut && !brut->is_null()) {
-        const Emplacement* e = TrouveEmplacement("DureeTourBits");
+        const Emplacement* e = TrouveEmplacement(nomBits);
         if (!brut->is_string())
-            return Refus("reglages.DureeTourBits", Traduit("texte attendu, comme \"0x44159728\""));
+            return Refus("reglages." + nomBits, Traduit("texte attendu, comme \"0x44159728\""));
         const ValeurLue v = LitTexteValeur(*e, brut->get<std::string>());
-        if (!v.valeur) return Refus("reglages.DureeTourBits", v.raison);
+        if (!v.valeur) return Refus("reglages." + nomBits, v.raison);
         deBits = v.valeur;
     }
     if (nombre && !nombre->is_null()) {
         if (nombre->is_string()) {
             const std::string t = nombre->get<std::string>();
             if (t != "nan" && t != "inf" && t != "-inf")
-                return Refus("reglages.DureeTour",
+                return Refus("reglages." + nom,
                              Traduit("nombre, ou \"nan\", \"inf\", \"-inf\" attendu"));
-            deNombre = LitTexteValeur(*TrouveEmplacement("DureeTour"), t).valeur;
+            deNombre = LitTexteValeur(*TrouveEmplacement(nom), t).valeur;
         } else if (nombre->is_number()) {
             // A JSON number is a double: the nearest float to it (DureeTourBits is exact).
             const double d = nombre->get<double>();
             const float f = static_cast<float>(d);
             if (std::isinf(f))
-                return Refus("reglages.DureeTour",
+                return Refus("reglages." + nom,
                              Traduit("au-delà de la plage d'un float 32 bits"));
             deNombre = BitsDeFloat(f);
         } else {
-            return Refus("reglages.DureeTour",
+            return Refus("reglages." + nom,
                          Imprime(Traduit("nombre attendu, trouvé %s"), nombre->dump()));
         }
     }
@@ -170,9 +172,8 @@ Resultat LitDuree(const Json& reglages, std::optional<std::uint32_t>& bits) {
         const float a = FloatDeBits(*deBits), b = FloatDeBits(*deNombre);
         const bool accord = *deBits == *deNombre || (std::isnan(a) && std::isnan(b));
         if (!accord)
-            return Refus("reglages.DureeTour",
-                         Traduit("ne s'accorde pas avec DureeTourBits (changez l'un et retirez "
-                                 "l'autre)"));
+            return Refus("reglages." + nom,
+                         Imprime(Traduit("ne s'accorde pas avec %s (changez l'un et retirez l'autre)"), nomBits));
     }
     bits = deBits ? deBits : deNombre;
     return Resultat::Succes();
@@ -216,7 +217,9 @@ Json JsonResume(const Source& s) {
             {"De", axe(c.De, true)},
             {"Foc", foc},
             {"arcsec_par_micropas",
-             c.arcsecParMicropas ? Json(*c.arcsecParMicropas) : Json(nullptr)},
+             c.Micropas(Axe::AD) ? Json(*c.Micropas(Axe::AD)) : Json(nullptr)},
+            {"arcsec_par_micropas_De",
+             c.Micropas(Axe::De) ? Json(*c.Micropas(Axe::De)) : Json(nullptr)},
             {"pec", {{"micropas", c.microPasPec}, {"unTour", c.pecCouvreUnTour}}}};
 }
 
@@ -354,7 +357,7 @@ Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsPro
                                            "changé bloc)"));
     }
 
-    std::optional<std::uint32_t> frequence, pas, duree;
+    std::optional<std::uint32_t> frequence, pas, duree, pasDe, dureeDe;
     const Json reglages = j.contains("reglages") ? j["reglages"] : Json(nullptr);
     if (image && !reglages.is_null())
         return Refus("reglages", Traduit("null attendu pour une image"));
@@ -362,11 +365,13 @@ Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsPro
         if (!reglages.is_object()) return Refus("reglages", Traduit("objet attendu"));
         if (Resultat r =
                 ClesConnues(reglages, "reglages.",
-                            {"FrequenceQuartz", "PasParTour", "DureeTour", "DureeTourBits"});
+                            {"FrequenceQuartz", "PasParTour", "DureeTour", "DureeTourBits",
+                             "PasParTourDe", "DureeTourDe", "DureeTourDeBits"});
             !r)
             return r;
         for (auto [cle, sortie] :
-             {std::pair{"FrequenceQuartz", &frequence}, std::pair{"PasParTour", &pas}}) {
+             {std::pair{"FrequenceQuartz", &frequence}, std::pair{"PasParTour", &pas},
+              std::pair{"PasParTourDe", &pasDe}}) {
             if (!reglages.contains(cle) || reglages[cle].is_null()) continue;
             std::uint32_t v = 0;
             if (Resultat r = Entier(reglages[cle], std::string("reglages.") + cle, 0xFFFFFFFFu, v);
@@ -374,7 +379,8 @@ Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsPro
                 return r;
             *sortie = v;
         }
-        if (Resultat r = LitDuree(reglages, duree); !r) return r;
+        if (Resultat r = LitDuree(reglages, "DureeTour", duree); !r) return r;
+        if (Resultat r = LitDuree(reglages, "DureeTourDe", dureeDe); !r) return r;
     }
     if (donnes.FrequenceQuartz) frequence = donnes.FrequenceQuartz;
     if (donnes.PasParTour) pas = donnes.PasParTour;
@@ -388,9 +394,12 @@ Resultat ProjetDepuisJson(const Json& j, const ReglagesDonnes& donnes, OctetsPro
                      Traduit(image ? N_("une image n'en a pas : donnez --quartz, --worm et --steps")
                                    : N_("absent du fichier d'origine : donnez-le (--quartz, "
                                         "--worm, --steps)")));
-    octets = EncodeProjet(b, {*frequence, *pas, 0.0f});
-    // The bits themselves: a NaN's payload must not pass through float arithmetic.
+    octets = VersOctets(b, {*frequence, *pas, 0.0f});
+    // The bits themselves: a NaN's payload must not pass through float arithmetic. Dec's
+    // gearing, where not given, is RA's.
     EcritValeur(octets, *TrouveEmplacement("DureeTourBits"), *duree);
+    EcritValeur(octets, *TrouveEmplacement("PasParTourDe"), pasDe ? *pasDe : *pas);
+    EcritValeur(octets, *TrouveEmplacement("DureeTourDeBits"), dureeDe ? *dureeDe : *duree);
     return Resultat::Succes();
 }
 

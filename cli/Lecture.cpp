@@ -180,11 +180,26 @@ std::vector<Champ> ChampsReglages(const ProjetLu& projet) {
         return v ? Champ{nom, *v, false, Imprime(format, *v)}
                  : Champ{nom, std::nullopt, false, Traduit("absent du fichier")};
     };
-    const std::optional<float> d = projet.DureeTour;
-    return {entier("FrequenceQuartz", projet.FrequenceQuartz, "%u Hz"),
-            entier("PasParTour", projet.PasParTour, Traduit("%u µpas")),
-            d ? Champ{"DureeTour", BitsDeFloat(*d), true, Imprime("%f s", static_cast<double>(*d))}
-              : Champ{"DureeTour", std::nullopt, true, Traduit("absent du fichier")}};
+    auto reel = [](const char* nom, std::optional<float> d) {
+        return d ? Champ{nom, BitsDeFloat(*d), true, Imprime("%f s", static_cast<double>(*d))}
+                 : Champ{nom, std::nullopt, true, Traduit("absent du fichier")};
+    };
+    std::vector<Champ> c = {entier("FrequenceQuartz", projet.FrequenceQuartz, "%u Hz"),
+                            entier("PasParTour", projet.PasParTour, Traduit("%u µpas")),
+                            reel("DureeTour", projet.DureeTour)};
+    // Dec's gearing is its own, or RA's, which it then follows.
+    std::optional<std::uint32_t> pasDe = projet.PasParTour;
+    std::optional<float> dureeDe = projet.DureeTour;
+    if (projet.De) {
+        pasDe = projet.De->PasParTour;
+        dureeDe = projet.De->DureeTour;
+    }
+    c.push_back(entier("PasParTourDe", pasDe, Traduit("%u µpas")));
+    c.push_back(reel("DureeTourDe", dureeDe));
+    if (!projet.De)
+        for (std::size_t k = c.size() - 2; k < c.size(); ++k)
+            if (c[k].brut) c[k].texte += Traduit(" (De réglée comme AD)");
+    return c;
 }
 
 } // namespace q7

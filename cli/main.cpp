@@ -60,12 +60,15 @@ constexpr const char* AideCommandes = N_(
     "                      deux fois est refusée ; les enregistrements de données sur la\n"
     "                      sortie. Un bloc que set refuserait (un compte de 0...) est écrit\n"
     "                      tel quel, et chacun de ces champs est nommé sur la sortie d'erreur\n"
-    "  set [--] FICHIER.tm2 NOM=VALEUR... [--timer-line N]\n"
+    "  set [--] FICHIER.tm2 NOM=VALEUR... [--timer-line N] [--axis AD|De MÉCANIQUE]\n"
     "                      change des champs d'un projet, puis l'enregistre avec son image.\n"
     "                      Le premier argument est le fichier, même avec un = dans son nom ;\n"
     "                      après --, aucun argument n'est une option.\n"
     "                      NOM : un nom de show (JeuAD, Pwm[3], VitessesAD[2], PeriodeTimer,\n"
-    "                      FrequenceQuartz, PasParTour, DureeTour, DureeTourBits...).\n"
+    "                      FrequenceQuartz, PasParTour, DureeTour, DureeTourBits,\n"
+    "                      PasParTourDe, DureeTourDe, DureeTourDeBits...). La mécanique De\n"
+    "                      suit celle d'AD tant qu'on ne lui en donne pas une autre ; lui\n"
+    "                      redonner celle d'AD la fait suivre à nouveau.\n"
     "                      VALEUR : un entier décimal ou 0x hexadécimal dans la plage du\n"
     "                      champ ; pour une vitesse AD ou De, un compte N de 0 à 127, et\n"
     "                      N/2 met le demi-pas ; pour DureeTour, un décimal, nan, inf ou -inf.\n"
@@ -76,8 +79,12 @@ constexpr const char* AideCommandes = N_(
     "                      --timer-line N applique la ligne N (la première est 1) de la\n"
     "                      recherche pour les réglages du projet, comme un double clic dans\n"
     "                      la liste d'une fenêtre qui vient d'ouvrir le projet : PeriodeTimer,\n"
-    "                      et le compte de V1 des deux axes ;\n"
-    "                      MaintienFoc garde les millisecondes que sa case montrait.\n"
+    "                      et le compte de V1 des deux axes (pour De, celui de sa mécanique,\n"
+    "                      refusé s'il ne peut être sous 128 ou suivre à moins de 0,05 %) ;\n"
+    "                      MaintienFoc garde les millisecondes que sa case montrait, comme\n"
+    "                      après PeriodeTimer=.\n"
+    "                      --axis AD ou De avec la MÉCANIQUE de mechanics donne à cet axe\n"
+    "                      PasParTour et DureeTour (ou PasParTourDe et DureeTourDe).\n"
     "                      Refusé, sans rien écrire : ce que la fenêtre refuserait, sur quoi\n"
     "                      elle échouerait ou qu'elle réécrirait en ouvrant le projet (un\n"
     "                      compte de 0 sur les lignes 2 à 7, PeriodeTimer 0, un DureeTour\n"
@@ -88,11 +95,13 @@ constexpr const char* AideCommandes = N_(
     "                      enregistrements de données sont aussi écrits sur la sortie\n"
     "  show [--json] FICHIER\n"
     "                      montre chaque champ du bloc d'un projet (.tm2) ou d'une image\n"
-    "                      (.hex), et les trois réglages d'un projet, puis pour un projet\n"
-    "                      ses vitesses dans les unités du ciel (CielAD[n], CielDe[n] : fois\n"
-    "                      la vitesse sidérale, \"/s, °/s ; CielFoc[n] : ms et impulsions/s ;\n"
-    "                      Micropas : \" par µpas ; Pec : (TranchesPec + 1) x PasParTranche\n"
-    "                      contre PasParTour) ; une image est lue\n"
+    "                      (.hex), et les réglages d'un projet (la mécanique des deux axes),\n"
+    "                      puis pour un projet ses vitesses dans les unités du ciel\n"
+    "                      (CielAD[n], CielDe[n] : fois la vitesse sidérale, \"/s, °/s, de la\n"
+    "                      mécanique de chaque axe ; CielFoc[n] : ms et impulsions/s ;\n"
+    "                      Micropas, MicropasDe : \" par µpas ; Pec : (TranchesPec + 1) x\n"
+    "                      PasParTranche contre PasParTour ; TranchePec : la durée et l'angle\n"
+    "                      d'une tranche) ; une image est lue\n"
     "                      strictement en Intel HEX, le bloc pris à 0x7C00. La dernière\n"
     "                      ligne dit si l'autre fichier de la paire a le même bloc ; avant\n"
     "                      elle, une ligne Conserve nomme les fichiers cachés qu'un\n"
@@ -307,8 +316,7 @@ int CommandeNew(const std::vector<std::string>& arguments) {
         OctetsProjet octets{};
         if (Resultat r = ProjetDepuisJson(json, donnes, octets); !r)
             return Echec(Precise(nomSource, r.raison));
-        ProjetLu lu;
-        DecodeProjet(octets, lu);
+        const ProjetLu lu = DepuisOctets(octets);
         bloc = lu.bloc;
         reglages = lu.Complete({});
     }
@@ -356,9 +364,52 @@ Resultat Recherche(std::uint32_t quartz, float duree, std::uint32_t pas,
     return Resultat::Succes();
 }
 
-// The three fields that applying a line of the list sets.
+constexpr const char* OptionsMecanique[] = {"--teeth", "--motor-steps", "--microsteps",
+                                             "--transfer", "--day"};
+
+// The mechanics' entries from the options read.
+EntreesMecanique Mecanique(const Arguments& lus) {
+    EntreesMecanique e;
+    for (auto [nom, champ] :
+         {std::pair{"--teeth", &e.dents}, std::pair{"--motor-steps", &e.pasMoteur},
+          std::pair{"--microsteps", &e.microPas}, std::pair{"--transfer", &e.transfert},
+          std::pair{"--day", &e.jour}})
+        if (const auto v = lus.options.find(nom); v != lus.options.end()) *champ = v->second;
+    return e;
+}
+
+bool ParMecanique(const Arguments& lus) {
+    return std::any_of(std::begin(OptionsMecanique), std::end(OptionsMecanique),
+                       [&lus](const char* o) { return lus.options.count(o) != 0; });
+}
+
+// The option that gives each entry, for messages.
+const char* OptionDe(EntreeMecanique entree) {
+    switch (entree) {
+    case EntreeMecanique::Dents:
+        return "--teeth";
+    case EntreeMecanique::PasMoteur:
+        return "--motor-steps";
+    case EntreeMecanique::MicroPas:
+        return "--microsteps";
+    case EntreeMecanique::Transfert:
+        return "--transfer";
+    case EntreeMecanique::Jour:
+        break;
+    }
+    return "--day";
+}
+
+Resultat Mecanique(const EntreesMecanique& e, MecaniqueCalculee& m) {
+    m = CalculeMecanique(e);
+    if (m.ok) return Resultat::Succes();
+    return Resultat::Echec(m.entree ? Precise(OptionDe(*m.entree), m.raison) : m.raison);
+}
+
+// The fields that applying a line of the list sets.
 bool ChangeParLigne(const Emplacement& e) {
-    return e.nom == "PeriodeTimer" || e.nom == "VitessesAD[1]" || e.nom == "VitessesDe[1]";
+    return e.nom == "PeriodeTimer" || e.nom == "VitessesAD[1]" || e.nom == "VitessesDe[1]" ||
+           e.nom == "MaintienFoc";
 }
 
 bool MemesOctets(const Emplacement& a, const Emplacement& b) {
@@ -378,11 +429,35 @@ int CommandeSet(const std::vector<std::string>& arguments) {
     std::vector<Affectation> affectations;
     std::optional<std::string> ligneDonnee; // "--timer-line 4"
     std::size_t ligne = 0;
+    // One axis's gearing from its mechanics: "--axis De --teeth 100 ...".
+    std::optional<std::string> axeDonne;
+    std::vector<std::string> optionsMecanique;
     bool options = true; // until "--"
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (options && a == "--") {
             options = false;
+            continue;
+        }
+        const bool mecanique = std::find_if(std::begin(OptionsMecanique), std::end(OptionsMecanique),
+                                            [&a](const char* o) { return a == o; }) !=
+                               std::end(OptionsMecanique);
+        if (options && (a == "--axis" || mecanique)) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+                return Echec(Precise("set", Precise(a, Traduit("valeur vide"))));
+            if (a == "--axis") {
+                if (axeDonne)
+                    return Echec(Precise("set", Imprime(Traduit("%s et %s : option donnée deux fois"),
+                                                        "--axis " + *axeDonne,
+                                                        "--axis " + arguments[i + 1])));
+                axeDonne = arguments[++i];
+                if (*axeDonne != "AD" && *axeDonne != "De")
+                    return Echec(Precise("set", Precise("--axis " + *axeDonne,
+                                                        Traduit("AD ou De attendu"))));
+            } else {
+                optionsMecanique.push_back(a);
+                optionsMecanique.push_back(arguments[++i]);
+            }
             continue;
         }
         if (options && a == "--timer-line") {
@@ -393,7 +468,10 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                 return Echec(Precise("set", Imprime(Traduit("%s et %s : option donnée deux fois"),
                                                     *ligneDonnee, a + " " + v)));
             if (v.empty()) return Echec(Precise("set", Precise(a, Traduit("valeur vide"))));
-            const auto n = LitTexteValeur(*TrouveEmplacement("PeriodeTimer"), v).valeur;
+            // Decimal digits only: a line is counted, not coded.
+            const bool chiffres = v.find_first_not_of("0123456789") == std::string::npos;
+            const auto n = chiffres ? LitTexteValeur(*TrouveEmplacement("PeriodeTimer"), v).valeur
+                                    : std::nullopt;
             if (!n || *n == 0)
                 return Echec(Precise("set", Precise(a + " " + v,
                                                     Traduit("numéro de ligne attendu (1, 2...)"))));
@@ -442,6 +520,36 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                                                     autre.texte, a)));
         affectations.push_back(affectation);
     }
+    if (!optionsMecanique.empty() || axeDonne) {
+        if (!axeDonne)
+            return Echec(Precise("set", Traduit("la mécanique va avec --axis AD ou --axis De")));
+        if (optionsMecanique.empty())
+            return Echec(Precise("set", Precise("--axis " + *axeDonne,
+                                                Traduit("la mécanique manque (--teeth, "
+                                                        "--motor-steps, --microsteps...)"))));
+        Arguments lus;
+        if (Resultat r = LitArguments(optionsMecanique,
+                                      {"--teeth", "--motor-steps", "--microsteps", "--transfer",
+                                       "--day"},
+                                      false, lus);
+            !r)
+            return Echec(Precise("set", r.raison));
+        MecaniqueCalculee m;
+        if (Resultat r = Mecanique(Mecanique(lus), m); !r)
+            return Echec(Precise("set", Precise("--axis " + *axeDonne, r.raison)));
+        const bool de = *axeDonne == "De";
+        const std::string texte = "--axis " + *axeDonne;
+        for (const Affectation& autre : affectations)
+            for (const char* nom : {de ? "PasParTourDe" : "PasParTour",
+                                    de ? "DureeTourDeBits" : "DureeTourBits"})
+                if (MemesOctets(*autre.e, *TrouveEmplacement(nom)))
+                    return Echec(Precise("set", Imprime(Traduit("%s et %s changent le même champ"),
+                                                        autre.texte, texte)));
+        affectations.push_back(
+            {TrouveEmplacement(de ? "PasParTourDe" : "PasParTour"), m.PasParTour, texte, {}, {}});
+        affectations.push_back({TrouveEmplacement(de ? "DureeTourDeBits" : "DureeTourBits"),
+                                BitsDeFloat(m.DureeTour), texte, {}, {}});
+    }
     if (!fichier) return Echec(Precise("set", Traduit("il faut un FICHIER.tm2 (voir --help)")));
     if (EstImage(*fichier))
         return Echec(Precise(*fichier, Traduit("c'est une image, pas un projet")));
@@ -456,13 +564,20 @@ int CommandeSet(const std::vector<std::string>& arguments) {
     const Resultat r = ModifieProjet(
         *fichier,
         [&](ProjetLu& projet) {
+            if (projet.suiteIgnoree)
+                std::cerr << "configq7-cli: " << Lisible(Precise(*fichier, TexteSuiteIgnoree()))
+                          << '\n';
             bool present[3] = {projet.FrequenceQuartz.has_value(), projet.PasParTour.has_value(),
                                projet.DureeTour.has_value()};
+            const std::size_t positions[3] = {OffFrequenceQuartz, OffPasParTour, OffDureeTour};
             const ReglagesMecaniques avantReglages = projet.Complete({});
-            OctetsProjet o = EncodeProjet(projet.bloc, avantReglages);
+            OctetsProjet o = VersOctets(projet.bloc, avantReglages);
+            bool deDonne = false;
             for (const Affectation& a : affectations) {
                 EcritValeur(o, *a.e, a.valeur);
-                if (a.e->reglage) present[(a.e->position - 49) / 4] = true;
+                for (int k = 0; k < 3; ++k)
+                    if (a.e->position == positions[k]) present[k] = true;
+                if (a.e->position >= PositionPasParTourDe) deDonne = true;
             }
             const char* noms[3] = {"FrequenceQuartz", "PasParTour", "DureeTour"};
             for (int k = 0; k < 3; ++k)
@@ -470,8 +585,34 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                     return Resultat::Echec(Precise(
                         *fichier, Imprime(Traduit("%s absent du fichier : donnez-le (%s=...)"),
                                           noms[k], noms[k])));
-            ProjetLu change;
-            DecodeProjet(o, change);
+            // Dec geared like RA follows RA's new gearing, unless it is given its own.
+            if (!avantReglages.De && !deDonne) DeCommeAD(o);
+            ProjetLu change = DepuisOctets(o);
+            // A new period, as typed in the window: the pulse width keeps the milliseconds its
+            // box shows, unless its count is given too.
+            auto donne = [&](const char* nom) {
+                return std::any_of(affectations.begin(), affectations.end(),
+                                   [nom](const Affectation& a) { return a.e->nom == nom; });
+            };
+            // A period of 0 converts nothing: it is refused below, by its own name.
+            if (donne("PeriodeTimer") && !donne("MaintienFoc") && change.bloc.PeriodeTimer() != 0 &&
+                change.bloc.PeriodeTimer() != projet.bloc.PeriodeTimer()) {
+                const LectureEntier m = MaintienApresPeriode(
+                    projet.bloc.MaintienFoc(), projet.bloc.PeriodeTimer(), change.bloc.PeriodeTimer());
+                if (!m.verdict)
+                    return Resultat::Echec(Precise(
+                        "set", Precise("MaintienFoc", m.verdict.raison +
+                                                          Traduit(" (rien n'a changé sur le disque)"))));
+                change.bloc.SetMaintienFoc(static_cast<std::uint8_t>(*m.valeur));
+                std::string ms = TexteMaintienFoc(change.bloc.MaintienFoc(), change.bloc.PeriodeTimer());
+                ms.erase(0, ms.find_first_not_of(' '));
+                std::cerr << "configq7-cli: "
+                          << Lisible(Precise("MaintienFoc",
+                                             Imprime(Traduit("%u IT (%s ms) : la durée que sa case "
+                                                             "montrait, avec la nouvelle période"),
+                                                     *m.valeur, ms)))
+                          << '\n';
+            }
             if (ligneDonnee) {
                 std::vector<Candidat> liste;
                 if (Resultat r = Recherche(*change.FrequenceQuartz, *change.DureeTour,
@@ -484,28 +625,31 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                     return Resultat::Echec(Precise(
                         *fichier, Precise(*ligneDonnee, Imprime(Traduit("la liste a %zu lignes"),
                                                                 liste.size()))));
-                // As a double click in a window that has just opened the project: the period,
-                // and V1's count on both axes with the half step that its box then shows, the
-                // byte's bit 7.
-                // The focus pulse width keeps the milliseconds its box showed.
+                // As a double click in a window that has just opened the project.
                 const Candidat& c = liste[ligne - 1];
-                BlocParametres& b = change.bloc;
-                const std::uint32_t ancienne = b.PeriodeTimer();
-                b.SetPeriodeTimer(static_cast<std::uint32_t>(c.P));
-                b.SetMaintienFoc(MaintienApresPeriode(b.MaintienFoc(), ancienne, b.PeriodeTimer()));
-                b.SetVitessesAD(1,
-                                static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesAD(1) & DemiPas)));
-                b.SetVitessesDe(1,
-                                static_cast<std::uint8_t>(Bas8(c.l) | (b.VitessesDe(1) & DemiPas)));
+                const LigneAppliquee appliquee = AppliqueLigne(c.P, c.l, change.Complete({}));
+                if (!appliquee.verdictDe)
+                    return Resultat::Echec(Precise(
+                        "set", Precise(*ligneDonnee,
+                                       Precise("VitessesDe[1]",
+                                               appliquee.verdictDe.raison +
+                                                   Traduit(" (rien n'a changé sur le disque)")))));
+                if (const Verdict maintien = AppliqueLigne(change.bloc, appliquee); !maintien)
+                    return Resultat::Echec(Precise(
+                        "set", Precise(*ligneDonnee,
+                                       Precise("MaintienFoc",
+                                               maintien.raison +
+                                                   Traduit(" (rien n'a changé sur le disque)")))));
             }
             // The builder's targets, with the project's final settings and period.
             for (const Affectation& a : affectations) {
                 if (!a.facteur && !a.arcsec) continue;
                 const ResumeCiel ciel = CalculeResume(change.bloc, change.Complete({}));
-                OctetsProjet o = EncodeProjet(change.bloc, change.Complete({}));
+                OctetsProjet o = VersOctets(change.bloc, change.Complete({}));
+                const Axe axe = a.e->nom.find("De") != std::string::npos ? Axe::De : Axe::AD;
                 if (a.facteur) {
                     const auto choix =
-                        VitesseDepuisFacteur(*a.facteur, change.bloc.PeriodeTimer(), ciel);
+                        VitesseDepuisFacteur(*a.facteur, change.bloc.PeriodeTimer(), ciel, axe);
                     if (!choix)
                         return Resultat::Echec(Precise(
                             "set", Precise(a.texte, Traduit("aucun compte ne donne cette vitesse "
@@ -514,7 +658,7 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                     std::cerr << "configq7-cli: "
                               << Lisible(Precise(a.texte, TexteChoixVitesse(*choix))) << '\n';
                 } else {
-                    const auto jeu = JeuDepuisArcsec(*a.arcsec, ciel);
+                    const auto jeu = JeuDepuisArcsec(*a.arcsec, ciel, axe);
                     if (!jeu)
                         return Resultat::Echec(Precise(
                             "set", Precise(a.texte, Traduit("au-delà de 65535 µpas, ou la "
@@ -524,7 +668,7 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                               << Lisible(Precise(a.texte, Imprime(Traduit("%u µpas"), *jeu)))
                               << '\n';
                 }
-                DecodeProjet(o, change);
+                change = DepuisOctets(o);
             }
             // Only what the window can open and hold: each field that this change makes
             // something the window would refuse, fault on or rewrite is refused.
@@ -546,6 +690,12 @@ int CommandeSet(const std::vector<std::string>& arguments) {
         },
         std::cout, AttenteDite);
     return r ? Reussite(r) : Echec(r.raison);
+}
+
+// Foreign bytes after a project's 61 are ignored, and said on standard error.
+void DitSuiteIgnoree(const Source& s) {
+    if (s.projet && s.projet->suiteIgnoree)
+        std::cerr << "configq7-cli: " << Lisible(Precise(s.chemin, TexteSuiteIgnoree())) << '\n';
 }
 
 // One line: the other file of the pair, and whether it holds the same block.
@@ -588,6 +738,7 @@ std::string TexteConserves(const Source& s) {
 int CommandeShow(const std::string& fichier, bool json) {
     Source s;
     if (Resultat r = LitSource(fichier, s, AttenteDite); !r) return Echec(r.raison);
+    DitSuiteIgnoree(s);
     if (json) {
         std::cout << JsonSource(s).dump(2) << '\n';
         return 0;
@@ -602,7 +753,7 @@ int CommandeShow(const std::string& fichier, bool json) {
         return 0;
     }
     const ImageLue& i = *s.lectureImage;
-    for (const char* nom : {"FrequenceQuartz", "PasParTour", "DureeTour"})
+    for (const char* nom : {"FrequenceQuartz", "PasParTour", "DureeTour", "PasParTourDe", "DureeTourDe"})
         std::cout << Imprime("%-17s", nom) << Traduit("non enregistré dans une image") << '\n';
     std::cout << Imprime("%-17s", "PremiereLigne")
               << Traduit(i.premiereLigneFixe ? N_(":0400000078EF3FF066 (saut vers 0x7EF0)")
@@ -629,6 +780,8 @@ int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool 
         Echec(r.raison);
         return Erreur;
     }
+    DitSuiteIgnoree(a);
+    DitSuiteIgnoree(b);
     std::vector<Champ> champsA = ChampsBloc(a.bloc), champsB = ChampsBloc(b.bloc);
     if (a.projet && b.projet) {
         for (Champ& c : ChampsReglages(*a.projet))
@@ -667,48 +820,6 @@ int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool 
                          .dump(2)
                   << '\n';
     return nombre == 0 ? Pareils : Differents;
-}
-
-constexpr const char* OptionsMecanique[] = {"--teeth", "--motor-steps", "--microsteps",
-                                             "--transfer", "--day"};
-
-// The mechanics' entries from the options read.
-EntreesMecanique Mecanique(const Arguments& lus) {
-    EntreesMecanique e;
-    for (auto [nom, champ] :
-         {std::pair{"--teeth", &e.dents}, std::pair{"--motor-steps", &e.pasMoteur},
-          std::pair{"--microsteps", &e.microPas}, std::pair{"--transfer", &e.transfert},
-          std::pair{"--day", &e.jour}})
-        if (const auto v = lus.options.find(nom); v != lus.options.end()) *champ = v->second;
-    return e;
-}
-
-bool ParMecanique(const Arguments& lus) {
-    return std::any_of(std::begin(OptionsMecanique), std::end(OptionsMecanique),
-                       [&lus](const char* o) { return lus.options.count(o) != 0; });
-}
-
-// The option that gives each entry, for messages.
-const char* OptionDe(EntreeMecanique entree) {
-    switch (entree) {
-    case EntreeMecanique::Dents:
-        return "--teeth";
-    case EntreeMecanique::PasMoteur:
-        return "--motor-steps";
-    case EntreeMecanique::MicroPas:
-        return "--microsteps";
-    case EntreeMecanique::Transfert:
-        return "--transfer";
-    case EntreeMecanique::Jour:
-        break;
-    }
-    return "--day";
-}
-
-Resultat Mecanique(const EntreesMecanique& e, MecaniqueCalculee& m) {
-    m = CalculeMecanique(e);
-    if (m.ok) return Resultat::Succes();
-    return Resultat::Echec(m.entree ? Precise(OptionDe(*m.entree), m.raison) : m.raison);
 }
 
 int CommandeMechanics(const std::vector<std::string>& arguments, bool json) {

@@ -482,7 +482,8 @@ std::string RangeRestes(int dossier, const std::string& cheminDossier, const std
         if (LitDebut(dossier, nom, TailleImageMax, octets)) {
             ProjetLu projet;
             ImageLue image;
-            if (octets.size() == TailleProjet && octets[0] != ':' && DecodeProjet(octets, projet))
+            if ((octets.size() == TailleProjet || octets.size() == TailleProjetDe) &&
+                octets[0] != ':' && DecodeProjet(octets, projet) && !projet.suiteIgnoree)
                 r.projet = projet.bloc;
             else if (!LitImageHex(std::string_view(reinterpret_cast<const char*>(octets.data()),
                                                    octets.size()),

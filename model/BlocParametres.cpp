@@ -1,6 +1,8 @@
 // Default contents of the parameter block.
 #include "model/BlocParametres.h"
 
+#include "model/VirguleFlottante.h"
+
 namespace q7 {
 
 BlocParametres BlocParametres::ParDefaut() {
@@ -24,6 +26,10 @@ BlocParametres BlocParametres::ParDefaut() {
         b.SetPwm(i, pwm[i]);
     b.SetMarqueFin(MarqueFinAttendue);
     return b;
+}
+
+bool MecaniqueAxe::operator==(const MecaniqueAxe& o) const {
+    return PasParTour == o.PasParTour && BitsDeFloat(DureeTour) == BitsDeFloat(o.DureeTour);
 }
 
 } // namespace q7

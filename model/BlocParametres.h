@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace q7 {
 
@@ -79,14 +80,34 @@ struct BlocParametres {
     }
 };
 
-// The mechanical settings kept beside the block, with their start-up values.
+// One axis's gearing: the microsteps of one worm turn and that turn's period.
+struct MecaniqueAxe {
+    std::uint32_t PasParTour = 0;
+    float DureeTour = 0.0f;
+    // By bits: the worm period is kept as its 32-bit pattern, a NaN included.
+    bool operator==(const MecaniqueAxe& o) const;
+};
+
+enum class Axe { AD, De };
+
+// The mechanical settings kept beside the block, with their start-up values. RA's gearing
+// keeps its own names; Dec's is none while Dec is geared like RA, and then follows it.
 struct ReglagesMecaniques {
     std::uint32_t FrequenceQuartz = 0;
     std::uint32_t PasParTour = 0;
     float DureeTour = 0.0f;
+    std::optional<MecaniqueAxe> De = std::nullopt;
 
     static ReglagesMecaniques ParDefaut() { return {14745600u, 25600u, 598.36181640625f}; }
     bool operator==(const ReglagesMecaniques&) const = default;
+
+    MecaniqueAxe Mecanique(Axe axe) const {
+        return axe == Axe::De && De ? *De : MecaniqueAxe{PasParTour, DureeTour};
+    }
+    // Dec given values of its own; RA's values make it geared like RA again.
+    void DonneDe(const MecaniqueAxe& m) {
+        De = m == Mecanique(Axe::AD) ? std::nullopt : std::optional<MecaniqueAxe>(m);
+    }
 };
 
 } // namespace q7

@@ -210,41 +210,100 @@ Verdict VerdictMaintienPeriodeNulle(std::uint8_t compte) {
                    Imprime(Traduit("%d IT, converti avec l'ancienne période"), compte));
 }
 
-std::uint8_t MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
-                                  std::uint32_t nouvelleNs) {
-    if (nouvelleNs == 0) return compte;
-    const auto ms = LitReel(TexteMaintienFoc(compte, ancienneNs));
-    return ms ? MaintienDepuisMs(*ms, nouvelleNs) : compte;
+LectureEntier MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
+                                   std::uint32_t nouvelleNs) {
+    if (nouvelleNs == 0) return {compte, VerdictMaintienPeriodeNulle(compte)};
+    return LitMaintien(TexteMaintienFoc(compte, ancienneNs), nouvelleNs, compte);
 }
 
 } // namespace q7
 
 namespace q7 {
 
+std::optional<long double> PeriodeMicropasNs(const ReglagesMecaniques& reglages, Axe axe) {
+    const MecaniqueAxe m = reglages.Mecanique(axe);
+    const long double duree = m.DureeTour;
+    if (m.PasParTour == 0 || !std::isfinite(duree) || !(duree > 0)) return std::nullopt;
+    return duree * 1e9L / m.PasParTour;
+}
+
 ResumeCiel CalculeResume(const BlocParametres& b, const ReglagesMecaniques& r) {
     ResumeCiel c;
     // Plain doubles: a summary for reading, not a value stored anywhere.
     const double periodeS = static_cast<double>(b.PeriodeTimer()) * 1e-9;
-    const double duree = static_cast<double>(r.DureeTour);
-    if (r.PasParTour != 0 && std::isfinite(duree) && duree > 0)
-        c.arcsecParMicropas = 1296000.0 * duree / JourSideralSecondes / r.PasParTour;
+    for (const Axe a : {Axe::AD, Axe::De}) {
+        const MecaniqueAxe m = r.Mecanique(a);
+        const double duree = static_cast<double>(m.DureeTour);
+        if (m.PasParTour != 0 && std::isfinite(duree) && duree > 0)
+            c.arcsecParMicropas[a == Axe::De] = 1296000.0 * duree / JourSideralSecondes / m.PasParTour;
+    }
     constexpr double ArcsecSiderales = 1296000.0 / JourSideralSecondes;
-    auto axe = [&](std::uint8_t octet) -> std::optional<VitesseCiel> {
+    auto axe = [&](std::uint8_t octet, Axe a) -> std::optional<VitesseCiel> {
         const int compte = octet & 0x7F;
-        if (compte == 0 || periodeS <= 0 || !c.arcsecParMicropas) return std::nullopt;
+        const auto& micropas = c.Micropas(a);
+        if (compte == 0 || periodeS <= 0 || !micropas) return std::nullopt;
         const double micropasS = ((octet & DemiPas) ? 8.0 : 1.0) / (compte * periodeS);
-        const double arcsec = micropasS * *c.arcsecParMicropas;
+        const double arcsec = micropasS * *micropas;
         return VitesseCiel{arcsec / ArcsecSiderales, arcsec, arcsec / 3600.0};
     };
     for (int n = 1; n <= 7; ++n) {
-        c.AD[n] = axe(b.VitessesAD(n));
-        if (n != 3) c.De[n] = axe(b.VitessesDe(n));
+        c.AD[n] = axe(b.VitessesAD(n), Axe::AD);
+        if (n != 3) c.De[n] = axe(b.VitessesDe(n), Axe::De);
         const double ms = b.VitessesFoc(n) * periodeS * 1e3;
         c.Foc[n] = {ms, ms > 0 ? std::optional<double>(1000.0 / ms) : std::nullopt};
     }
     c.microPasPec = std::uint64_t{b.TranchesPec() + 1u} * b.PasParTranche();
     c.pecCouvreUnTour = c.microPasPec == r.PasParTour;
     return c;
+}
+
+namespace {
+
+const char* NomAxe(Axe axe) { return axe == Axe::De ? "De" : "AD"; }
+
+} // namespace
+
+CompteSuivi CompteSuiviAxe(const ReglagesMecaniques& reglages, Axe axe, std::uint32_t periodeNs) {
+    CompteSuivi c;
+    const auto t = PeriodeMicropasNs(reglages, axe);
+    if (!t || periodeNs == 0) {
+        c.verdict = {false, Imprime(Traduit("la mécanique %s ne donne pas de période de µpas : "
+                                            "aucun compte ne suit le sidéral"),
+                                    NomAxe(axe))};
+        return c;
+    }
+    const long double ideal = *t / periodeNs;
+    const long double plusProche = std::floor(ideal + 0.5L);
+    if (plusProche >= LimiteCompteAxe.limite) {
+        c.compte = LimiteCompteAxe.limite - 1;
+        c.verdict = {false, Imprime(Traduit("la mécanique %s demande %s IT par µpas à cette "
+                                            "période, au-delà de la limite <128 : la case garde "
+                                            "%d"),
+                                    NomAxe(axe), Imprime("%.0Lf", plusProche), c.compte)};
+        return c;
+    }
+    c.compte = static_cast<std::uint8_t>(std::max(plusProche, 1.0L));
+    const long double ecart = c.compte * static_cast<long double>(periodeNs) / *t - 1;
+    if (std::fabs(ecart) > EcartSuiviMax)
+        c.verdict = {false, Imprime(Traduit("%d IT par µpas suivent la mécanique %s à %+.3f%% du "
+                                            "sidéral, au-delà de 0.05%%"),
+                                    c.compte, NomAxe(axe), static_cast<double>(100 * ecart))};
+    return c;
+}
+
+Verdict VerdictSuivi(const BlocParametres& b, const ReglagesMecaniques& r, Axe axe) {
+    const std::uint8_t octet = axe == Axe::De ? b.VitessesDe(1) : b.VitessesAD(1);
+    const int compte = octet & 0x7F;
+    const auto t = PeriodeMicropasNs(r, axe);
+    // A count or a period of 0 has marks of its own.
+    if (!t || compte == 0 || b.PeriodeTimer() == 0) return {};
+    const long double micropas = compte * static_cast<long double>(b.PeriodeTimer()) /
+                                 ((octet & DemiPas) ? 8 : 1);
+    const long double ecart = micropas / *t - 1;
+    if (std::fabs(ecart) <= EcartSuiviMax) return {};
+    return {false, Imprime(Traduit("ne suit plus le sidéral avec la mécanique %s : écart "
+                                   "%+.3f%%, au-delà de 0.05%% ; appliquez une ligne de la liste"),
+                           NomAxe(axe), static_cast<double>(100 * ecart))};
 }
 
 std::string TexteVitesseCiel(const std::optional<VitesseCiel>& v) {
@@ -259,9 +318,11 @@ std::string TexteVitesseFocus(const VitesseFocus& v) {
                    *v.impulsionsS);
 }
 
-std::string TexteMicropas(const ResumeCiel& r) {
-    if (!r.arcsecParMicropas) return Traduit("inconnu (DureeTour ou PasParTour)");
-    return Imprime(Traduit("%.4f\" par µpas"), *r.arcsecParMicropas);
+std::string TexteMicropas(const ResumeCiel& r, Axe axe) {
+    if (!r.Micropas(axe))
+        return Traduit(axe == Axe::De ? N_("inconnu (DureeTourDe ou PasParTourDe)")
+                                      : N_("inconnu (DureeTour ou PasParTour)"));
+    return Imprime(Traduit("%.4f\" par µpas"), *r.Micropas(axe));
 }
 
 std::string TextePec(const ResumeCiel& r, std::uint32_t pasParTour) {
@@ -273,30 +334,75 @@ std::string TextePec(const ResumeCiel& r, std::uint32_t pasParTour) {
                    static_cast<unsigned long long>(r.microPasPec), pasParTour);
 }
 
-std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r) {
+namespace {
+
+// The window's caption of a speed row; hidden rows show none.
+const char* NomLigne(int n) {
+    static const char* const noms[8] = {"",          N_("Suivi (1X)"), N_("Autoguidage"),
+                                        N_("V3"),     N_("V4 (Find)"), N_("V5 (Slew/Backslash)"),
+                                        N_("V6"),     N_("Maximale")};
+    return Traduit(noms[n]);
+}
+bool LigneCachee(int n) { return n >= 3 && n <= 6; }
+
+} // namespace
+
+std::string TexteTranchePec(const BlocParametres& b, const ReglagesMecaniques& r) {
     const ResumeCiel c = CalculeResume(b, r);
+    const auto t = PeriodeMicropasNs(r, Axe::AD);
+    if (!t || !c.Micropas(Axe::AD)) return Traduit("inconnue (DureeTour ou PasParTour)");
+    return Imprime(Traduit("%u µpas : %.2f s de suivi, %.1f\""), b.PasParTranche(),
+                   static_cast<double>(b.PasParTranche() * *t * 1e-9L),
+                   b.PasParTranche() * *c.Micropas(Axe::AD));
+}
+
+std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r, NomsResume noms) {
+    const ResumeCiel c = CalculeResume(b, r);
+    const bool show = noms == NomsResume::Show;
+    auto ligne = [show](const std::string& nom, const std::string& valeur) {
+        return show ? Imprime("%-17s", nom) + valeur + '\n'
+                    : Imprime(Traduit("%s : %s"), nom, valeur) + '\n';
+    };
+    // The window's words name the row already.
+    auto Cachee = [show](int n) {
+        return show ? Imprime(Traduit(" (%s, ligne cachée dans la fenêtre)"), NomLigne(n))
+                    : std::string(Traduit(" (ligne cachée)"));
+    };
     std::string t;
-    for (const char* axe : {"AD", "De"})
+    for (const Axe axe : {Axe::AD, Axe::De})
         for (int n = 1; n <= 7; ++n) {
-            if (axe[0] == 'D' && n == 3) continue; // the acceleration time
-            t += Imprime("%-17s", Imprime("Ciel%s[%d]", axe, n)) +
-                 TexteVitesseCiel(axe[0] == 'A' ? c.AD[n] : c.De[n]) + '\n';
+            if (axe == Axe::De && n == 3) continue; // the acceleration time
+            std::string valeur = TexteVitesseCiel(axe == Axe::AD ? c.AD[n] : c.De[n]);
+            if (LigneCachee(n)) valeur += Cachee(n);
+            // The X displays are multiples of V1: said when V1 itself is off.
+            if (n == 1)
+                if (const Verdict v = VerdictSuivi(b, r, axe); !v) valeur += Traduit(" ; ") + v.raison;
+            t += ligne(show ? Imprime("Ciel%s[%d]", NomAxe(axe), n)
+                            : Imprime(Traduit("%s, %s"), NomLigne(n), NomAxe(axe)),
+                       valeur);
         }
-    for (int n = 1; n <= 7; ++n)
-        t += Imprime("%-17s", Imprime("CielFoc[%d]", n)) + TexteVitesseFocus(c.Foc[n]) + '\n';
-    t += Imprime("%-17s", "Micropas") + TexteMicropas(c) + '\n';
-    t += Imprime("%-17s", "Pec") + TextePec(c, r.PasParTour) + '\n';
+    for (int n = 1; n <= 7; ++n) {
+        std::string valeur = TexteVitesseFocus(c.Foc[n]);
+        if (n >= 2 && n <= 6) valeur += Cachee(n);
+        t += ligne(show ? Imprime("CielFoc[%d]", n) : Imprime(Traduit("%s, Foc"), NomLigne(n)),
+                   valeur);
+    }
+    t += ligne(show ? "Micropas" : Traduit("Taille d'un µpas, AD"), TexteMicropas(c, Axe::AD));
+    t += ligne(show ? "MicropasDe" : Traduit("Taille d'un µpas, De"), TexteMicropas(c, Axe::De));
+    t += ligne(show ? "Pec" : Traduit("Découpage PEC"), TextePec(c, r.PasParTour));
+    t += ligne(show ? "TranchePec" : Traduit("Une tranche PEC"), TexteTranchePec(b, r));
     return t;
 }
 
 std::optional<ChoixVitesse> VitesseDepuisFacteur(double facteur, std::uint32_t periodeNs,
-                                                 const ResumeCiel& resume) {
+                                                 const ResumeCiel& resume, Axe axe) {
     constexpr double ArcsecSiderales = 1296000.0 / JourSideralSecondes;
     const double periodeS = periodeNs * 1e-9;
-    if (!(facteur > 0) || !std::isfinite(facteur) || periodeS <= 0 || !resume.arcsecParMicropas)
+    const auto& micropas = resume.Micropas(axe);
+    if (!(facteur > 0) || !std::isfinite(facteur) || periodeS <= 0 || !micropas)
         return std::nullopt;
     auto donne = [&](int compte, double k) {
-        return k * *resume.arcsecParMicropas / (compte * periodeS) / ArcsecSiderales;
+        return k * *micropas / (compte * periodeS) / ArcsecSiderales;
     };
     std::optional<ChoixVitesse> meilleur;
     for (const double k : {1.0, 8.0}) {
@@ -314,9 +420,10 @@ std::optional<ChoixVitesse> VitesseDepuisFacteur(double facteur, std::uint32_t p
     return meilleur;
 }
 
-std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& resume) {
-    if (!resume.arcsecParMicropas || !(arcsec >= 0) || !std::isfinite(arcsec)) return std::nullopt;
-    const double micropas = std::round(arcsec / *resume.arcsecParMicropas);
+std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& resume, Axe axe) {
+    const auto& taille = resume.Micropas(axe);
+    if (!taille || !(arcsec >= 0) || !std::isfinite(arcsec)) return std::nullopt;
+    const double micropas = std::round(arcsec / *taille);
     if (micropas > 65535) return std::nullopt;
     return static_cast<std::uint16_t>(micropas);
 }

@@ -83,10 +83,11 @@ LectureReel LitReelChamp(std::string_view texte);
 Verdict VerdictMaintienPeriodeNulle(std::uint8_t compte);
 
 // The focus pulse width after a change of the timer period: the count that keeps the
-// milliseconds its box showed with the former period. The count is unchanged when the new
-// period is 0 (nothing can be converted) or the text reads no number.
-std::uint8_t MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
-                                  std::uint32_t nouvelleNs);
+// milliseconds its box showed with the former period, and its verdict (beyond 255 periods
+// the low 8 bits stay). The count is unchanged when the new period is 0 (nothing can be
+// converted, and that is its verdict).
+LectureEntier MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
+                                   std::uint32_t nouvelleNs);
 
 } // namespace q7
 
@@ -110,23 +111,57 @@ struct VitesseFocus {
     std::optional<double> impulsionsS;
 };
 struct ResumeCiel {
-    std::optional<double> arcsecParMicropas; // none when a setting makes it meaningless
+    // Each axis's microstep, from its own gearing, by Axe; none when a setting makes it
+    // meaningless.
+    std::optional<double> arcsecParMicropas[2];
     std::optional<VitesseCiel> AD[8], De[8]; // entries 1 to 7; De[3] is no speed
     VitesseFocus Foc[8];
     // PEC: (TranchesPec + 1) x PasParTranche against PasParTour.
     std::uint64_t microPasPec = 0;
     bool pecCouvreUnTour = false;
+
+    const std::optional<double>& Micropas(Axe axe) const {
+        return arcsecParMicropas[axe == Axe::De ? 1 : 0];
+    }
 };
 ResumeCiel CalculeResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
 
 // The texts of the summary, in the user's language: one speed ("0.50 x sidéral, 7.52"/s,
-// 0.00209 °/s"), one focus speed, the PEC check.
+// 0.0021 °/s"), one focus speed, the PEC check.
 std::string TexteVitesseCiel(const std::optional<VitesseCiel>& v);
 std::string TexteVitesseFocus(const VitesseFocus& v);
-std::string TexteMicropas(const ResumeCiel& r);
+std::string TexteMicropas(const ResumeCiel& r, Axe axe);
 std::string TextePec(const ResumeCiel& r, std::uint32_t pasParTour);
-// The whole summary, one line a value named as show names it ("CielAD[2]", "Micropas", "Pec").
-std::string TexteResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
+// The whole summary, one line a value: named as show names it ("CielAD[2]", "Micropas",
+// "Pec"), or in the window's words ("Autoguidage, AD"). Hidden rows say their role and that
+// they are hidden; a V1 that does not track the sidereal rate says so.
+enum class NomsResume { Show, Fenetre };
+std::string TexteResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages,
+                        NomsResume noms = NomsResume::Show);
+// A PEC slice at the tracking rate: its duration in seconds and its angle in arc-seconds.
+std::string TexteTranchePec(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
+
+// ---- Tracking: V1 of an axis against the microstep period of its own gearing ----
+
+// The search's bound: V1 x PeriodeTimer within 0.05 % of the microstep period.
+inline constexpr double EcartSuiviMax = 0.0005;
+
+// The microstep period of an axis in ns, in extended precision; none when its gearing
+// gives none (no microsteps, a worm period that is not a positive finite number).
+std::optional<long double> PeriodeMicropasNs(const ReglagesMecaniques& reglages, Axe axe);
+
+// The count of V1 for a timer period: the nearest whole number of periods to the axis's
+// microstep period, and whether it is held: below 128 and within 0.05 % of it, else why
+// not, with the limit.
+struct CompteSuivi {
+    std::uint8_t compte = 0; // low 8 bits of the nearest count (0 when none)
+    Verdict verdict;
+};
+CompteSuivi CompteSuiviAxe(const ReglagesMecaniques& reglages, Axe axe, std::uint32_t periodeNs);
+
+// Whether V1's stored byte still tracks the sidereal rate with these mechanics and period:
+// held within 0.05 %, else the reason, with the error and the limit.
+Verdict VerdictSuivi(const BlocParametres& bloc, const ReglagesMecaniques& reglages, Axe axe);
 
 } // namespace q7
 
@@ -145,13 +180,13 @@ struct ChoixVitesse {
     double erreur; // obtained / wanted - 1
 };
 std::optional<ChoixVitesse> VitesseDepuisFacteur(double facteur, std::uint32_t periodeNs,
-                                                 const ResumeCiel& resume);
+                                                 const ResumeCiel& resume, Axe axe);
 
 // The backlash take-up in microsteps nearest an angle in arc-seconds: none beyond 65535 or
 // when a microstep's size is unknown.
-std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& resume);
+std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& resume, Axe axe);
 
-// The choice said in one line: "compte 16 avec le demi-pas : 0.50 x sidéral (écart +0.3 %)".
+// The choice said in one line: "compte 16 avec le demi-pas : 0.50 x sidéral (écart +0.30 %)".
 std::string TexteChoixVitesse(const ChoixVitesse& c);
 
 } // namespace q7

@@ -45,7 +45,8 @@ constexpr Fiche Table[] = {
     {"VitessesDe[1]", N_("Suivi (1X), De"),
      N_("La vitesse de suivi de la déclinaison, l'unité de ses facteurs. Identique à celle "
         "d'AD si les deux axes ont le même rapport : appliquer une ligne de la liste des "
-        "périodes écrit le même compte dans les deux. Par défaut 33.")},
+        "périodes écrit le même compte dans les deux ; avec une mécanique De propre, le compte "
+        "le plus proche de la période d'un µpas De. Par défaut 33.")},
     {"VitessesDe[2]", N_("Autoguidage, De"),
      N_("La vitesse d'autoguidage de la déclinaison : choisissez le compte qui donne environ "
         "0.5X. Le menu contextuel de la case, « Calculer depuis un facteur… », ou "
@@ -160,16 +161,35 @@ constexpr Fiche Table[] = {
         "float le plus proche. Enregistrée dans le projet, pas dans le bloc. DureeTourBits "
         "donne ses 32 bits en hexadécimal, pour la garder exacte. Par défaut 598.361816 s "
         "(0x44159728).")},
+    {"PasParTourDe", N_("Mécanique De, µpas par tour"),
+     N_("Le nombre de µpas d'un tour de la vis sans fin de déclinaison (32 bits), comme "
+        "PasParTour pour l'ascension droite. Tant que la déclinaison a le même rapport qu'AD, "
+        "il vaut PasParTour et le suit ; lui donner une autre valeur donne à la déclinaison sa "
+        "mécanique propre, lui redonner celle d'AD la rend comme AD. Il sert à tous les "
+        "chiffres de De : le compte de suivi qu'écrit une ligne de la liste, les vitesses de De "
+        "dans les unités du ciel, le jeu De en secondes d'arc. Enregistré dans le projet, après "
+        "ses 61 octets, seulement quand il diffère d'AD ; pas dans le bloc.")},
+    {"DureeTourDe DureeTourDeBits", N_("Mécanique De, durée d'un tour (s)"),
+     // xgettext:no-c-format
+     N_("La période d'un tour de la vis sans fin de déclinaison au rythme de suivi, en "
+        "secondes (un float de 32 bits), comme DureeTour pour l'ascension droite, et comme "
+        "PasParTourDe : celle d'AD tant que la déclinaison a le même rapport. Appliquer une "
+        "ligne donne au suivi de De le compte le plus proche de sa période de µpas, marqué "
+        "quand il ne peut être sous 128 ou suivre le sidéral à 0,05 % près. DureeTourDeBits "
+        "donne ses 32 bits en hexadécimal.")},
 
     {"CielAD CielDe CielAD[1] CielAD[2] CielAD[3] CielAD[4] CielAD[5] CielAD[6] CielAD[7] "
      "CielDe[1] CielDe[2] CielDe[4] CielDe[5] CielDe[6] CielDe[7]",
      N_("Vitesse dans les unités du ciel"),
+     // xgettext:no-c-format
      N_("Une vitesse d'AD ou de De telle que le contrôleur la fait : en fois la vitesse "
         "sidérale, en secondes d'arc par seconde et en degrés par seconde, calculée de son "
-        "compte, de son demi-pas, de la période IT, de PasParTour et de DureeTour (un tour de "
-        "vis dure DureeTour secondes d'un jour sidéral de 86164.0905 s ; une impulsion en "
-        "demi-pas compte 8 µpas, comme pour les facteurs). Dans la fenêtre, dans l'infobulle "
-        "des facteurs et dans le résumé (Ctrl+R).")},
+        "compte, de son demi-pas, de la période IT, et de la mécanique de son axe (PasParTour "
+        "et DureeTour, ou PasParTourDe et DureeTourDe ; un tour de vis dure DureeTour secondes "
+        "d'un jour sidéral de 86164.0905 s ; une impulsion en demi-pas compte 8 µpas, comme "
+        "pour les facteurs). Dans la fenêtre, dans l'infobulle des facteurs et dans le résumé "
+        "(Ctrl+R). Quand V1 ne suit pas le sidéral à 0,05 % près, le résumé le dit sur sa "
+        "ligne.")},
     {"CielFoc CielFoc[1] CielFoc[2] CielFoc[3] CielFoc[4] CielFoc[5] CielFoc[6] CielFoc[7]",
      N_("Vitesse du focus en ms et impulsions par seconde"),
      N_("Une vitesse du moteur de focus : la période entre deux impulsions (compte x période "
@@ -178,9 +198,16 @@ constexpr Fiche Table[] = {
      N_("L'angle d'un µpas sur l'axe, en secondes d'arc : un tour de vis fait tourner l'axe de "
         "DureeTour / 86164.0905 tour, partagé en PasParTour µpas. Il convertit le rattrapage de "
         "jeu des secondes d'arc en µpas.")},
+    {"MicropasDe", N_("Taille d'un µpas De sur le ciel"),
+     N_("La même chose pour la déclinaison, de DureeTourDe et PasParTourDe : celle d'AD tant "
+        "que la déclinaison a le même rapport.")},
     {"Pec", N_("Vérification du découpage PEC"),
      N_("(TranchesPec + 1) x PasParTranche comparé à PasParTour : le résumé dit quand les "
         "tranches ne font pas exactement un tour de vis sans fin.")},
+    {"TranchePec", N_("Une tranche PEC"),
+     N_("Ce que couvre une tranche de PEC au rythme de suivi d'AD : PasParTranche µpas, leur "
+        "durée en secondes (PasParTranche x DureeTour / PasParTour) et leur angle en secondes "
+        "d'arc sur le ciel (PasParTranche x Micropas).")},
     {"PremiereLigne", N_("Première ligne d'une image"),
      N_("La ligne fixe :0400000078EF3FF066 que configQ7 écrit en tête de chaque image, quel que "
         "soit le bloc : les quatre octets 78 EF 3F F0 à l'adresse 0, une instruction qui saute à "
@@ -228,7 +255,8 @@ constexpr Fiche Table[] = {
      N_("255 périodes IT en millisecondes : la plus longue durée qu'un compte d'un octet puisse "
         "dire, pour le focus. La case est écrite quand une ligne est appliquée.")},
     {"Ouvrir", N_("Ouvrir"),
-     N_("Lit un projet .tm2 (61 octets : le bloc et les trois réglages) et le montre. La fenêtre "
+     N_("Lit un projet .tm2 (61 octets : le bloc et les trois réglages, puis la mécanique De "
+        "quand elle diffère de celle d'AD) et le montre. La fenêtre "
         "écrit elle-même les marques du bloc et ses entrées 0, et dit quand l'image à côté n'a "
         "pas le même bloc.")},
     {"Sauvegarder", N_("Sauvegarder"),

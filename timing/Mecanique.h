@@ -45,6 +45,12 @@ struct MecaniqueCalculee {
 };
 MecaniqueCalculee CalculeMecanique(const EntreesMecanique& entrees);
 
+// Both axes' gearing: Dec's none while it is geared like RA.
+struct MecaniquesCalculees {
+    MecaniqueCalculee AD;
+    std::optional<MecaniqueCalculee> De;
+};
+
 // The French name of an entry, as the dialog's labels give it.
 const char* NomEntree(EntreeMecanique entree);
 

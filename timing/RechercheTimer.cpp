@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/Conversions.h"
 #include "model/Nombres.h"
 #include "model/VirguleFlottante.h"
 
@@ -193,6 +194,29 @@ std::string TexteVmax(std::int32_t l) { return Imprime("%d", Huit(l)); }
 
 std::string TextePeriodeMax(std::uint32_t periodeNs) {
     return Imprime("%6.2f", VersDouble(Multiplie(periodeNs, static_cast<Etendu>(0.000255))));
+}
+
+LigneAppliquee AppliqueLigne(std::int32_t P, std::int32_t l, const ReglagesMecaniques& reglages) {
+    LigneAppliquee a;
+    a.P = static_cast<std::uint32_t>(P);
+    a.v1AD = a.v1De = Bas8(l);
+    if (reglages.De) {
+        const CompteSuivi de = CompteSuiviAxe(reglages, Axe::De, a.P);
+        a.v1De = de.compte;
+        a.verdictDe = de.verdict;
+    }
+    return a;
+}
+
+Verdict AppliqueLigne(BlocParametres& b, const LigneAppliquee& ligne) {
+    const std::uint32_t ancienne = b.PeriodeTimer();
+    b.SetPeriodeTimer(ligne.P);
+    // The pulse width's box keeps its text, read again with the new period.
+    const LectureEntier maintien = MaintienApresPeriode(b.MaintienFoc(), ancienne, ligne.P);
+    if (maintien.valeur) b.SetMaintienFoc(static_cast<std::uint8_t>(*maintien.valeur));
+    b.SetVitessesAD(1, static_cast<std::uint8_t>(ligne.v1AD | (b.VitessesAD(1) & DemiPas)));
+    b.SetVitessesDe(1, static_cast<std::uint8_t>(ligne.v1De | (b.VitessesDe(1) & DemiPas)));
+    return maintien.verdict;
 }
 
 } // namespace q7

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/BlocParametres.h"
+#include "model/Formulaire.h"
+
 namespace q7 {
 
 // Values computed before the list is touched; a fault here leaves the list alone.
@@ -60,6 +63,20 @@ struct LigneChoisie {
     std::int32_t l = 0;
 };
 std::optional<LigneChoisie> AnalyseLigne(std::string_view ligne);
+
+// What applying a line sets, for the window's double click and the companion alike: the
+// period, RA's V1 the line's count, and Dec's V1 the line's count too while Dec is geared
+// like RA, else the count nearest Dec's own microstep period, with its verdict.
+struct LigneAppliquee {
+    std::uint32_t P = 0;
+    std::uint8_t v1AD = 0, v1De = 0;
+    Verdict verdictDe;
+};
+LigneAppliquee AppliqueLigne(std::int32_t P, std::int32_t l, const ReglagesMecaniques& reglages);
+// Into the bytes, as the window's boxes then hold them: the period, the focus pulse width
+// that keeps its milliseconds, V1 of both axes with their half steps. Returns the pulse
+// width's verdict: a count beyond 255 keeps its low 8 bits.
+Verdict AppliqueLigne(BlocParametres& bloc, const LigneAppliquee& ligne);
 
 std::string TexteErreur(float E);
 std::string TexteVmax(std::int32_t l);

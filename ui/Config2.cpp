@@ -72,6 +72,8 @@ std::string NomFiche(const QWidget* controle) {
         {QStringLiteral("EditFrequenceQuartz"), QStringLiteral("FrequenceQuartz")},
         {QStringLiteral("EditDureeTour"), QStringLiteral("DureeTour")},
         {QStringLiteral("EditPasParTour"), QStringLiteral("PasParTour")},
+        {QStringLiteral("EditDureeTourDe"), QStringLiteral("DureeTourDe")},
+        {QStringLiteral("EditPasParTourDe"), QStringLiteral("PasParTourDe")},
         {QStringLiteral("EditTranchePec"), QStringLiteral("TranchesPec")},
         {QStringLiteral("EditPasParTranche"), QStringLiteral("PasParTranche")},
         {QStringLiteral("EditPeriodeTimer"), QStringLiteral("PeriodeTimer")},
@@ -169,7 +171,7 @@ Plateforme Plateforme::Bureau() {
     p.sauver = [](QWidget* parent, const QString& propose, const QString& filtre) {
         return ChoisitFichier(parent, propose, filtre, QFileDialog::AcceptSave);
     };
-    p.mecanique = [](QWidget* parent) -> std::optional<MecaniqueCalculee> {
+    p.mecanique = [](QWidget* parent) -> std::optional<MecaniquesCalculees> {
         DialogueMecanique dialogue(parent);
         dialogue.exec();
         return dialogue.Resultat();
@@ -291,6 +293,8 @@ void TForm1::TrouveControles(const QHash<QString, QWidget*>& controles) {
     EditFrequenceQuartz_ = edit(QStringLiteral("EditFrequenceQuartz"));
     EditDureeTour_ = edit(QStringLiteral("EditDureeTour"));
     EditPasParTour_ = edit(QStringLiteral("EditPasParTour"));
+    EditDureeTourDe_ = edit(QStringLiteral("EditDureeTourDe"));
+    EditPasParTourDe_ = edit(QStringLiteral("EditPasParTourDe"));
     EditPerPas_ = edit(QStringLiteral("EditPerPas"));
     EditPeriodeTimer_ = edit(QStringLiteral("EditPeriodeTimer"));
     EditErreur_ = edit(QStringLiteral("EditErreur"));
@@ -405,6 +409,8 @@ void TForm1::LieEvenements() {
     lie(EditFrequenceQuartz_, &F::EditFrequenceQuartzChange);
     lie(EditDureeTour_, &F::EditDureeTourChange);
     lie(EditPasParTour_, &F::EditPasParTourChange);
+    lie(EditDureeTourDe_, &F::EditDureeTourDeChange);
+    lie(EditPasParTourDe_, &F::EditPasParTourDeChange);
     lie(EditPeriodeTimer_, &F::EditPeriodeTimerChange);
     connect(EditPeriodeTimer_, &QLineEdit::textEdited, this, [this] { periodeTapee_ = true; });
     // What the list's columns mean, for whoever reads its lines.
@@ -588,6 +594,7 @@ void TForm1::FormOnActivate(QObject*) {
     FrequenceQuartz = defaut.FrequenceQuartz;
     PasParTour = defaut.PasParTour;
     DureeTour = defaut.DureeTour;
+    MecaniqueDe = defaut.De;
     AfficheParametres();
     ParamCourant = ParamAffiche;
     Image1_->setPixmap(logoTransparent_);
@@ -598,11 +605,27 @@ void TForm1::AfficheParametres() {
     const AjustementsDifferes ajustements;
     const BlocParametres& a = ParamAffiche;
     auto& c = couplage_;
+    // The values are the project's own: nothing of them is stale.
+    rafraichit_ = true;
+    suiviAVerifier_ = {};
+    verdictLigneDe_ = {};
+    struct Fin {
+        bool& drapeau;
+        ~Fin() { drapeau = false; }
+    } fin{rafraichit_};
+    const std::optional<MecaniqueAxe> de = MecaniqueDe;
     // "%ld" prints the unsigned 32-bit values as signed ones.
     c.notifie(EditFrequenceQuartz_,
               Texte(Imprime("%ld", static_cast<std::int32_t>(FrequenceQuartz))));
     c.notifie(EditDureeTour_, Texte(Imprime("%f", static_cast<double>(DureeTour))));
     c.notifie(EditPasParTour_, Texte(Imprime("%ld", static_cast<std::int32_t>(PasParTour))));
+    // Dec's own gearing, its worm period in a text that reads back to the same float; geared
+    // like RA, RA's boxes gave it their texts.
+    if (de) {
+        MecaniqueDe = de;
+        c.notifie(EditDureeTourDe_, Texte(TexteDureeTour(de->DureeTour)));
+        c.notifie(EditPasParTourDe_, Texte(Imprime("%u", de->PasParTour)));
+    }
     c.notifie(EditPeriodeTimer_,
               Texte(Imprime("%ld", static_cast<std::int32_t>(a.PeriodeTimer()))));
     c.notifie(EditJeuAD_, Texte(Imprime("%d", a.JeuAD())));
@@ -647,6 +670,8 @@ void TForm1::EditDureeTourChange(QObject*) {
     Marque(EditDureeTour_, l.verdict);
     PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
     ModifPerPasChange();
+    SuitAD();
+    SuitMecanique(AD);
 }
 
 void TForm1::EditPasParTourChange(QObject*) {
@@ -655,6 +680,47 @@ void TForm1::EditPasParTourChange(QObject*) {
     Marque(EditPasParTour_, l.verdict);
     PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
     ModifPerPasChange();
+    SuitAD();
+    SuitMecanique(AD);
+}
+
+void TForm1::SuitAD() {
+    if (MecaniqueDe) return;
+    couplage_.compare(EditDureeTourDe_, EditDureeTour_->text());
+    couplage_.compare(EditPasParTourDe_, EditPasParTour_->text());
+}
+
+void TForm1::EditDureeTourDeChange(QObject*) { MecaniqueDeChange(); }
+void TForm1::EditPasParTourDeChange(QObject*) { MecaniqueDeChange(); }
+
+// Dec's two boxes read together: the same texts or values as RA's make Dec geared like RA
+// again (a worm period that "%f" does not give back exactly stays RA's through its text).
+void TForm1::MecaniqueDeChange() {
+    const MecaniqueAxe avant = Reglages().Mecanique(q7::Axe::De);
+    MecaniqueAxe m = avant;
+    const auto duree = LitReelChamp(Entier(EditDureeTourDe_));
+    if (duree.valeur) m.DureeTour = *duree.valeur;
+    Marque(EditDureeTourDe_, duree.verdict);
+    const auto pas = LitEntierChamp(Entier(EditPasParTourDe_), LimiteLong, m.PasParTour);
+    if (pas.valeur) m.PasParTour = *pas.valeur;
+    Marque(EditPasParTourDe_, pas.verdict);
+    const bool commeAD = (EditDureeTourDe_->text() == EditDureeTour_->text() &&
+                          EditPasParTourDe_->text() == EditPasParTour_->text()) ||
+                         m == MecaniqueAxe{PasParTour, DureeTour};
+    if (commeAD)
+        MecaniqueDe.reset();
+    else
+        MecaniqueDe = m;
+    if (Reglages().Mecanique(q7::Axe::De) != avant) SuitMecanique(De);
+}
+
+void TForm1::SuitMecanique(Axe axe) {
+    if (rafraichit_) return;
+    suiviAVerifier_[axe] = true;
+    if (axe == De) verdictLigneDe_ = {};
+    // Dec geared like RA has just followed it.
+    if (axe == AD && !MecaniqueDe) SuitMecanique(De);
+    MarqueV1(axe);
 }
 
 void TForm1::EditPeriodeTimerChange(QObject*) {
@@ -665,8 +731,21 @@ void TForm1::EditPeriodeTimerChange(QObject*) {
     if (ParamCourant.PeriodeTimer() != ancienne) SuitPeriode();
 }
 
+Verdict TForm1::VerdictV1(Axe axe) const {
+    if (axe == De && !verdictLigneDe_) return verdictLigneDe_;
+    if (!suiviAVerifier_[axe]) return {};
+    return VerdictSuivi(ParamCourant, Reglages(), Modele(axe));
+}
+
+void TForm1::MarqueV1(Axe axe) {
+    const LectureVitesseAxe l = LitVitesse(axe, 1);
+    Marque(EditV_[axe][1], l.verdict ? VerdictV1(axe) : l.verdict);
+}
+
 void TForm1::SuitPeriode() {
     const std::uint32_t periode = ParamCourant.PeriodeTimer();
+    MarqueV1(AD);
+    MarqueV1(De);
     for (int n = 1; n <= 7; ++n)
         Affiche(EditMsFoc_[n], Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), periode)));
     if (periode == 0)
@@ -680,8 +759,14 @@ void TForm1::CalculeMecaniqueClick(QObject*) {
                              ? Modal([this] { return plateforme_.mecanique(this); })
                              : std::nullopt;
     if (!valeurs) return;
-    couplage_.notifie(EditDureeTour_, Texte(TexteDureeTour(valeurs->DureeTour)));
-    couplage_.notifie(EditPasParTour_, Texte(Imprime("%u", valeurs->PasParTour)));
+    // Geared like RA, Dec's boxes follow RA's; its own values are judged against RA's new ones.
+    if (!valeurs->De) MecaniqueDe.reset();
+    couplage_.notifie(EditDureeTour_, Texte(TexteDureeTour(valeurs->AD.DureeTour)));
+    couplage_.notifie(EditPasParTour_, Texte(Imprime("%u", valeurs->AD.PasParTour)));
+    if (valeurs->De) {
+        couplage_.notifie(EditDureeTourDe_, Texte(TexteDureeTour(valeurs->De->DureeTour)));
+        couplage_.notifie(EditPasParTourDe_, Texte(Imprime("%u", valeurs->De->PasParTour)));
+    }
 }
 
 void TForm1::Affiche(QLineEdit* affichage, const QString& texte) {
@@ -722,9 +807,11 @@ QList<QLineEdit*> TForm1::ChampsMarques() const {
     return marques;
 }
 
-std::array<std::uint8_t, 61> TForm1::Etat() const {
-    return EncodeProjet(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour});
+ReglagesMecaniques TForm1::Reglages() const {
+    return {FrequenceQuartz, PasParTour, DureeTour, MecaniqueDe};
 }
+
+std::vector<std::uint8_t> TForm1::Etat() const { return EncodeProjet(ParamCourant, Reglages()); }
 
 void TForm1::PrendReference(const QString& chemin) {
     MetAJourResume();
@@ -741,7 +828,7 @@ void TForm1::PrendReference(const QString& chemin) {
 }
 
 void TForm1::MetAJourResume() {
-    const ResumeCiel c = CalculeResume(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour});
+    const ResumeCiel c = CalculeResume(ParamCourant, Reglages());
     const auto decrit = &DecritValeur;
     for (int n = 1; n <= 7; ++n) {
         decrit(EditX_[AD][n], Texte(TexteVitesseCiel(c.AD[n])));
@@ -762,7 +849,7 @@ void TForm1::ResumeClick(QObject*) {
     QFont fixe(QStringLiteral("Courier"));
     fixe.setStyleHint(QFont::TypeWriter);
     texte->setFont(fixe);
-    texte->setPlainText(Texte(TexteResume(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour})));
+    texte->setPlainText(Texte(TexteResume(ParamCourant, Reglages(), NomsResume::Fenetre)));
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, &dialogue);
     connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
     auto* disposition = new QVBoxLayout(&dialogue);
@@ -778,7 +865,8 @@ void TForm1::ResumeClick(QObject*) {
 void TForm1::MenuContextuel(QWidget* controle, const QPoint& position, bool clavier) {
     auto* edit = qobject_cast<QLineEdit*>(controle);
     const std::unique_ptr<QMenu> menu(edit ? edit->createStandardContextMenu() : new QMenu);
-    const bool mecanique = edit == EditDureeTour_ || edit == EditPasParTour_;
+    const bool mecanique = edit == EditDureeTour_ || edit == EditPasParTour_ ||
+                           edit == EditDureeTourDe_ || edit == EditPasParTourDe_;
     const bool jeu = edit && (edit == EditJeuAD_ || edit == EditJeuDe_);
     auto dans = [edit](const auto& boites) {
         return edit && std::find(boites.begin(), boites.end(), edit) != boites.end();
@@ -854,9 +942,11 @@ void TForm1::FacteurClick(QLineEdit* edit) {
                         : De;
     const int n = static_cast<int>(std::find(EditV_[axe].begin(), EditV_[axe].end(), edit) -
                                    EditV_[axe].begin());
-    const ResumeCiel ciel = CalculeResume(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour});
+    const ResumeCiel ciel = CalculeResume(ParamCourant, Reglages());
     const std::uint32_t periode = ParamCourant.PeriodeTimer();
-    auto choisit = [&ciel, periode](double f) { return VitesseDepuisFacteur(f, periode, ciel); };
+    auto choisit = [&ciel, periode, axe](double f) {
+        return VitesseDepuisFacteur(f, periode, ciel, Modele(axe));
+    };
     const auto valeur = plateforme_.cible ? Modal([&] {
         return plateforme_.cible(
             this, tr("Calculer depuis un facteur"),
@@ -875,19 +965,21 @@ void TForm1::FacteurClick(QLineEdit* edit) {
 }
 
 void TForm1::ArcsecClick(QLineEdit* edit) {
-    const ResumeCiel ciel = CalculeResume(ParamCourant, {FrequenceQuartz, PasParTour, DureeTour});
+    const ResumeCiel ciel = CalculeResume(ParamCourant, Reglages());
+    const q7::Axe axe = edit == EditJeuDe_ ? q7::Axe::De : q7::Axe::AD;
     const auto valeur = plateforme_.cible ? Modal([&] {
         return plateforme_.cible(this, tr("Calculer depuis des secondes d'arc"),
                                  tr("Jeu en secondes d'arc :"),
                                  [&](double a) -> std::optional<QString> {
-                                     const auto j = JeuDepuisArcsec(a, ciel);
+                                     const auto j = JeuDepuisArcsec(a, ciel, axe);
                                      if (!j) return std::nullopt;
                                      return tr("%1 µpas").arg(*j);
                                  });
     })
                                           : std::nullopt;
     if (!valeur) return;
-    if (const auto j = JeuDepuisArcsec(*valeur, ciel)) couplage_.notifie(edit, QString::number(*j));
+    if (const auto j = JeuDepuisArcsec(*valeur, ciel, axe))
+        couplage_.notifie(edit, QString::number(*j));
 }
 
 void TForm1::SuitModification() {
@@ -977,10 +1069,14 @@ void TForm1::ListBoxValeurTimerDblClick(QObject*) {
     if (indice < 0 || indice >= liste->count()) throw ErreurListe(-1);
     const auto choisie = AnalyseLigne(liste->item(indice)->text().toStdString());
     if (!choisie) return; // only lines made by the search are listed
+    const LigneAppliquee ligne = AppliqueLigne(choisie->P, choisie->l, Reglages());
+    // The line's counts track, or Dec's is marked: nothing of the former gearing is stale.
+    suiviAVerifier_ = {};
+    verdictLigneDe_ = ligne.verdictDe;
     couplage_.notifie(EditPeriodeTimer_, Texte(Imprime("%d", choisie->P)));
-    const QString l = Texte(Imprime("%d", choisie->l));
+    const QString l = Texte(Imprime("%d", ligne.v1AD));
     couplage_.notifie(EditV_[AD][1], l);
-    couplage_.notifie(EditV_[De][1], l);
+    couplage_.notifie(EditV_[De][1], Texte(Imprime("%d", ligne.v1De)));
     Affiche(EditErreur_, Texte(TexteErreur(choisie->E)));
     Affiche(EditVmax_, Texte(TexteVmax(choisie->l)));
     Affiche(EditPeriodeMax_, Texte(TextePeriodeMax(ParamCourant.PeriodeTimer())));
@@ -1055,7 +1151,7 @@ void TForm1::LigneVitesse(Axe axe, int n) {
 void TForm1::VitesseV1(Axe axe) {
     const LectureVitesseAxe l = LitVitesse(axe, 1);
     SetVitesse(axe, 1, l.octet);
-    Marque(EditV_[axe][1], l.verdict);
+    Marque(EditV_[axe][1], l.verdict ? VerdictV1(axe) : l.verdict);
     Affiche(EditX_[axe][1], axe == AD ? Texte(Imprime("% 6.2f", 1.0)) : QStringLiteral("1.00"));
     for (int n = 2; n <= 7; ++n) {
         if (axe == De && n == 3)
@@ -1115,35 +1211,41 @@ void TForm1::OuvreProjet(const QString& chemin) {
         throw std::runtime_error(
             tr("Ouverture du projet impossible : %1").arg(Texte(lu->raison)).toStdString());
     ParamAffiche = projet.bloc;
-    const ReglagesMecaniques reglages = projet.Complete({FrequenceQuartz, PasParTour, DureeTour});
+    const ReglagesMecaniques reglages = projet.Complete(Reglages());
     FrequenceQuartz = reglages.FrequenceQuartz;
     PasParTour = reglages.PasParTour;
     DureeTour = reglages.DureeTour;
+    MecaniqueDe = reglages.De;
     // An image from another save is the one that would be flashed: said once, also when the
     // refresh fails.
-    auto avertit = [this, &image, &conserves] {
+    auto avertit = [this, &image, &conserves, &projet] {
         const QString fichier = QFile::decodeName(QByteArray::fromStdString(image.fichier));
         QString texte;
+        auto ajoute = [&texte](const QString& t) {
+            texte += (texte.isEmpty() ? QString() : QStringLiteral("\n\n")) + t;
+        };
+        if (projet.suiteIgnoree)
+            ajoute(tr("%1 : %2.").arg(QFileInfo(NomFichierOuvert).fileName(),
+                                       Texte(TexteSuiteIgnoree())));
         if (image.etat == EtatPartenaire::Different)
-            texte = tr("L'image %1, à côté de ce projet, ne contient pas le même bloc : elle "
+            ajoute(tr("L'image %1, à côté de ce projet, ne contient pas le même bloc : elle "
                        "vient d'un autre enregistrement. Sauvegardez le projet pour la refaire "
                        "avant de programmer le contrôleur.")
-                        .arg(fichier);
+                        .arg(fichier));
         else if (image.etat == EtatPartenaire::Illisible)
-            texte = tr("L'image à côté de ce projet est illisible (%1). Sauvegardez le projet "
-                       "pour la refaire avant de programmer le contrôleur.")
-                        .arg(Texte(Lisible(image.raison)));
+            ajoute(tr("L'image à côté de ce projet est illisible (%1). Sauvegardez le projet "
+                      "pour la refaire avant de programmer le contrôleur.")
+                       .arg(Texte(Lisible(image.raison))));
         if (!conserves.empty()) {
             QStringList noms;
             for (const std::string& c : conserves)
                 noms << QFile::decodeName(QByteArray::fromStdString(c));
-            texte +=
-                (texte.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+            ajoute(
                 tr("Un enregistrement interrompu a laissé des fichiers cachés qui gardent le "
                    "projet et l'image d'avant, ou ceux de l'enregistrement interrompu : %1. Le "
                    "prochain enregistrement les gardera, "
                    "visibles, sous le nom de leur fichier suivi de .precedent.")
-                    .arg(noms.join(QStringLiteral(", ")));
+                    .arg(noms.join(QStringLiteral(", "))));
         }
         if (!texte.isEmpty() && plateforme_.avertissement)
             Modal([&] { plateforme_.avertissement(this, TitreApplication, texte, {}); });
@@ -1181,7 +1283,7 @@ void TForm1::ButtonSauvegarderClick(QObject*) {
     std::ostream& echo = plateforme_.echo ? *plateforme_.echo : std::cout;
     const std::string chemin = CheminLocal(NomFichierSauve);
     const BlocParametres bloc = ParamCourant;
-    const ReglagesMecaniques reglages{FrequenceQuartz, PasParTour, DureeTour};
+    const ReglagesMecaniques reglages = Reglages();
     const auto r = SousVerrou(tr("Sauvegarde"), [&](const Attente& attente) {
         return SauvegardeProjet(chemin, bloc, reglages, echo, attente);
     });

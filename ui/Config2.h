@@ -47,8 +47,9 @@ struct Plateforme {
     Boite avertissement; // something the user must know, not a failure
     Dialogue ouvrir;
     Dialogue sauver;
-    // The mechanics dialog: the values on OK, none on Cancel.
-    std::function<std::optional<q7::MecaniqueCalculee>(QWidget* parent)> mecanique;
+    // The mechanics dialog: the values on OK (Dec's none while geared like RA), none on
+    // Cancel.
+    std::function<std::optional<q7::MecaniquesCalculees>(QWidget* parent)> mecanique;
     // Save with fields whose saved bytes will not mean what they show: true to save anyway.
     std::function<bool(QWidget* parent, const QString& titre, const QString& texte)> confirme;
     // Shows the summary dialog (a test closes it); none: its own modal run.
@@ -90,6 +91,8 @@ class TForm1 : public QWidget {
     std::uint32_t PasParTour = 0;
     float DureeTour = 0;
     float PeriodePas = 0;
+    // Dec's own gearing; none while Dec is geared like RA, whose boxes its own then follow.
+    std::optional<q7::MecaniqueAxe> MecaniqueDe;
     QString NomFichierOuvert;
     QString NomFichierSauve;
 
@@ -103,8 +106,11 @@ class TForm1 : public QWidget {
     void EditPasParTourChange(QObject* Sender = nullptr);
     void EditPeriodeTimerChange(QObject* Sender = nullptr);
     void ModifPerPasChange(QObject* Sender = nullptr);
-    // "Calculer depuis la mécanique…" in the context menu of EditDureeTour and EditPasParTour:
-    // the two values typed in as a user would.
+    // Dec's worm period and microsteps per turn, beside RA's.
+    void EditDureeTourDeChange(QObject* Sender = nullptr);
+    void EditPasParTourDeChange(QObject* Sender = nullptr);
+    // "Calculer depuis la mécanique…" in the context menu of the mechanics boxes: the values
+    // of both axes typed in as a user would.
     void CalculeMecaniqueClick(QObject* Sender = nullptr);
 
     // Timer period search.
@@ -203,6 +209,7 @@ class TForm1 : public QWidget {
 
   private:
     enum Axe { AD = 0, De = 1 };
+    static q7::Axe Modele(Axe axe) { return axe == AD ? q7::Axe::AD : q7::Axe::De; }
 
     void TrouveControles(const QHash<QString, QWidget*>& controles);
     // Runs what shows a box, a dialog or a menu; then the focus goes back where it was.
@@ -226,6 +233,15 @@ class TForm1 : public QWidget {
     q7::LectureVitesseAxe LitVitesse(Axe axe, int n) const;
     void LigneVitesse(Axe axe, int n);
     void VitesseV1(Axe axe);
+    // V1's box marked with its own verdict, else with its tracking's once the mechanics
+    // changed or a line gave Dec a count that does not track.
+    void MarqueV1(Axe axe);
+    q7::Verdict VerdictV1(Axe axe) const;
+    // After a user's change of an axis's gearing: its V1 is checked until a line is applied.
+    void SuitMecanique(Axe axe);
+    // Dec's boxes show RA's texts while Dec is geared like RA.
+    void SuitAD();
+    void MecaniqueDeChange();
     void VitesseFoc(int n);
     void NommeLignes(const std::vector<q7::Candidat>& candidats);
     // A display's new text; within an edit of the user's, kept for the announcement.
@@ -242,8 +258,10 @@ class TForm1 : public QWidget {
     // After a change of the timer period: the focus times from their counts, and the focus
     // pulse width's count from the milliseconds its box shows.
     void SuitPeriode();
+    // The mechanics of both axes, as the block's companions.
+    q7::ReglagesMecaniques Reglages() const;
     // The project as it would be saved, against the one last opened or saved.
-    std::array<std::uint8_t, 61> Etat() const;
+    std::vector<std::uint8_t> Etat() const;
     void PrendReference(const QString& chemin);
     void SuitModification();
     // The speeds in the sky's units, in the factor and ms displays' tooltips and accessible
@@ -251,7 +269,10 @@ class TForm1 : public QWidget {
     void MetAJourResume();
 
     bool modifie_ = false;
-    std::array<std::uint8_t, 61> reference_{};
+    std::vector<std::uint8_t> reference_;
+    std::array<bool, 2> suiviAVerifier_{}; // by Axe: the gearing changed since the last line
+    q7::Verdict verdictLigneDe_;           // Dec's count from the last line applied
+    bool rafraichit_ = false;              // within AfficheParametres
 
     q7::Plateforme plateforme_;
     q7::Couplage couplage_;
@@ -264,6 +285,8 @@ class TForm1 : public QWidget {
     QLineEdit* EditFrequenceQuartz_ = nullptr;
     QLineEdit* EditDureeTour_ = nullptr;
     QLineEdit* EditPasParTour_ = nullptr;
+    QLineEdit* EditDureeTourDe_ = nullptr;
+    QLineEdit* EditPasParTourDe_ = nullptr;
     QLineEdit* EditPerPas_ = nullptr;
     QLineEdit* EditPeriodeTimer_ = nullptr;
     QLineEdit* EditErreur_ = nullptr;

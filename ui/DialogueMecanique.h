@@ -1,5 +1,5 @@
-// The small dialog that derives the worm period and the microsteps per turn from what a
-// builder knows of the mount.
+// The small dialog that derives the worm period and the microsteps per turn of both axes from
+// what a builder knows of the mount.
 #pragma once
 
 #include <QDialog>
@@ -8,7 +8,9 @@
 
 #include "timing/Mecanique.h"
 
+class QCheckBox;
 class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -20,18 +22,29 @@ class DialogueMecanique : public QDialog {
   public:
     explicit DialogueMecanique(QWidget* parent = nullptr);
 
-    // The values, once OK was pressed on entries that give them.
-    std::optional<MecaniqueCalculee> Resultat() const;
+    // The values, once OK was pressed on entries that give them; Dec's none while "De réglée
+    // comme AD" is ticked.
+    std::optional<MecaniquesCalculees> Resultat() const;
 
   private:
+    // One axis's four entries (the tracked day is both axes').
+    struct EntreesAxe {
+        QLineEdit *dents, *pasMoteur, *microPas, *transfert;
+    };
+    EntreesAxe Axe(QFormLayout* formulaire, const char* suffixe, const QString& axe);
     void Recalcule();
-    EntreesMecanique Entrees() const;
+    EntreesMecanique Entrees(const EntreesAxe& axe) const;
+    // The result for one axis: its values, or why not, or what is missing.
+    QString Calcule(const EntreesAxe& axe, MecaniqueCalculee& calcul) const;
 
-    QLineEdit *dents_, *pasMoteur_, *microPas_, *transfert_, *jour_;
+    EntreesAxe ad_{}, de_{};
+    QLineEdit* jour_;
+    QCheckBox* commeAD_;
+    QFormLayout* formulaireDe_;
     QLabel* resultat_;
     class Annonce* annonce_ = nullptr; // the result's changes, for screen readers
     QDialogButtonBox* boutons_;
-    MecaniqueCalculee calcul_;
+    MecaniqueCalculee calculAD_, calculDe_;
 };
 
 } // namespace q7

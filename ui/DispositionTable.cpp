@@ -19,6 +19,13 @@ const Controle Controles[] = {
     {"Label37", Genre::Etiquette, nullptr, 240, 171, 6, 13, -1, QT_TRANSLATE_NOOP("Disposition", "à"), Normal, nullptr},
     {"EditPerPas", Genre::Affichage, nullptr, 254, 163, 41, 21, 37, "51.64", Normal, QT_TRANSLATE_NOOP("Disposition", "Période d'un µpas en ms")},
     {"Label38", Genre::Etiquette, nullptr, 302, 171, 13, 13, -1, QT_TRANSLATE_NOOP("Disposition", "ms"), Normal, nullptr},
+    // Dec's gearing, beside RA's in the Tab order, in the band above the speeds.
+    {"Label56", Genre::Etiquette, nullptr, 556, 12, 220, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Mécanique De (si elle diffère de AD)"), Gras, nullptr},
+    {"GroupBox6", Genre::Groupe, nullptr, 457, 30, 377, 33, 9, "", Normal, nullptr},
+    {"Label57", Genre::Etiquette, "GroupBox6", 8, 11, 100, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Durée d'un tour (s):"), Normal, nullptr},
+    {"EditDureeTourDe", Genre::Edit, "GroupBox6", 112, 9, 65, 21, 0, "598.361816", Normal, QT_TRANSLATE_NOOP("Disposition", "Période de rotation de la vis sans fin De en secondes ; la même que AD si même rapport")},
+    {"Label58", Genre::Etiquette, "GroupBox6", 200, 11, 80, 13, -1, QT_TRANSLATE_NOOP("Disposition", "µpas par tour:"), Normal, nullptr},
+    {"EditPasParTourDe", Genre::Edit, "GroupBox6", 288, 9, 57, 21, 1, "25600", Normal, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas pour faire un tour de la vis De ; le même que AD si même rapport")},
     {"Label25", Genre::Etiquette, nullptr, 8, 200, 105, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Tranches PEC (-1)"), Gras, nullptr},
     {"EditTranchePec", Genre::Edit, nullptr, 184, 200, 25, 21, 10, "0", Normal, QT_TRANSLATE_NOOP("Disposition", "Nombre de tranches de PEC sur un tour de vis sans fin")},
     {"Label43", Genre::Etiquette, nullptr, 248, 203, 24, 13, -1, "<256", Normal, nullptr},
@@ -163,6 +170,9 @@ const NomAccessible Noms[] = {
     {"EditDureeTour", QT_TRANSLATE_NOOP("Disposition", "Durée d'un tour de vis AD (s)")},
     {"EditPasParTour", QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas par tour")},
     {"EditPerPas", QT_TRANSLATE_NOOP("Disposition", "Période d'un µpas (ms)")},
+    {"GroupBox6", QT_TRANSLATE_NOOP("Disposition", "Mécanique De (si elle diffère de AD)")},
+    {"EditDureeTourDe", QT_TRANSLATE_NOOP("Disposition", "Mécanique De, durée d'un tour (s)")},
+    {"EditPasParTourDe", QT_TRANSLATE_NOOP("Disposition", "Mécanique De, µpas par tour")},
     {"EditTranchePec", QT_TRANSLATE_NOOP("Disposition", "Tranches PEC (-1), moins de 256")},
     {"EditPasParTranche", QT_TRANSLATE_NOOP("Disposition", "µpas par Tranches, moins de 65536")},
     {"EditPeriodeTimer", QT_TRANSLATE_NOOP("Disposition", "Période IT (ns)")},
@@ -256,6 +266,8 @@ const NomAccessible Touches[] = {
     {"ListBoxValeurTimer", QT_TRANSLATE_NOOP("Disposition", "Entrée applique la ligne, Échap referme la liste")},
     {"EditDureeTour", QT_TRANSLATE_NOOP("Disposition", "menu contextuel : Calculer depuis la mécanique")},
     {"EditPasParTour", QT_TRANSLATE_NOOP("Disposition", "menu contextuel : Calculer depuis la mécanique")},
+    {"EditDureeTourDe", QT_TRANSLATE_NOOP("Disposition", "menu contextuel : Calculer depuis la mécanique")},
+    {"EditPasParTourDe", QT_TRANSLATE_NOOP("Disposition", "menu contextuel : Calculer depuis la mécanique")},
 };
 // clang-format on
 

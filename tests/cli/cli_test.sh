@@ -126,7 +126,7 @@ mkdir "$dir/h" && cd "$dir/h"
 "$cli" show p.tm2 | head -n 41 > show-projet
 "$cli" show p.hex | head -n 41 > show-image
 verifie "show of .tm2 and .hex give the same block fields" cmp -s show-projet show-image
-verifie "show of an image marks the settings" test "$("$cli" show p.hex | grep -cF "$(m 'non enregistré dans une image')")" -eq 3
+verifie "show of an image marks the settings" test "$("$cli" show p.hex | grep -cF "$(m 'non enregistré dans une image')")" -eq 5
 verifie "show of an image reports the fixed first record" grep -q '^PremiereLigne *:0400000078EF3FF066' <("$cli" show p.hex)
 # An independent writer: objcopy, LF line ends, upper-case addresses.
 head -c 49 p.tm2 > bloc.bin
@@ -191,7 +191,8 @@ assert b['VitessesFoc'] == list(octets[22:30]) and b['Pwm'] == list(octets[38:47
 assert b['JeuAD'] == 1234 and b['JeuDe'] == le(32, 2) and b['MaintienFoc'] == octets[34], b
 assert b['PasParTranche'] == le(35, 2) and b['TranchesPec'] == octets[37] and b['MarqueFin'] == le(47, 2), b
 assert s['reglages'] == {'FrequenceQuartz': 20000000, 'PasParTour': 25600, 'DureeTour': 598.36181640625,
-                         'DureeTourBits': '0x44159728'}, s
+                         'DureeTourBits': '0x44159728', 'PasParTourDe': 25600,
+                         'DureeTourDe': 598.36181640625, 'DureeTourDeBits': '0x44159728'}, s
 assert all(type(v) is int for v in (s['reglages']['FrequenceQuartz'], s['reglages']['PasParTour'])), s
 i = json.loads(subprocess.run([sys.argv[1], 'show', '--json', 'p.hex'], capture_output=True).stdout)
 assert i['genre'] == 'image' and i['reglages'] is None and i['image']['premiereLigneFixe'] is True, i
@@ -354,7 +355,7 @@ for cas in "j['bloc']['Pwm'][2] = 256|$(sd 'bloc.Pwm[2]' "$(mf 'hors de la plage
            "j['bloc']['JeuAD'] = 1.5|$(sd bloc.JeuAD "$(mf 'nombre entier attendu, trouvé %s' 1.5)")" \
            "j['bloc']['Foo'] = 1|$(sd bloc.Foo "$(m 'clé inconnue')")" \
            "j['bloc']['JeuAD'] = 7|$(sd octets "$(m "ne s'accorde pas avec bloc (retirez-la si vous avez changé bloc)")")" \
-           "j['reglages']['DureeTour'] = 1.0|$(sd reglages.DureeTour "$(m "ne s'accorde pas avec DureeTourBits (changez l'un et retirez l'autre)")")" \
+           "j['reglages']['DureeTour'] = 1.0|$(sd reglages.DureeTour "$(mf "ne s'accorde pas avec %s (changez l'un et retirez l'autre)" DureeTourBits)")" \
            "del j['bloc']['Pwm']|$(sd bloc.Pwm "$(m 'absente')")" \
            "j['genre'] = 'autre'|$(sd genre "$(m '"projet" ou "image" attendu')")"; do
     code=${cas%%|*}; attendu=${cas#*|}

@@ -1,4 +1,4 @@
-// The 61-byte project file.
+// The project file: 61 bytes, and Dec's record after them when Dec has gearing of its own.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,6 +7,9 @@
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <sstream>
 
 using namespace q7;
@@ -22,18 +25,108 @@ const std::array<std::uint8_t, 61> ProjetDefaut = {
 using FichierProjet = DossierTemporaire;
 
 TEST_F(FichierProjet, DefaultProjectBytesAndRoundTrip) {
-    EXPECT_EQ(EncodeProjet(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut()),
-              ProjetDefaut);
+    const auto defaut = EncodeProjet(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
+    EXPECT_EQ(std::vector<std::uint8_t>(ProjetDefaut.begin(), ProjetDefaut.end()), defaut);
 
     BlocParametres bloc = BlocParametres::ParDefaut();
     bloc.SetVitessesAD(2, 0xC8);
     const ReglagesMecaniques reglages{20000000u, 11520u, 0.1f};
-    ASSERT_TRUE(EcritProjet(chemin("m.tm2"), bloc, reglages));
+    std::ostringstream echo;
+    ASSERT_TRUE(SauvegardeProjet(chemin("m.tm2"), bloc, reglages, echo));
     EXPECT_EQ(Contenu(chemin("m.tm2")).size(), 61u);
     ProjetLu lu;
     ASSERT_TRUE(LitProjet(chemin("m.tm2"), lu));
     EXPECT_EQ(lu.bloc, bloc);
     EXPECT_EQ(lu.Complete({}), reglages); // the float bit for bit
+    EXPECT_FALSE(lu.suiteIgnoree);
+}
+
+TEST(Crc32, StandardCheckValue) {
+    const std::string neuf = "123456789";
+    EXPECT_EQ(Crc32({reinterpret_cast<const std::uint8_t*>(neuf.data()), neuf.size()}),
+              0xCBF43926u);
+}
+
+namespace {
+// Dec geared differently: a 135-tooth wheel, 200 x 16 microsteps, no belt.
+ReglagesMecaniques AvecDe() {
+    ReglagesMecaniques r = ReglagesMecaniques::ParDefaut();
+    r.DonneDe({3200u, 638.25f});
+    return r;
+}
+} // namespace
+
+TEST_F(FichierProjet, DecsOwnGearingIsARecordAfterThe61Bytes) {
+    const auto o = EncodeProjet(BlocParametres::ParDefaut(), AvecDe());
+    ASSERT_EQ(o.size(), 79u);
+    // The 61 bytes as they are, then the record, written out here by hand.
+    EXPECT_TRUE(std::equal(ProjetDefaut.begin(), ProjetDefaut.end(), o.begin()));
+    const std::uint8_t tete[] = {'Q', '7', 'D', 'e', 8, 0, 0x80, 0x0C, 0, 0};
+    EXPECT_TRUE(std::equal(std::begin(tete), std::end(tete), o.begin() + 61));
+    float duree = 638.25f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &duree, 4);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(o[71 + k], (bits >> (8 * k)) & 0xFF) << k;
+    const std::uint32_t crc = Crc32(std::span(o).subspan(61, 14));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(o[75 + k], (crc >> (8 * k)) & 0xFF) << k;
+
+    std::ostringstream echo;
+    ASSERT_TRUE(SauvegardeProjet(chemin("d.tm2"), BlocParametres::ParDefaut(), AvecDe(), echo));
+    ProjetLu lu;
+    ASSERT_TRUE(LitProjet(chemin("d.tm2"), lu));
+    EXPECT_FALSE(lu.suiteIgnoree);
+    EXPECT_EQ(lu.Complete({}), AvecDe());
+    // The image holds the block only, whatever the gearing.
+    EXPECT_EQ(Contenu(chemin("d.hex")).size(), 214u);
+
+    // Dec given RA's values is geared like RA again, and saved as 61 bytes.
+    ReglagesMecaniques r = AvecDe();
+    r.DonneDe(r.Mecanique(Axe::AD));
+    EXPECT_FALSE(r.De);
+    EXPECT_EQ(EncodeProjet(BlocParametres::ParDefaut(), r).size(), 61u);
+}
+
+TEST(DecodeProjet, ForeignOrDamagedTrailingBytesAreIgnoredNeverTakenForDec) {
+    const auto valide = EncodeProjet(BlocParametres::ParDefaut(), AvecDe());
+    auto lit = [](const std::vector<std::uint8_t>& o) {
+        ProjetLu lu;
+        EXPECT_TRUE(DecodeProjet(o, lu));
+        EXPECT_EQ(lu.bloc, BlocParametres::ParDefaut());
+        return lu;
+    };
+    EXPECT_TRUE(lit(valide).De);
+    // Every truncation, every single flipped bit, a byte more.
+    for (std::size_t n = 62; n < valide.size(); ++n) {
+        const auto lu = lit({valide.begin(), valide.begin() + static_cast<std::ptrdiff_t>(n)});
+        EXPECT_FALSE(lu.De) << n;
+        EXPECT_TRUE(lu.suiteIgnoree) << n;
+    }
+    for (std::size_t i = 61; i < valide.size(); ++i)
+        for (int b = 0; b < 8; ++b) {
+            auto o = valide;
+            o[i] ^= static_cast<std::uint8_t>(1 << b);
+            const auto lu = lit(o);
+            EXPECT_FALSE(lu.De) << i << ":" << b;
+            EXPECT_TRUE(lu.suiteIgnoree) << i << ":" << b;
+        }
+    auto plus = valide;
+    plus.push_back(0);
+    EXPECT_FALSE(lit(plus).De);
+    // Random tails of any length, some starting with the magic: RA's gearing, always.
+    std::mt19937 hasard(61);
+    for (int essai = 0; essai < 20000; ++essai) {
+        std::vector<std::uint8_t> o(ProjetDefaut.begin(), ProjetDefaut.end());
+        const std::size_t longueur = 1 + hasard() % 40;
+        for (std::size_t k = 0; k < longueur; ++k)
+            o.push_back(static_cast<std::uint8_t>(hasard()));
+        if (essai % 2) std::copy(MagiqueDe.begin(), MagiqueDe.end(), o.begin() + 61);
+        if (essai % 4 == 1 && o.size() > 66) o[65] = 8, o[66] = 0;
+        const auto lu = lit(o);
+        EXPECT_FALSE(lu.De) << essai;
+        EXPECT_EQ(lu.Complete({}), ReglagesMecaniques::ParDefaut()) << essai;
+    }
 }
 
 TEST(DecodeProjet, FileSizes) {
@@ -64,6 +157,7 @@ TEST(DecodeProjet, FileSizes) {
         }
         EXPECT_EQ(lu.bloc, BlocParametres::ParDefaut()) << c.taille;
         EXPECT_EQ(lu.Complete(avant), c.attendus) << c.taille;
+        EXPECT_EQ(lu.suiteIgnoree, c.taille > 61) << c.taille;
     }
 }
 
@@ -81,8 +175,9 @@ TEST_F(FichierProjet, ReadFailuresNameTheFile) {
 }
 
 TEST_F(FichierProjet, WriteProtectedProjectOpens) {
-    ASSERT_TRUE(
-        EcritProjet(chemin("p.tm2"), BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut()));
+    std::ostringstream echo;
+    ASSERT_TRUE(SauvegardeProjet(chemin("p.tm2"), BlocParametres::ParDefaut(),
+                                 ReglagesMecaniques::ParDefaut(), echo));
     ASSERT_EQ(::chmod(chemin("p.tm2").c_str(), 0444), 0);
     ProjetLu lu;
     EXPECT_TRUE(LitProjet(chemin("p.tm2"), lu));

@@ -143,15 +143,20 @@ TEST(Formulaire, PulseWidthFollowsThePeriod) {
         std::uint8_t compte;
         std::uint32_t ancienne, nouvelle;
         std::uint8_t attendu;
+        bool tenu;
     } cas[] = {
-        {5, PeriodeDefaut, 449490, 8}, // 3.54 ms: 7.88 periods of 449490 ns
-        {5, PeriodeDefaut, PeriodeDefaut, 5},
-        {5, PeriodeDefaut, 0, 5}, // nothing converts with a period of 0
-        {200, PeriodeDefaut, 449490, 59}, // 141.66 ms is 315 periods, kept modulo 256
+        {5, PeriodeDefaut, 449490, 8, true}, // 3.54 ms: 7.88 periods of 449490 ns
+        {5, PeriodeDefaut, PeriodeDefaut, 5, true},
+        {5, PeriodeDefaut, 0, 5, false}, // nothing converts with a period of 0
+        {200, PeriodeDefaut, 449490, 59, false}, // 141.66 ms is 315 periods, kept modulo 256
+        {255, PeriodeDefaut, 449490, 146, false}, // 180.61 ms is 402 periods
+        {5, PeriodeDefaut, 354000, 10, true},     // 3.54 ms is 10 periods of 354000 ns
     };
-    for (const auto& c : cas)
-        EXPECT_EQ(MaintienApresPeriode(c.compte, c.ancienne, c.nouvelle), c.attendu)
-            << int{c.compte} << " " << c.nouvelle;
+    for (const auto& c : cas) {
+        const LectureEntier l = MaintienApresPeriode(c.compte, c.ancienne, c.nouvelle);
+        EXPECT_EQ(l.valeur, c.attendu) << int{c.compte} << " " << c.nouvelle;
+        EXPECT_EQ(static_cast<bool>(l.verdict), c.tenu) << int{c.compte} << " " << c.nouvelle;
+    }
 }
 
 TEST(Formulaire, WormPeriodTextReadWhole) {
@@ -194,7 +199,7 @@ TEST(Formulaire, CountFromAWantedFactor) {
         {0.26, 127, false} // the slowest there is
     };
     for (const auto& c : cas) {
-        const auto choix = VitesseDepuisFacteur(c.facteur, PeriodeDefaut, r);
+        const auto choix = VitesseDepuisFacteur(c.facteur, PeriodeDefaut, r, Axe::AD);
         ASSERT_TRUE(choix) << c.facteur;
         EXPECT_EQ(choix->compte, c.compte) << c.facteur;
         EXPECT_EQ(choix->demiPas, c.demiPas) << c.facteur;
@@ -205,9 +210,9 @@ TEST(Formulaire, CountFromAWantedFactor) {
         EXPECT_NEAR(ciel->sideral, choix->facteur, 1e-12) << c.facteur;
         EXPECT_NEAR(choix->erreur, choix->facteur / c.facteur - 1, 1e-12);
     }
-    EXPECT_FALSE(VitesseDepuisFacteur(0, PeriodeDefaut, r));
-    EXPECT_FALSE(VitesseDepuisFacteur(1, 0, r));
-    EXPECT_EQ(TexteChoixVitesse(*VitesseDepuisFacteur(264.0, PeriodeDefaut, r)),
+    EXPECT_FALSE(VitesseDepuisFacteur(0, PeriodeDefaut, r, Axe::AD));
+    EXPECT_FALSE(VitesseDepuisFacteur(1, 0, r, Axe::AD));
+    EXPECT_EQ(TexteChoixVitesse(*VitesseDepuisFacteur(264.0, PeriodeDefaut, r, Axe::AD)),
               "compte 1 avec le demi-pas : 264.00 x sidéral (écart +0.00 %)");
 }
 
@@ -215,9 +220,9 @@ TEST(Formulaire, BacklashFromArcSeconds) {
     const ResumeCiel r =
         CalculeResume(BlocParametres::ParDefaut(), ReglagesMecaniques::ParDefaut());
     // 0.3515625... arc-seconds per microstep.
-    EXPECT_EQ(JeuDepuisArcsec(30, r), 85);
-    EXPECT_EQ(JeuDepuisArcsec(0, r), 0);
-    EXPECT_EQ(JeuDepuisArcsec(65535 * *r.arcsecParMicropas, r), 65535);
-    EXPECT_FALSE(JeuDepuisArcsec(65536 * *r.arcsecParMicropas, r));
-    EXPECT_FALSE(JeuDepuisArcsec(-1, r));
+    EXPECT_EQ(JeuDepuisArcsec(30, r, Axe::AD), 85);
+    EXPECT_EQ(JeuDepuisArcsec(0, r, Axe::AD), 0);
+    EXPECT_EQ(JeuDepuisArcsec(65535 * *r.Micropas(Axe::AD), r, Axe::AD), 65535);
+    EXPECT_FALSE(JeuDepuisArcsec(65536 * *r.Micropas(Axe::AD), r, Axe::AD));
+    EXPECT_FALSE(JeuDepuisArcsec(-1, r, Axe::AD));
 }

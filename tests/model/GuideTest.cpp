@@ -25,7 +25,8 @@ TEST(Guide, EveryNameHasOneTextOnly) {
     for (const char* nom :
          {"MarqueDebut", "PeriodeTimer", "JeuAD", "JeuDe", "MaintienFoc", "PasParTranche",
           "TranchesPec", "Pwm[8]", "MarqueFin", "FrequenceQuartz", "PasParTour", "DureeTour",
-          "DureeTourBits", "Micropas", "Pec"})
+          "DureeTourBits", "PasParTourDe", "DureeTourDe", "DureeTourDeBits", "Micropas",
+          "MicropasDe", "Pec"})
         EXPECT_TRUE(fois.count(nom)) << nom;
 }
 

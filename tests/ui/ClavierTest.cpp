@@ -216,7 +216,7 @@ TEST_F(Clavier, FocusIsAlwaysVisible) {
         ASSERT_NE(Focus(), w);
         EXPECT_NE(w->grab().toImage(), avec) << w->objectName().toStdString();
     }
-    EXPECT_EQ(vus.size(), 36); // the 35 of the chain and the list
+    EXPECT_EQ(vus.size(), 38); // the 37 of the chain and the list
     EXPECT_TRUE(vus.contains(Liste()));
 }
 

@@ -149,8 +149,9 @@ TEST_F(FenetreActive, TabOrder) {
         "EditMaintienFoc",  "EditPwm3",       "EditPwm7",          "EditPwm4",
         "EditPwm5",         "EditPwm6",       "EditPwm1",          "EditPwm2",
         "EditPwm8",         "ButtonOuvrir",   "ButtonSauvegarder", "EditFrequenceQuartz",
-        "EditDureeTour",    "EditPasParTour", "EditTranchePec",    "EditPasParTranche",
-        "EditPeriodeTimer", "EditPwm0",       "EditV3De",          "CheckBoxAD1"};
+        "EditDureeTour",    "EditPasParTour", "EditDureeTourDe",   "EditPasParTourDe",
+        "EditTranchePec",   "EditPasParTranche", "EditPeriodeTimer", "EditPwm0",
+        "EditV3De",         "CheckBoxAD1"};
     QStringList visites;
     for (int i = 0; i < attendu.size(); ++i) {
         visites << QApplication::focusWidget()->objectName();

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -56,7 +57,8 @@ TEST(DialogueMecanique, ValuesLiveAndOnlyWholeOnesAccepted) {
     const Apparitions apparitions(annonce);
     QTest::keyClicks(Entree(d, "EditTransfert"), "48:16");
     ASSERT_TRUE(Ok(d)->isEnabled());
-    EXPECT_EQ(Resultat(d), "Durée d'un tour de vis : 478.689392 s ; µpas par tour : 76800");
+    EXPECT_EQ(Resultat(d), "AD : durée d'un tour de vis : 478.689392 s ; µpas par tour : 76800\n"
+                           "De : réglée comme AD");
     // Told through the notification a screen reader speaks, once the typing pauses: once for
     // five keys, with the last result.
     EXPECT_TRUE(QTest::qWaitFor([&] { return apparitions.fois > 0; }, 2000));
@@ -66,12 +68,43 @@ TEST(DialogueMecanique, ValuesLiveAndOnlyWholeOnesAccepted) {
     QTest::mouseClick(Ok(d), Qt::LeftButton);
     const auto r = d.Resultat();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->PasParTour, 76800u);
-    EXPECT_EQ(r->DureeTour, 478.68939208984375f);
+    EXPECT_EQ(r->AD.PasParTour, 76800u);
+    EXPECT_EQ(r->AD.DureeTour, 478.68939208984375f);
+    EXPECT_FALSE(r->De);
     // Every entry is named for screen readers.
     for (const char* nom :
          {"EditDents", "EditPasMoteur", "EditMicroPas", "EditTransfert", "EditJour"})
         EXPECT_FALSE(Entree(d, nom)->accessibleName().isEmpty()) << nom;
+}
+
+// Dec geared differently: its own four entries, the tracked day shared; OK once both axes give
+// whole values.
+TEST(DialogueMecanique, DecOfItsOwnWhenUnticked) {
+    q7::DialogueMecanique d;
+    d.show();
+    for (auto [nom, texte] : {std::pair{"EditDents", "144"}, std::pair{"EditPasMoteur", "200"},
+                              std::pair{"EditMicroPas", "32"}, std::pair{"EditTransfert", "3"}})
+        QTest::keyClicks(Entree(d, nom), texte);
+    auto* commeAD = d.findChild<QCheckBox*>("CheckBoxDeCommeAD");
+    ASSERT_TRUE(commeAD->isChecked());
+    EXPECT_FALSE(Entree(d, "EditDentsDe")->isVisible());
+    commeAD->click();
+    EXPECT_TRUE(Entree(d, "EditDentsDe")->isVisible());
+    EXPECT_FALSE(Ok(d)->isEnabled()) << "Dec's entries are still empty";
+    for (auto [nom, texte] : {std::pair{"EditDentsDe", "100"}, std::pair{"EditPasMoteurDe", "200"},
+                              std::pair{"EditMicroPasDe", "16"}})
+        QTest::keyClicks(Entree(d, nom), texte);
+    ASSERT_TRUE(Ok(d)->isEnabled());
+    // 86164.0905 / 144 and / 100, each rounded once to a float; 200 x 32 x 3 and 200 x 16.
+    EXPECT_EQ(Resultat(d), "AD : durée d'un tour de vis : 598.361755 s ; µpas par tour : 19200\n"
+                           "De : durée d'un tour de vis : 861.640930 s ; µpas par tour : 3200");
+    EXPECT_NE(Entree(d, "EditDentsDe")->accessibleName(), Entree(d, "EditDents")->accessibleName());
+    QTest::mouseClick(Ok(d), Qt::LeftButton);
+    const auto r = d.Resultat();
+    ASSERT_TRUE(r && r->De);
+    EXPECT_EQ(r->AD.PasParTour, 19200u);
+    EXPECT_EQ(r->De->PasParTour, 3200u);
+    EXPECT_EQ(r->De->DureeTour, static_cast<float>(86164.0905 / 100));
 }
 
 TEST(DialogueMecanique, CancelGivesNothing) {
@@ -119,7 +152,7 @@ class MecaniqueFenetre : public Fenetre {
         EXPECT_TRUE(vu);
     }
     int demandes = 0;
-    std::optional<q7::MecaniqueCalculee> reponse;
+    std::optional<q7::MecaniquesCalculees> reponse;
 };
 
 // OK: both texts typed in as a user would, every handler following; Cancel: nothing.
@@ -136,7 +169,8 @@ TEST_F(MecaniqueFenetre, OkWritesBothValuesAndCancelNothing) {
     EXPECT_EQ(form->ParamCourant, avant);
 
     // OK, from a right click in the microsteps box.
-    reponse = q7::MecaniqueCalculee{true, 478.68939208984375f, 76800, std::nullopt, {}};
+    reponse = q7::MecaniquesCalculees{
+        q7::MecaniqueCalculee{true, 478.68939208984375f, 76800, std::nullopt, {}}, std::nullopt};
     ChoisitDansLeMenu([this] {
         QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(5, 5));
         QCoreApplication::sendEvent(Edit("EditPasParTour"), &clic);
@@ -148,7 +182,30 @@ TEST_F(MecaniqueFenetre, OkWritesBothValuesAndCancelNothing) {
     EXPECT_EQ(form->PasParTour, 76800u);
     EXPECT_EQ(form->PeriodePas, q7::CalculePeriodePas(478.68939208984375f, 76800));
     EXPECT_EQ(Texte("EditPerPas"), QString::fromStdString(q7::TextePerPas(form->PeriodePas)));
+    // Dec geared like RA follows.
+    EXPECT_EQ(Texte("EditDureeTourDe"), "478.689392");
+    EXPECT_EQ(Texte("EditPasParTourDe"), "76800");
+    EXPECT_FALSE(form->MecaniqueDe);
     EXPECT_TRUE(erreurs.isEmpty());
+
+    // Dec of its own: its boxes, and RA's no longer move them.
+    reponse->De = q7::MecaniqueCalculee{true, 861.640930f, 3200, std::nullopt, {}};
+    ChoisitDansLeMenu([this] {
+        QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QCoreApplication::sendEvent(Edit("EditPasParTourDe"), &clic);
+    });
+    EXPECT_EQ(Texte("EditPasParTourDe"), "3200");
+    ASSERT_TRUE(form->MecaniqueDe);
+    EXPECT_EQ(form->MecaniqueDe->DureeTour, 861.640930f);
+    EXPECT_EQ(form->PasParTour, 76800u);
+    Tape("EditPasParTour", "51200");
+    EXPECT_EQ(Texte("EditPasParTourDe"), "3200");
+    // Given RA's values again, Dec is geared like RA.
+    Tape("EditPasParTourDe", "51200");
+    Tape("EditDureeTourDe", "478.689392");
+    EXPECT_FALSE(form->MecaniqueDe);
+    Tape("EditPasParTour", "25600");
+    EXPECT_EQ(Texte("EditPasParTourDe"), "25600");
 }
 
 // The target dialog: what a number gives, live; OK only for one that gives something.

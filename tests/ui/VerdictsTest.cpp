@@ -168,8 +168,12 @@ TEST_F(FenetreActive, SpeedsInTheSkysUnits) {
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(vu.toStdString(), q7::TexteResume(form->ParamCourant,
                                                 {form->FrequenceQuartz, form->PasParTour,
-                                                 form->DureeTour}));
-    EXPECT_TRUE(vu.contains("CielAD[1]        1.00 x sidéral, 15.04\"/s")) << vu.toStdString();
+                                                 form->DureeTour, form->MecaniqueDe},
+                                                q7::NomsResume::Fenetre));
+    // In the window's words, the hidden rows said to be hidden.
+    EXPECT_TRUE(vu.startsWith("Suivi (1X), AD : 1.00 x sidéral, 15.04\"/s")) << vu.toStdString();
+    EXPECT_TRUE(vu.contains("V4 (Find), De : 5.50 x sidéral, 82.73\"/s, 0.0230 °/s (ligne cachée)"))
+        << vu.toStdString();
 }
 
 // From a builder's targets: 0.5 x sidereal is count 66 on the whole step, 264 x is count 1
