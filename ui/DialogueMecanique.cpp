@@ -129,7 +129,8 @@ void DialogueMecanique::Recalcule() {
     } dit{this, avant};
     const QString ad = Calcule(ad_, calculAD_);
     bool ok = calculAD_.ok;
-    QString de = tr("réglée comme AD");
+    // Geared like RA, Dec's values are RA's, said again.
+    QString de = calculAD_.ok ? tr("réglée comme AD, %1").arg(ad) : tr("réglée comme AD");
     if (!commeAD_->isChecked()) {
         de = Calcule(de_, calculDe_);
         ok = ok && calculDe_.ok;

@@ -93,16 +93,16 @@ montres = [o for o in parcours(app)
 par_nom = {}
 for o in montres:
     par_nom.setdefault(o.name, []).append(o.getRoleName())
-verifie('47 interactive controls are shown', len(montres) == 47, len(montres))
+verifie('49 interactive controls are shown', len(montres) == 49, len(montres))
 sans_nom = [o.getRoleName() + ' ' + repr(texte(o) if o.getRole() == pyatspi.ROLE_TEXT else '')
             for o in montres if not o.name]
 verifie('every shown interactive control has a name', not sans_nom, sans_nom)
 doubles = {n: r for n, r in par_nom.items() if len(r) > 1}
 verifie('no two shown controls share a name', not doubles, doubles)
 decrits = [o for o in montres if o.description]
-# The 28 hints, and the 8 shown speed displays' values in the sky's units.
-verifie('the hints and the speeds in the sky\'s units are the descriptions (36 of them)',
-        len(decrits) == 36, len(decrits))
+# The 30 hints, and the 8 shown speed displays' values in the sky's units.
+verifie('the hints and the speeds in the sky\'s units are the descriptions (38 of them)',
+        len(decrits) == 38, len(decrits))
 
 affichages = [o for o in montres if o.getRole() == pyatspi.ROLE_TEXT
               and not etats(o).contains(pyatspi.STATE_SENSITIVE)]
@@ -245,13 +245,17 @@ dialogue = attends(boite, 5)
 resultat = None
 if dialogue is not None:
     resultat = [o for o in parcours(dialogue) if o.getRole() == pyatspi.ROLE_LABEL
-                and o.name == T('q7::DialogueMecanique',
-                                'Saisissez les dents de la roue, les pas du moteur et les micropas.')]
+                and o.name == T('q7::DialogueMecanique', 'AD : %1\nDe : %2',
+                                T('q7::DialogueMecanique',
+                                  'Saisissez les dents de la roue, les pas du moteur et les micropas.'),
+                                T('q7::DialogueMecanique', 'réglée comme AD'))]
 verifie('the dialog\'s result is its label\'s name', bool(resultat),
         dialogue and [o.name for o in parcours(dialogue) if o.getRole() == pyatspi.ROLE_LABEL])
 del annonces[:]
 touches('1', '4', '4', 'Tab', '2', '0', '0', 'Tab', '1', '6')
-attendu = T('q7::DialogueMecanique', 'Durée d\'un tour de vis : %1 s ; µpas par tour : %2', '598.361755', 3200)
+valeurs = T('q7::DialogueMecanique', 'durée d\'un tour de vis : %1 s ; µpas par tour : %2', '598.361755', 3200)
+attendu = T('q7::DialogueMecanique', 'AD : %1\nDe : %2', valeurs,
+            T('q7::DialogueMecanique', 'réglée comme AD, %1', valeurs))
 verifie('the new result reads back', bool(resultat) and attends(lambda: resultat[0].name == attendu, 5),
         resultat and resultat[0].name)
 verifie('and its change is told', any(e.type.startswith('object:property-change:accessible-name') and
@@ -261,6 +265,29 @@ attends(lambda: False, 0.8)  # what else comes meanwhile
 verifie('in one notification, once the typing pauses', entendu and notifications() == [attendu],
         notifications())
 touches('Escape')
+
+# New mechanics: each V1 that no longer tracks is marked, in its description, until a line
+# is applied; Dec geared like RA follows RA's boxes.
+suivi = par[N("Vitesse Suivi (1X), AD, nombre d'IT, moins de 128")]
+suiviDe = par[N("Vitesse Suivi (1X), De, nombre d'IT, moins de 128")]
+descriptions = (suivi.description, suiviDe.description)
+pas = par[N('Nombre de µpas par tour')]
+pas.queryComponent().grabFocus()
+attends(lambda: etats(pas).contains(pyatspi.STATE_FOCUSED))
+touches('ctrl+a', '1', '2', '8', '0', '0')
+verifie('new mechanics mark V1 through the bus',
+        attends(lambda: suivi.description != descriptions[0] and suiviDe.description != descriptions[1], 5),
+        (suivi.description, suiviDe.description))
+verifie('Dec geared like RA follows RA\'s box',
+        texte(par[N('Mécanique De, µpas par tour')]) == '12800', texte(par[N('Mécanique De, µpas par tour')]))
+periode.queryComponent().grabFocus()
+attends(lambda: etats(periode).contains(pyatspi.STATE_FOCUSED))
+touches('alt+Down')
+attends(lambda: etats(liste).contains(pyatspi.STATE_SHOWING), 5)
+touches('Return')
+verifie('a line applied clears the marks',
+        attends(lambda: (suivi.description, suiviDe.description) == descriptions, 5),
+        (suivi.description, suiviDe.description))
 
 # What's This: Shift+F1 in a box tells its guide, the same text as configq7-cli explain's.
 guide = json.loads(subprocess.run([os.environ['CONFIGQ7_CLI'], 'explain', '--json', 'VitessesAD[2]'],

@@ -632,4 +632,88 @@ verifie "explain alone gives every text, as JSON too" sh -c \
 verifie "no line of the guide is wider than 78 characters" sh -c \
     '"$0" explain | python3 -c "import sys; sys.exit(any(len(l.rstrip(\"\n\")) > 78 for l in sys.stdin))"' "$cli"
 
+# Two axes: Dec geared unlike RA, from its mechanics, kept after the 61 bytes and carried by
+# every command; every figure checked against this test's own arithmetic.
+mkdir "$dir/axes" && cd "$dir/axes"
+"$cli" new a > /dev/null
+cp a.tm2 origine.tm2
+"$cli" set a.tm2 JeuAD=100 > /dev/null 2>&1
+verifie "a 61-byte project saved again is byte-identical" cmp -s a.tm2 origine.tm2
+"$cli" show --json a.tm2 | "$cli" new b --from - > /dev/null 2>&1
+verifie "and through show --json and new --from" cmp -s b.tm2 origine.tm2
+"$cli" set a.tm2 --axis De --teeth 100 --motor-steps 200 --microsteps 16 > /dev/null 2> err
+verifie "set --axis De takes the mechanics" test $? -eq 0
+"$cli" show a.tm2 > show 2>&1
+"$cli" show --json a.tm2 > show.json
+python3 - a.tm2 show.json <<'PY' > axes.out 2>&1
+import json, struct, sys, zlib
+o = open(sys.argv[1], 'rb').read()
+assert len(o) == 79, len(o)
+assert o[61:67] == b'Q7De\x08\x00', o[61:67]
+pas, bits = struct.unpack('<II', o[67:75])
+duree = struct.unpack('<f', struct.pack('<f', 86164.0905 / 100))[0]
+assert pas == 200 * 16 and struct.unpack('<f', o[71:75])[0] == duree, (pas, bits)
+assert struct.unpack('<I', o[75:79])[0] == zlib.crc32(o[61:75]), 'crc'
+assert o[:61] == open('origine.tm2', 'rb').read(), 'the 61 bytes stay'
+r = json.load(open(sys.argv[2]))
+assert r['reglages']['PasParTourDe'] == 3200 and r['reglages']['DureeTourDe'] == duree, r['reglages']
+assert r['reglages']['DureeTourDeBits'] == '0x%08X' % bits, r['reglages']
+# Dec's microstep on the sky: 1296000" / (100 teeth x 3200 microsteps), the float aside.
+assert abs(r['resume']['arcsec_par_micropas_De'] - 1296000 / 100 / 3200) < 1e-5, r['resume']
+assert abs(r['resume']['arcsec_par_micropas'] - 1296000 / 25600 * 598.36181640625 / 86164.0905) < 1e-9
+print('axes ok')
+PY
+verifie "Dec's record: magic, length, values, CRC-32; show --json has them" grep -qx 'axes ok' axes.out || cat axes.out
+verifie "show prints PasParTourDe and DureeTourDe" grep -qE '^PasParTourDe +3200 ' show
+"$cli" show --json a.tm2 | "$cli" new c --from - > /dev/null 2>&1
+verifie "Dec's record survives show --json and new --from" cmp -s c.tm2 a.tm2
+"$cli" diff origine.tm2 a.tm2 > diff; rc=$?
+verifie "diff names Dec's two values" sh -c '[ "$0" -eq 1 ] && [ "$(cut -d" " -f1 diff | sort | tr "\n" " ")" = "DureeTourDe PasParTourDe " ]' "$rc"
+# RA's gearing changed: Dec keeps its own; Dec given RA's again: 61 bytes.
+"$cli" set a.tm2 PasParTour=12800 > /dev/null 2>&1
+verifie "RA's change leaves Dec's own gearing" test "$(od -An -tu4 -j67 -N4 a.tm2 | tr -d ' ')" = 3200
+"$cli" set a.tm2 PasParTourDe=12800 DureeTourDe=598.36181640625 > /dev/null 2>&1
+verifie "Dec given RA's values is geared like RA, 61 bytes again" test "$(stat -c %s a.tm2)" -eq 61
+"$cli" set a.tm2 PasParTour=25600 > /dev/null 2>&1
+verifie "and follows RA" cmp -s a.tm2 origine.tm2
+# Targets on Dec rows with Dec's microstep; a line gives Dec its own count, or is refused.
+"$cli" set a.tm2 --axis De --teeth 100 --motor-steps 200 --microsteps 16 PeriodeTimer=4985329 \
+    'JeuDe=90arcsec' > /dev/null 2>&1
+verifie "JeuDe=90arcsec from Dec's microstep: 90 / 4.05 = 22" test "$(od -An -tu2 -j32 -N2 a.tm2 | tr -d ' ')" = 22
+"$cli" set a.tm2 'VitessesDe[2]=0.5x' > /dev/null 2>&1
+verifie "VitessesDe[2]=0.5x from Dec's microstep: 2 x 54.01 = 108" test "$(od -An -tu1 -j8 -N1 a.tm2 | tr -d ' ')" = 108
+cp a.tm2 avant.tm2
+"$cli" set a.tm2 --timer-line 1 > /dev/null 2> err; rc=$?
+verifie "a line Dec cannot track is refused, nothing written" sh -c \
+    '[ "$0" -eq 1 ] && cmp -s a.tm2 avant.tm2 && grep -q "VitessesDe\[1\]" err' "$rc"
+# Trailing bytes that are no record: opened as RA's gearing, and said.
+cp origine.tm2 queue.tm2
+printf 'Q7De\010\000garbage!' >> queue.tm2
+"$cli" show queue.tm2 > show 2> err
+verifie "foreign trailing bytes are ignored, and said" sh -c \
+    'grep -qF "$0" err && grep -qE "^PasParTourDe +25600 " show' "$(m "les octets qui suivent les 61 premiers ne sont pas un enregistrement de la mécanique De : ils sont ignorés, De est réglée comme AD")"
+head -c 70 c.tm2 > tronque.tm2
+"$cli" show tronque.tm2 > show 2> err
+verifie "a truncated record too" sh -c '[ -s err ] && grep -qE "^PasParTourDe +25600 " show'
+cd "$dir"
+
+# The pulse width and the timer period, as the window keeps them.
+mkdir "$dir/maintien" && cd "$dir/maintien"
+"$cli" new m > /dev/null
+"$cli" set m.tm2 PeriodeTimer=354000 > /dev/null 2> err
+verifie "PeriodeTimer= keeps the pulse width in ms: 3.54 ms is 10 periods of 354000 ns" sh -c \
+    '[ "$(od -An -tu1 -j34 -N1 m.tm2 | tr -d " ")" = 10 ] && grep -q MaintienFoc err'
+"$cli" new p > /dev/null
+"$cli" set p.tm2 MaintienFoc=255 > /dev/null
+cp p.tm2 avant.tm2
+"$cli" set p.tm2 --timer-line 1 > /dev/null 2> err; rc=$?
+verifie "a line that would wrap the pulse width past 255 is refused, naming it and the limit" sh -c \
+    '[ "$0" -eq 1 ] && cmp -s p.tm2 avant.tm2 && grep -q "MaintienFoc" err && grep -q "<256" err' "$rc"
+for cas in 'MaintienFoc=10|--timer-line|1' 'JeuAD=1|--timer-line|0x1' 'JeuAD=1|--timer-line|+1'; do
+    IFS='|' read -r champ option valeur <<< "$cas"
+    "$cli" set m.tm2 "$champ" "$option" "$valeur" > /dev/null 2>&1
+    verifie "set refuses $champ $option $valeur" test $? -eq 1
+done
+cd "$dir"
+
 bilan

@@ -194,6 +194,38 @@ verifie "the keyboard's project equals the mouse's" cmp "$travail/clavier.tm2" "
 verifie "the keyboard's image equals the mouse's" cmp "$travail/clavier.hex" "$travail/souris.hex"
 # The fourth line with the defaults: "5843370 1.15e-06  21541 X   4  32X".
 
+# A mount whose declination is geared unlike RA (a 120-tooth wheel, 200 x 64 microsteps, no
+# belt), from the keyboard alone: Dec's two boxes, then the sixth line of the list. Dec's
+# tracking count and record are checked against this test's own arithmetic.
+arrete_fenetre
+demarre "$travail/stdout6"
+verifie "window shown for the two-axes session" test $? -eq 0
+[ -n "$fenetre" ] || fin
+# From the first focus back to Dec's worm period box: seven Shift+Tabs.
+xdotool key --delay 60 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a
+xdotool type --delay 20 718.034058
+xdotool key --delay 60 Tab ctrl+a
+xdotool type --delay 20 12800
+xdotool key --delay 60 Tab Tab Tab alt+Down Down Down Down Down Down Return
+sleep 0.3
+import -window root "$artefacts/deux-axes.png"
+sauve "$travail/axes" clavier
+verifie "the two-axes project saved from the keyboard" test $? -eq 0
+verifie "Dec's V1 and record are the test's arithmetic" python3 - "$travail/axes.tm2" <<'PY'
+import struct, sys, zlib
+o = open(sys.argv[1], 'rb').read()
+f = lambda x: struct.unpack('<f', struct.pack('<f', x))[0]
+# The sixth line with the defaults is 4674750 ns, 5 IRQs per RA microstep.
+P, l = 4674750, 5
+T = f(86164.0905 / 120) * 1e9 / 12800
+n = int(T / P + 0.5)
+assert struct.unpack('<I', o[2:6])[0] == P and o[15] == l, (o[2:6], o[15])
+assert o[7] == n == 12 and abs(n * P / T - 1) <= 0.0005, (o[7], n)
+assert len(o) == 79 and o[61:67] == b'Q7De\x08\x00', len(o)
+assert struct.unpack('<If', o[67:75]) == (12800, f(86164.0905 / 120)), o[67:75]
+assert struct.unpack('<I', o[75:79])[0] == zlib.crc32(o[61:75])
+PY
+
 # Closing as a window manager asks (WM_DELETE_WINDOW): at once when everything is saved; with
 # a change not saved, a question first, and Escape keeps the window.
 ferme() { python3 "$source/tests/e2e/ferme.py" "$fenetre"; }

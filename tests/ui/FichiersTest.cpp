@@ -119,6 +119,53 @@ TEST_F(Fichiers, SavedProjectOpensToTheSameBytes) {
     EXPECT_EQ(form->NomFichierOuvert, Chemin("projet.tm2"));
 }
 
+// Dec's own gearing: its record, written by the companion, opens in Dec's boxes, saves back
+// byte for byte, and the window's own typing writes the same record.
+TEST_F(Fichiers, DecsOwnGearingOpensAndSavesByteForByte) {
+    ASSERT_EQ(Compagnon({"new", "de"}), 0);
+    ASSERT_EQ(Compagnon({"set", "de.tm2", "--axis", "De", "--teeth", "100", "--motor-steps",
+                         "200", "--microsteps", "16"}),
+              0);
+    const std::string ecrit = Contenu(Chemin("de.tm2"));
+    ASSERT_EQ(ecrit.size(), 79u);
+    Ouvre("de.tm2");
+    EXPECT_TRUE(erreurs.isEmpty() && avertissements.isEmpty())
+        << (erreurs + avertissements).join('\n').toStdString();
+    EXPECT_EQ(Texte("EditPasParTourDe"), "3200");
+    EXPECT_EQ(Texte("EditDureeTourDe"), "861.640930");
+    EXPECT_EQ(Texte("EditPasParTour"), "25600");
+    EXPECT_FALSE(form->isWindowModified()) << "the window holds the file byte for byte";
+    Sauve("copie");
+    EXPECT_EQ(Contenu(Chemin("copie.tm2")), ecrit);
+
+    // Typed in a new window: the same bytes.
+    SetUp();
+    Tape("EditPasParTourDe", "3200");
+    Tape("EditDureeTourDe", "861.640930");
+    Sauve("tape");
+    EXPECT_EQ(Contenu(Chemin("tape.tm2")), ecrit);
+    // RA's values again: geared like RA, the 61 bytes of the defaults.
+    Tape("EditPasParTourDe", "25600");
+    Tape("EditDureeTourDe", "598.361816");
+    Sauve("commeAD");
+    EXPECT_EQ(Contenu(Chemin("commeAD.tm2")),
+              Octets(BlocParametres::ParDefaut(), q7::ReglagesMecaniques::ParDefaut()));
+}
+
+// Bytes after the 61st that are no record of Dec's mechanics open as RA's gearing, and the
+// window says so.
+TEST_F(Fichiers, ForeignTrailingBytesAreIgnoredAndSaid) {
+    Ecrit(Chemin("queue.tm2"),
+          Octets(BlocParametres::ParDefaut(), q7::ReglagesMecaniques::ParDefaut()) + "Q7De\x08");
+    Ouvre("queue.tm2");
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    ASSERT_EQ(avertissements.size(), 1);
+    EXPECT_TRUE(avertissements[0].contains(QString::fromStdString(q7::TexteSuiteIgnoree())))
+        << avertissements[0].toStdString();
+    EXPECT_FALSE(form->MecaniqueDe);
+    EXPECT_EQ(Texte("EditPasParTourDe"), "25600");
+}
+
 TEST_F(Fichiers, MarkersAndEntryZeroComeFromTheActivation) {
     BlocParametres bloc = BlocParametres::ParDefaut();
     bloc.SetMarqueDebut(0x1111);

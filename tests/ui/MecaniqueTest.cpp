@@ -58,7 +58,8 @@ TEST(DialogueMecanique, ValuesLiveAndOnlyWholeOnesAccepted) {
     QTest::keyClicks(Entree(d, "EditTransfert"), "48:16");
     ASSERT_TRUE(Ok(d)->isEnabled());
     EXPECT_EQ(Resultat(d), "AD : durée d'un tour de vis : 478.689392 s ; µpas par tour : 76800\n"
-                           "De : réglée comme AD");
+                           "De : réglée comme AD, durée d'un tour de vis : 478.689392 s ; µpas "
+                           "par tour : 76800");
     // Told through the notification a screen reader speaks, once the typing pauses: once for
     // five keys, with the last result.
     EXPECT_TRUE(QTest::qWaitFor([&] { return apparitions.fois > 0; }, 2000));

@@ -1,7 +1,10 @@
 // The candidate list: opened by a click in the period box, applied by a double click.
 #include "Fenetre.h"
 
+#include <QPushButton>
 #include <QStyledItemDelegate>
+
+#include "ui/Reperes.h"
 
 namespace {
 
@@ -164,4 +167,47 @@ TEST_F(ListeTimer, TypingAPeriodLeavesTheListAndResults) {
     EXPECT_EQ(Texte("EditErreur"), "1.28e-05");
     EXPECT_EQ(Texte("EditPeriodeMax"), "180.61");
     EXPECT_EQ(Liste()->count(), 293);
+}
+
+// Dec geared unlike RA: a line gives Dec's V1 the count nearest its own microstep period, or
+// marks it; new mechanics mark each V1 that no longer tracks, until a line is applied.
+TEST_F(ListeTimer, DecOfItsOwnGetsItsOwnCountAndStaleTrackingIsMarked) {
+    using q7::RaisonMarque;
+    // 144 teeth, 200 steps x 32 microsteps x 3 on RA; 100 teeth, 200 x 16 on Dec; 16 MHz.
+    Tape("EditFrequenceQuartz", "16000000");
+    Tape("EditDureeTour", "598.361755");
+    EXPECT_TRUE(RaisonMarque(Edit("EditV1AD")).isEmpty()) << "33 x 708279 ns still tracks";
+    Tape("EditPasParTour", "19200");
+    EXPECT_TRUE(RaisonMarque(Edit("EditV1AD")).contains("ne suit plus le sidéral"))
+        << RaisonMarque(Edit("EditV1AD")).toStdString();
+    // Dec geared like RA followed RA, its V1 marked with RA's.
+    EXPECT_EQ(Texte("EditPasParTourDe"), "19200");
+    EXPECT_FALSE(RaisonMarque(Edit("EditV1De")).isEmpty());
+    Tape("EditDureeTourDe", "861.640930");
+    Tape("EditPasParTourDe", "3200");
+    ASSERT_TRUE(form->MecaniqueDe);
+
+    // Line 2: 546750 ns, 57 per RA microstep; Dec's 269262790.7 ns would need 492.
+    CliquePeriode();
+    DoubleClicLigne(Liste(), 1);
+    EXPECT_EQ(Texte("EditPeriodeTimer"), "546750");
+    EXPECT_EQ(Texte("EditV1AD"), "57");
+    EXPECT_TRUE(RaisonMarque(Edit("EditV1AD")).isEmpty()) << "a line tracks RA";
+    EXPECT_EQ(Texte("EditV1De"), "127");
+    EXPECT_TRUE(RaisonMarque(Edit("EditV1De")).contains("<128"))
+        << RaisonMarque(Edit("EditV1De")).toStdString();
+    // Save asks, listing Dec's V1.
+    enregistrerQuandMeme = false;
+    reponsesSauver.push_back(QStringLiteral("/nonexistent/x.tm2"));
+    QTest::mouseClick(form->findChild<QPushButton*>("ButtonSauvegarder"), Qt::LeftButton);
+    ASSERT_EQ(confirmations.size(), 1);
+    EXPECT_TRUE(confirmations[0].contains(Edit("EditV1De")->accessibleName()));
+
+    // Dec's gearing that this period tracks: 54 periods of 4985329 ns, 0.02 % off.
+    Tape("EditPeriodeTimer", "4985329");
+    Tape("EditPasParTourDe", "3201");
+    Tape("EditPasParTourDe", "3200");
+    Tape("EditV1De", "54");
+    EXPECT_TRUE(RaisonMarque(Edit("EditV1De")).isEmpty()) << RaisonMarque(Edit("EditV1De")).toStdString();
+    EXPECT_TRUE(erreurs.isEmpty());
 }
