@@ -12,6 +12,7 @@
 #include "cli/Champs.h"
 #include "files/Remplacement.h"
 #include "files/Systeme.h"
+#include "model/Conversions.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
 
@@ -165,7 +166,10 @@ std::vector<Champ> ChampsBloc(const BlocParametres& b) {
                Imprime(i == 0 ? "%3d" : Traduit("%3d IT"), b.VitessesFoc(i)));
     ajoute("JeuAD", b.JeuAD(), Imprime(Traduit("%d µpas"), b.JeuAD()));
     ajoute("JeuDe", b.JeuDe(), Imprime(Traduit("%d µpas"), b.JeuDe()));
-    ajoute("MaintienFoc", b.MaintienFoc(), Imprime(Traduit("%d IT"), b.MaintienFoc()));
+    // Read back in ms as its box shows it, with the block's own period.
+    std::string ms = TexteMaintienFoc(b.MaintienFoc(), b.PeriodeTimer());
+    ms.erase(0, ms.find_first_not_of(' '));
+    ajoute("MaintienFoc", b.MaintienFoc(), Imprime(Traduit("%d IT (%s ms)"), b.MaintienFoc(), ms));
     ajoute("PasParTranche", b.PasParTranche(), Imprime(Traduit("%d µpas"), b.PasParTranche()));
     ajoute("TranchesPec", b.TranchesPec(),
            Imprime(Traduit("%d (nombre de tranches - 1)"), b.TranchesPec()));

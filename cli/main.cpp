@@ -23,12 +23,14 @@
 #include "cli/Json.h"
 #include "cli/Lecture.h"
 #include "cli/Options.h"
+#include "timing/Plan.h"
 #include "timing/Tenue.h"
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
 #include "files/Systeme.h"
 #include "model/BlocParametres.h"
+#include "model/Cibles.h"
 #include "model/Conversions.h"
 #include "model/Formulaire.h"
 #include "model/Guide.h"
@@ -60,7 +62,7 @@ constexpr const char* AideCommandes = N_(
     "                      deux fois est refusée ; les enregistrements de données sur la\n"
     "                      sortie. Un bloc que set refuserait (un compte de 0...) est écrit\n"
     "                      tel quel, et chacun de ces champs est nommé sur la sortie d'erreur\n"
-    "  set [--] FICHIER.tm2 NOM=VALEUR... [--timer-line N] [--axis AD|De MÉCANIQUE]\n"
+    "  set [--] FICHIER.tm2 NOM=VALEUR... [--timer-line N|auto] [--axis AD|De MÉCANIQUE]\n"
     "                      change des champs d'un projet, puis l'enregistre avec son image.\n"
     "                      Le premier argument est le fichier, même avec un = dans son nom ;\n"
     "                      après --, aucun argument n'est une option.\n"
@@ -72,10 +74,13 @@ constexpr const char* AideCommandes = N_(
     "                      VALEUR : un entier décimal ou 0x hexadécimal dans la plage du\n"
     "                      champ ; pour une vitesse AD ou De, un compte N de 0 à 127, et\n"
     "                      N/2 met le demi-pas ; pour DureeTour, un décimal, nan, inf ou -inf.\n"
-    "                      Ou une cible : Fx pour une vitesse AD ou De (F fois la vitesse\n"
-    "                      sidérale, 0.5x : le compte et le demi-pas les plus proches), Aarcsec\n"
-    "                      pour JeuAD et JeuDe (un angle en secondes d'arc), convertis avec les\n"
-    "                      réglages du projet ; le choix est dit sur la sortie d'erreur.\n"
+    "                      Ou une CIBLE, un nombre suivi d'une unité : pour une vitesse AD ou\n"
+    "                      De, x (fois la vitesse sidérale), \"/s, arcsec/s, deg/s ou °/s ; pour\n"
+    "                      une vitesse Foc, ms ou Hz ; ms pour MaintienFoc ; arcsec pour JeuAD\n"
+    "                      et JeuDe. L'octet le plus proche avec les réglages du projet,\n"
+    "                      refusé s'il manque la cible de plus de 1 (ou de N avec ~N%)\n"
+    "                      pour cent ; MaintienFoc en ms sans ~ se lit comme dans sa case ;\n"
+    "                      le choix est dit sur la sortie d'erreur.\n"
     "                      --timer-line N applique la ligne N (la première est 1) de la\n"
     "                      recherche pour les réglages du projet, comme un double clic dans\n"
     "                      la liste d'une fenêtre qui vient d'ouvrir le projet : PeriodeTimer,\n"
@@ -83,6 +88,10 @@ constexpr const char* AideCommandes = N_(
     "                      refusé s'il ne peut être sous 128 ou suivre à moins de 0,05 %) ;\n"
     "                      MaintienFoc garde les millisecondes que sa case montrait, comme\n"
     "                      après PeriodeTimer=.\n"
+    "                      --timer-line auto applique la première ligne de plan pour les\n"
+    "                      cibles données (NOM>=VALEUR et NOM<=VALEUR y sont permis), et\n"
+    "                      leurs octets ; quand aucune ligne ne les tient, rien n'est écrit\n"
+    "                      et l'explication de plan est dite sur la sortie d'erreur.\n"
     "                      --axis AD ou De avec la MÉCANIQUE de mechanics donne à cet axe\n"
     "                      PasParTour et DureeTour (ou PasParTourDe et DureeTourDe).\n"
     "                      Refusé, sans rien écrire : ce que la fenêtre refuserait, sur quoi\n"
@@ -117,6 +126,16 @@ constexpr const char* AideCommandes = N_(
     "                      comme la liste de la fenêtre ; avec la MÉCANIQUE au lieu de\n"
     "                      --worm et --steps, exactement la liste qu'elles donneraient avec\n"
     "                      les valeurs que mechanics écrit\n"
+    "  plan [--json] FICHIER.tm2 CIBLE...\n"
+    "                      trouve les lignes de la recherche, pour le quartz et la mécanique\n"
+    "                      des deux axes du projet, où chaque CIBLE est tenue : NOM=VALEUR\n"
+    "                      (à 1 pour cent près, ou ~N%), NOM>=VALEUR ou NOM<=VALEUR, dans les\n"
+    "                      unités de set ; V1 d'AD est le compte de la ligne, celui de De\n"
+    "                      doit tenir sous 128 et suivre le sidéral. Les lignes qui tiennent\n"
+    "                      tout, la meilleure d'abord (l'erreur d'AD, puis celle de De), avec\n"
+    "                      les octets de chaque cible et ce qu'ils donnent. Sinon, la période\n"
+    "                      que chaque cible demande et les meilleurs compromis, qui n'en\n"
+    "                      manquent qu'une. Code de sortie : 0 des lignes, 1 aucune, 2 erreur\n"
     "  mechanics [--json] MÉCANIQUE\n"
     "                      calcule DureeTour (la durée d'un tour de vis, le jour divisé par\n"
     "                      les dents, arrondi une fois au float le plus proche) et PasParTour\n"
@@ -139,9 +158,9 @@ constexpr const char* AideCommandes = N_(
 constexpr const char* AideErreurs = N_(
     "Une erreur est écrite sur la sortie d'erreur, en une ligne qui nomme le fichier (ou la\n"
     "clé) et la raison (pour une image FICHIER:LIGNE: raison), et le code de sortie est 1 (2\n"
-    "pour diff). Un projet et son image sont remplacés ensemble ou pas du tout ; une entrée\n"
-    "refusée ne change rien sur le disque. Ce qu'un enregistrement interrompu a laissé est\n"
-    "gardé par le suivant sous NOM.tm2.precedent et NOM.hex.precedent, ce qu'il dit sur la\n"
+    "pour diff et plan). Un projet et son image sont remplacés ensemble ou pas du tout ; une\n"
+    "entrée refusée ne change rien sur le disque. Ce qu'un enregistrement interrompu a laissé\n"
+    "est gardé par le suivant sous NOM.tm2.precedent et NOM.hex.precedent, ce qu'il dit sur la\n"
     "sortie d'erreur. Pendant qu'un autre enregistrement tient le dossier, la commande\n"
     "l'attend (10 s au plus) et le dit sur la sortie d'erreur.\n");
 constexpr const char* AideJson = N_(
@@ -156,7 +175,9 @@ constexpr const char* AideJson = N_(
     "            \"reglages\" (null pour une image) : \"FrequenceQuartz\" (Hz) et\n"
     "            \"PasParTour\", entiers, \"DureeTour\" (s), un nombre ou \"nan\",\n"
     "            \"inf\", \"-inf\", et \"DureeTourBits\", ses 32 bits en texte\n"
-    "            \"0x44159728\" ; un réglage absent du fichier est null ; \"image\"\n"
+    "            \"0x44159728\", puis \"PasParTourDe\", \"DureeTourDe\" et\n"
+    "            \"DureeTourDeBits\" (ceux d'AD quand De est réglée comme AD) ; un\n"
+    "            réglage absent du fichier est null ; \"image\"\n"
     "            (null pour un projet) : \"premiereLigneFixe\" (vrai quand la\n"
     "            première ligne est :0400000078EF3FF066), \"adresseDepart\" : null,\n"
     "            {\"type\": \"03\", \"cs\", \"ip\"} ou {\"type\": \"05\", \"adresse\"},\n"
@@ -167,7 +188,8 @@ constexpr const char* AideJson = N_(
     "            \"resume\" (null pour une image) : \"AD\" et \"De\", sept vitesses\n"
     "            {\"facteur\" (fois la vitesse sidérale), \"arcsec_s\", \"deg_s\"} (null\n"
     "            pour un compte de 0, et pour VitessesDe[3]), \"Foc\", sept {\"ms\",\n"
-    "            \"impulsions_s\"}, \"arcsec_par_micropas\", \"pec\" : {\"micropas\" :\n"
+    "            \"impulsions_s\"}, \"arcsec_par_micropas\" (AD) et\n"
+    "            \"arcsec_par_micropas_De\", \"pec\" : {\"micropas\" :\n"
     "            (TranchesPec + 1) x PasParTranche, \"unTour\" : vrai s'il vaut\n"
     "            PasParTour} ; un tour de vis dure DureeTour secondes d'un jour sidéral\n"
     "            de 86164.0905 s, une impulsion en demi-pas compte 8 µpas\n"
@@ -180,6 +202,14 @@ constexpr const char* AideJson = N_(
     "            relative, \"p\" : la période en comptes de timer (4 périodes du\n"
     "            quartz), \"l\" : le nombre d'interruptions par µpas}], dans l'ordre de\n"
     "            la liste\n"
+    "  plan      \"lignes\" : [{\"ligne\" (son numéro pour --timer-line), \"P\", \"E\",\n"
+    "            \"p\", \"l\" comme search, \"champs\" : {NOM : l'octet de chaque cible,\n"
+    "            et de VitessesAD[1] et VitessesDe[1]}, \"valeurs\" : {CIBLE : ce que\n"
+    "            son octet donne, dans son unité}}], la meilleure d'abord ;\n"
+    "            \"conflits\" : [{\"cible\" : telle que donnée, \"periode_min_ns\" ou\n"
+    "            \"periode_max_ns\", ou \"jamais\" : vrai}] quand aucune ligne ne tient\n"
+    "            tout ; \"compromis\" : les lignes qui n'en manquent qu'une, comme\n"
+    "            \"lignes\", avec \"manque\" : la cible manquée\n"
     "  explain   \"champ\", \"titre\", \"texte\", et \"table\" : {\"titre\",\n"
     "            \"texte\"} pour une ligne d'une table de vitesses (ses règles), sinon\n"
     "            null ; sans NOM, \"fiches\" : [{\"noms\" : les noms qu'elle couvre,\n"
@@ -422,13 +452,13 @@ int CommandeSet(const std::vector<std::string>& arguments) {
         std::uint32_t valeur;
         std::string texte; // as given: "JeuAD=120"
         // A builder's target, turned into the field's value once the project is read:
-        // "0.5x" of the sidereal rate for an axis speed, "30arcsec" for a backlash.
-        std::optional<double> facteur, arcsec;
+        // "0.5x" of the sidereal rate for an axis speed, "30arcsec" for a backlash...
+        std::optional<Cible> cible;
     };
     std::optional<std::string> fichier;
     std::vector<Affectation> affectations;
     std::optional<std::string> ligneDonnee; // "--timer-line 4"
-    std::size_t ligne = 0;
+    std::size_t ligne = 0;                  // 0: "--timer-line auto", plan's first line
     // One axis's gearing from its mechanics: "--axis De --teeth 100 ...".
     std::optional<std::string> axeDonne;
     std::vector<std::string> optionsMecanique;
@@ -468,13 +498,18 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                 return Echec(Precise("set", Imprime(Traduit("%s et %s : option donnée deux fois"),
                                                     *ligneDonnee, a + " " + v)));
             if (v.empty()) return Echec(Precise("set", Precise(a, Traduit("valeur vide"))));
+            if (v == "auto") {
+                ligneDonnee = a + " " + v;
+                continue;
+            }
             // Decimal digits only: a line is counted, not coded.
             const bool chiffres = v.find_first_not_of("0123456789") == std::string::npos;
             const auto n = chiffres ? LitTexteValeur(*TrouveEmplacement("PeriodeTimer"), v).valeur
                                     : std::nullopt;
             if (!n || *n == 0)
                 return Echec(Precise("set", Precise(a + " " + v,
-                                                    Traduit("numéro de ligne attendu (1, 2...)"))));
+                                                    Traduit("numéro de ligne attendu (1, 2...) "
+                                                            "ou auto"))));
             ligneDonnee = a + " " + v;
             ligne = *n;
             continue;
@@ -490,25 +525,20 @@ int CommandeSet(const std::vector<std::string>& arguments) {
         if (egal == std::string::npos)
             return Echec(Precise("set", Precise(a, Traduit("NOM=VALEUR attendu"))));
         const std::string nom = a.substr(0, egal);
-        const Emplacement* e = TrouveEmplacement(nom);
+        const Emplacement* e = TrouveEmplacement(
+            nom.ends_with('>') || nom.ends_with('<') ? nom.substr(0, nom.size() - 1) : nom);
         if (!e)
             return Echec(
                 Precise("set", Precise(nom, Traduit("champ inconnu (les noms de show)"))));
         if (egal + 1 == a.size()) return Echec(Precise("set", Precise(a, Traduit("valeur vide"))));
         const std::string_view valeur = std::string_view(a).substr(egal + 1);
-        Affectation affectation{e, 0, a, {}, {}};
-        const bool jeu = e->nom == "JeuAD" || e->nom == "JeuDe";
-        if ((e->sorte == Sorte::Vitesse && valeur.ends_with("x")) ||
-            (jeu && valeur.ends_with("arcsec"))) {
-            const std::string_view nombre =
-                valeur.substr(0, valeur.size() - (jeu ? std::strlen("arcsec") : 1));
-            double d = 0;
-            const auto [fin, erreur] = std::from_chars(nombre.data(), nombre.data() + nombre.size(), d);
-            if (nombre.empty() || erreur != std::errc() || fin != nombre.data() + nombre.size() ||
-                !std::isfinite(d) || d < 0)
-                return Echec(Precise("set", Precise(a, Traduit("nombre décimal de 0 ou plus "
-                                                               "attendu avant x ou arcsec"))));
-            (jeu ? affectation.arcsec : affectation.facteur) = d;
+        Affectation affectation{e, 0, a, {}};
+        // NAME>=VALUE and NAME<=VALUE end in the name's last character.
+        if (nom.ends_with('>') || nom.ends_with('<') || EstCible(valeur)) {
+            std::string raison;
+            affectation.cible = LitCible(a, raison);
+            if (!affectation.cible) return Echec(Precise("set", Precise(a, raison)));
+            affectation.e = TrouveEmplacement(affectation.cible->champ);
         } else {
             const ValeurLue v = LitTexteValeur(*e, valeur);
             if (!v.valeur) return Echec(Precise("set", Precise(a, v.raison)));
@@ -546,18 +576,31 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                     return Echec(Precise("set", Imprime(Traduit("%s et %s changent le même champ"),
                                                         autre.texte, texte)));
         affectations.push_back(
-            {TrouveEmplacement(de ? "PasParTourDe" : "PasParTour"), m.PasParTour, texte, {}, {}});
+            {TrouveEmplacement(de ? "PasParTourDe" : "PasParTour"), m.PasParTour, texte, {}});
         affectations.push_back({TrouveEmplacement(de ? "DureeTourDeBits" : "DureeTourBits"),
-                                BitsDeFloat(m.DureeTour), texte, {}, {}});
+                                BitsDeFloat(m.DureeTour), texte, {}});
     }
     if (!fichier) return Echec(Precise("set", Traduit("il faut un FICHIER.tm2 (voir --help)")));
     if (EstImage(*fichier))
         return Echec(Precise(*fichier, Traduit("c'est une image, pas un projet")));
+    // --timer-line auto: plan's first line for the targets, which may then bound a value.
+    const bool automatique = ligneDonnee && ligne == 0;
+    std::vector<Cible> cibles;
+    for (const Affectation& a : affectations) {
+        if (!a.cible) continue;
+        if (!automatique && a.cible->sens != Sens::Egal)
+            return Echec(Precise("set", Precise(a.texte, Traduit("NOM>=VALEUR et NOM<=VALEUR vont "
+                                                                 "avec --timer-line auto"))));
+        cibles.push_back(*a.cible);
+    }
+    if (automatique)
+        if (const auto raison = VerifieCibles(cibles)) return Echec(Precise("set", *raison));
     if (affectations.empty() && !ligneDonnee)
         return Echec(Precise("set", Traduit("rien à changer (NOM=VALEUR ou --timer-line)")));
     if (ligneDonnee)
         for (const Affectation& a : affectations)
-            if (ChangeParLigne(*a.e))
+            // plan meets a target on the pulse width with the line's period.
+            if (ChangeParLigne(*a.e) && !(automatique && a.cible))
                 return Echec(Precise("set", Imprime(Traduit("%s et %s changent tous deux %s"),
                                                     a.texte, *ligneDonnee, a.e->nom)));
 
@@ -614,20 +657,41 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                           << '\n';
             }
             if (ligneDonnee) {
-                std::vector<Candidat> liste;
-                if (Resultat r = Recherche(*change.FrequenceQuartz, *change.DureeTour,
-                                           *change.PasParTour, liste);
-                    !r)
-                    return Resultat::Echec(Precise(
-                        *fichier, Precise(*ligneDonnee,
-                                          Precise(Traduit("recherche impossible"), r.raison))));
-                if (ligne > liste.size())
-                    return Resultat::Echec(Precise(
-                        *fichier, Precise(*ligneDonnee, Imprime(Traduit("la liste a %zu lignes"),
-                                                                liste.size()))));
-                // As a double click in a window that has just opened the project.
-                const Candidat& c = liste[ligne - 1];
-                const LigneAppliquee appliquee = AppliqueLigne(c.P, c.l, change.Complete({}));
+                LigneAppliquee appliquee;
+                if (automatique) {
+                    Plan plan;
+                    if (const auto raison = Planifie(change.bloc, change.Complete({}), cibles, plan))
+                        return Resultat::Echec(Precise(*fichier, Precise(*ligneDonnee, *raison)));
+                    if (plan.lignes.empty()) {
+                        std::cerr << TextePlan(plan, cibles);
+                        return Resultat::Echec(Precise(
+                            "set", Precise(*ligneDonnee,
+                                           Traduit("aucune ligne ne tient toutes les cibles (rien "
+                                                   "n'a changé sur le disque)"))));
+                    }
+                    appliquee = plan.lignes.front().appliquee;
+                    std::cerr << "configq7-cli: "
+                              << Lisible(Precise(*ligneDonnee,
+                                                 Imprime(Traduit("la ligne %d : %s"),
+                                                         plan.lignes.front().numero,
+                                                         plan.lignes.front().candidat.ligne)))
+                              << '\n';
+                } else {
+                    std::vector<Candidat> liste;
+                    if (Resultat r = Recherche(*change.FrequenceQuartz, *change.DureeTour,
+                                               *change.PasParTour, liste);
+                        !r)
+                        return Resultat::Echec(Precise(
+                            *fichier, Precise(*ligneDonnee,
+                                              Precise(Traduit("recherche impossible"), r.raison))));
+                    if (ligne > liste.size())
+                        return Resultat::Echec(Precise(
+                            *fichier, Precise(*ligneDonnee, Imprime(Traduit("la liste a %zu lignes"),
+                                                                    liste.size()))));
+                    // As a double click in a window that has just opened the project.
+                    const Candidat& c = liste[ligne - 1];
+                    appliquee = AppliqueLigne(c.P, c.l, change.Complete({}));
+                }
                 if (!appliquee.verdictDe)
                     return Resultat::Echec(Precise(
                         "set", Precise(*ligneDonnee,
@@ -643,31 +707,46 @@ int CommandeSet(const std::vector<std::string>& arguments) {
             }
             // The builder's targets, with the project's final settings and period.
             for (const Affectation& a : affectations) {
-                if (!a.facteur && !a.arcsec) continue;
+                if (!a.cible) continue;
+                const Cible& c = *a.cible;
                 const ResumeCiel ciel = CalculeResume(change.bloc, change.Complete({}));
                 OctetsProjet o = VersOctets(change.bloc, change.Complete({}));
-                const Axe axe = a.e->nom.find("De") != std::string::npos ? Axe::De : Axe::AD;
-                if (a.facteur) {
-                    const auto choix =
-                        VitesseDepuisFacteur(*a.facteur, change.bloc.PeriodeTimer(), ciel, axe);
-                    if (!choix)
+                std::optional<Atteinte> atteinte;
+                if (c.genre == GenreCible::Maintien && !c.toleranceDonnee && !automatique) {
+                    // As typed in its box, in ms: the nearest count, whatever it misses by.
+                    const std::string ms = a.texte.substr(a.texte.find('=') + 1,
+                                                          a.texte.size() - a.texte.find('=') - 3);
+                    if (change.bloc.PeriodeTimer() == 0) break; // refused below, by its name
+                    const LectureEntier l =
+                        LitMaintien(ms, change.bloc.PeriodeTimer(), change.bloc.MaintienFoc());
+                    if (!l.verdict)
                         return Resultat::Echec(Precise(
-                            "set", Precise(a.texte, Traduit("aucun compte ne donne cette vitesse "
-                                                            "avec ces réglages"))));
-                    EcritValeur(o, *a.e, choix->compte | (choix->demiPas ? DemiPas : 0));
-                    std::cerr << "configq7-cli: "
-                              << Lisible(Precise(a.texte, TexteChoixVitesse(*choix))) << '\n';
+                            "set", Precise(a.texte, l.verdict.raison +
+                                                        Traduit(" (rien n'a changé sur le disque)"))));
+                    atteinte = Atteinte{*l.valeur,
+                                        *ValeurCible(c, *l.valeur, change.bloc.PeriodeTimer(), ciel),
+                                        true, 0};
+                    atteinte->ecart = c.valeur > 0 ? atteinte->valeur / c.valeur - 1 : 0;
                 } else {
-                    const auto jeu = JeuDepuisArcsec(*a.arcsec, ciel, axe);
-                    if (!jeu)
-                        return Resultat::Echec(Precise(
-                            "set", Precise(a.texte, Traduit("au-delà de 65535 µpas, ou la "
-                                                            "taille d'un µpas est inconnue"))));
-                    EcritValeur(o, *a.e, *jeu);
-                    std::cerr << "configq7-cli: "
-                              << Lisible(Precise(a.texte, Imprime(Traduit("%u µpas"), *jeu)))
-                              << '\n';
+                    atteinte = AtteintCible(c, change.bloc.PeriodeTimer(), ciel);
                 }
+                if (!atteinte)
+                    return Resultat::Echec(Precise(
+                        "set", Precise(a.texte, Traduit("aucun octet ne donne de valeur avec ces "
+                                                        "réglages (rien n'a changé sur le "
+                                                        "disque)"))));
+                if (!atteinte->atteinte)
+                    return Resultat::Echec(Precise(
+                        "set",
+                        Precise(a.texte,
+                                Imprime(Traduit("le plus proche est %s, au-delà de %s (rien n'a "
+                                                "changé sur le disque)"),
+                                        TexteAtteinte(c, *atteinte),
+                                        c.sens == Sens::Egal ? Imprime("%g%%", 100 * c.tolerance)
+                                                             : TexteValeurCible(c, c.valeur)))));
+                EcritValeur(o, *a.e, atteinte->octet);
+                std::cerr << "configq7-cli: " << Lisible(Precise(a.texte, TexteAtteinte(c, *atteinte)))
+                          << '\n';
                 change = DepuisOctets(o);
             }
             // Only what the window can open and hold: each field that this change makes
@@ -773,6 +852,81 @@ int CommandeShow(const std::string& fichier, bool json) {
 
 // diff's own exit statuses, as cmp and diff use them.
 constexpr int Pareils = 0, Differents = 1, Erreur = 2;
+
+// A plan's line as JSON: search's keys, its number, and the bytes of every target and of V1.
+Json JsonLignePlan(const LignePlan& l, const std::vector<Cible>& cibles) {
+    Json champs = Json::object();
+    champs["VitessesAD[1]"] = l.appliquee.v1AD;
+    champs["VitessesDe[1]"] = l.appliquee.v1De;
+    Json valeurs = Json::object();
+    for (std::size_t k = 0; k < cibles.size(); ++k) {
+        champs[cibles[k].champ] = l.atteintes[k].octet;
+        valeurs[cibles[k].texte] = l.atteintes[k].valeur;
+    }
+    return {{"ligne", l.numero}, {"P", l.candidat.P}, {"E", l.candidat.E}, {"p", l.candidat.p},
+            {"l", l.candidat.l}, {"champs", champs}, {"valeurs", valeurs}};
+}
+
+int CommandePlan(const std::vector<std::string>& arguments, bool json) {
+    if (arguments.empty()) {
+        Echec(Precise("plan", Traduit("il faut un FICHIER.tm2 et des cibles (voir --help)")));
+        return Erreur;
+    }
+    std::vector<Cible> cibles;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string raison;
+        const auto c = LitCible(arguments[i], raison);
+        if (!c) {
+            Echec(Precise("plan", Precise(arguments[i], raison)));
+            return Erreur;
+        }
+        cibles.push_back(*c);
+    }
+    if (const auto raison = VerifieCibles(cibles)) {
+        Echec(Precise("plan", *raison));
+        return Erreur;
+    }
+    Source s;
+    if (Resultat r = LitSource(arguments[0], s, AttenteDite); !r) {
+        Echec(r.raison);
+        return Erreur;
+    }
+    DitSuiteIgnoree(s);
+    if (!s.projet || !s.projet->FrequenceQuartz || !s.projet->PasParTour || !s.projet->DureeTour) {
+        Echec(Precise(arguments[0], Traduit("il faut un projet et ses réglages : une image n'a pas "
+                                            "de mécanique")));
+        return Erreur;
+    }
+    Plan plan;
+    if (const auto raison = Planifie(s.bloc, s.projet->Complete({}), cibles, plan)) {
+        Echec(Precise(arguments[0], *raison));
+        return Erreur;
+    }
+    if (json) {
+        Json lignes = Json::array(), conflits = Json::array(), compromis = Json::array();
+        for (const LignePlan& l : plan.lignes)
+            lignes.push_back(JsonLignePlan(l, cibles));
+        for (const Conflit& c : plan.conflits) {
+            Json j = {{"cible", Lisible(c.cible)}};
+            if (c.jamais) j["jamais"] = true;
+            if (c.periodeMin) j["periode_min_ns"] = *c.periodeMin;
+            if (c.periodeMax) j["periode_max_ns"] = *c.periodeMax;
+            conflits.push_back(j);
+        }
+        for (const LignePlan& l : plan.compromis) {
+            Json j = JsonLignePlan(l, cibles);
+            j["manque"] = l.deManque ? NomSuiviDe() : cibles[l.manques.front()].texte;
+            compromis.push_back(j);
+        }
+        std::cout << Json{{"lignes", lignes}, {"conflits", conflits}, {"compromis", compromis}}
+                         .dump(2)
+                  << '\n';
+    } else {
+        // Lines of the tool's own making from targets it has read whole: nothing to escape.
+        std::cout << TextePlan(plan, cibles);
+    }
+    return plan.lignes.empty() ? Differents : Pareils;
+}
 
 int CommandeDiff(const std::string& fichierA, const std::string& fichierB, bool json) {
     Source a, b;
@@ -963,7 +1117,7 @@ int Commande(int argc, char** argv) {
     const bool enJson = json != arguments.end();
     if (enJson) {
         if (commande != "show" && commande != "diff" && commande != "search" &&
-            commande != "mechanics" && commande != "explain")
+            commande != "mechanics" && commande != "explain" && commande != "plan")
             return Echec(Precise(std::string(commande), Traduit("pas de --json (voir --help)")));
         arguments.erase(json);
         if (std::find(arguments.begin(), arguments.end(), "--json") != arguments.end())
@@ -972,6 +1126,7 @@ int Commande(int argc, char** argv) {
                                          "--json")));
     }
     if (commande == "search") return CommandeSearch(arguments, enJson);
+    if (commande == "plan") return CommandePlan(arguments, enJson);
     if (commande == "mechanics") return CommandeMechanics(arguments, enJson);
     if (commande == "explain") return CommandeExplain(arguments, enJson);
     if (commande == "new") return CommandeNew(arguments);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/Cibles.h"
 #include "model/Conversions.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
@@ -237,14 +238,9 @@ ResumeCiel CalculeResume(const BlocParametres& b, const ReglagesMecaniques& r) {
         if (m.PasParTour != 0 && std::isfinite(duree) && duree > 0)
             c.arcsecParMicropas[a == Axe::De] = 1296000.0 * duree / JourSideralSecondes / m.PasParTour;
     }
-    constexpr double ArcsecSiderales = 1296000.0 / JourSideralSecondes;
     auto axe = [&](std::uint8_t octet, Axe a) -> std::optional<VitesseCiel> {
-        const int compte = octet & 0x7F;
-        const auto& micropas = c.Micropas(a);
-        if (compte == 0 || periodeS <= 0 || !micropas) return std::nullopt;
-        const double micropasS = ((octet & DemiPas) ? 8.0 : 1.0) / (compte * periodeS);
-        const double arcsec = micropasS * *micropas;
-        return VitesseCiel{arcsec / ArcsecSiderales, arcsec, arcsec / 3600.0};
+        if (!c.Micropas(a)) return std::nullopt;
+        return VitesseAxeCiel(octet, periodeS, *c.Micropas(a));
     };
     for (int n = 1; n <= 7; ++n) {
         c.AD[n] = axe(b.VitessesAD(n), Axe::AD);
@@ -255,6 +251,16 @@ ResumeCiel CalculeResume(const BlocParametres& b, const ReglagesMecaniques& r) {
     c.microPasPec = std::uint64_t{b.TranchesPec() + 1u} * b.PasParTranche();
     c.pecCouvreUnTour = c.microPasPec == r.PasParTour;
     return c;
+}
+
+std::optional<VitesseCiel> VitesseAxeCiel(std::uint8_t octet, double periodeS,
+                                          double arcsecParMicropas) {
+    constexpr double ArcsecSiderales = 1296000.0 / JourSideralSecondes;
+    const int compte = octet & 0x7F;
+    if (compte == 0 || !(periodeS > 0)) return std::nullopt;
+    const double micropasS = ((octet & DemiPas) ? 8.0 : 1.0) / (compte * periodeS);
+    const double arcsec = micropasS * arcsecParMicropas;
+    return VitesseCiel{arcsec / ArcsecSiderales, arcsec, arcsec / 3600.0};
 }
 
 namespace {
@@ -396,28 +402,15 @@ std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r, No
 
 std::optional<ChoixVitesse> VitesseDepuisFacteur(double facteur, std::uint32_t periodeNs,
                                                  const ResumeCiel& resume, Axe axe) {
-    constexpr double ArcsecSiderales = 1296000.0 / JourSideralSecondes;
-    const double periodeS = periodeNs * 1e-9;
-    const auto& micropas = resume.Micropas(axe);
-    if (!(facteur > 0) || !std::isfinite(facteur) || periodeS <= 0 || !micropas)
-        return std::nullopt;
-    auto donne = [&](int compte, double k) {
-        return k * *micropas / (compte * periodeS) / ArcsecSiderales;
-    };
-    std::optional<ChoixVitesse> meilleur;
-    for (const double k : {1.0, 8.0}) {
-        // The factor falls as the count grows: the two counts around the wanted one.
-        const double ideal = donne(1, k) / facteur;
-        for (double c : {std::floor(ideal), std::ceil(ideal)}) {
-            const int compte = static_cast<int>(std::clamp(c, 1.0, 127.0));
-            const double obtenu = donne(compte, k);
-            const double erreur = obtenu / facteur - 1;
-            // On a tie the whole step, tried first, stays.
-            if (!meilleur || std::fabs(erreur) < std::fabs(meilleur->erreur))
-                meilleur = ChoixVitesse{static_cast<std::uint8_t>(compte), k == 8.0, obtenu, erreur};
-        }
-    }
-    return meilleur;
+    if (!(facteur > 0) || !std::isfinite(facteur)) return std::nullopt;
+    Cible c;
+    c.genre = GenreCible::VitesseAxe;
+    c.axe = axe;
+    c.valeur = facteur;
+    const auto a = AtteintCible(c, periodeNs, resume);
+    if (!a) return std::nullopt;
+    return ChoixVitesse{static_cast<std::uint8_t>(a->octet & 0x7F), (a->octet & DemiPas) != 0,
+                        a->valeur, a->ecart};
 }
 
 std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& resume, Axe axe) {

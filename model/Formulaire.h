@@ -125,6 +125,10 @@ struct ResumeCiel {
     }
 };
 ResumeCiel CalculeResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
+// One axis speed byte in the sky's units, with a timer period in seconds and the axis's
+// microstep in arc-seconds: none for a count of 0 or a period of 0 or less.
+std::optional<VitesseCiel> VitesseAxeCiel(std::uint8_t octet, double periodeS,
+                                          double arcsecParMicropas);
 
 // The texts of the summary, in the user's language: one speed ("0.50 x sidéral, 7.52"/s,
 // 0.0021 °/s"), one focus speed, the PEC check.

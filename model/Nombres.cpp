@@ -83,4 +83,29 @@ std::optional<float> LitReel(std::string_view texte) {
     return negatif ? -valeur : valeur;
 }
 
+std::optional<double> LitNombre(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-') ++i;
+    std::size_t chiffres = 0;
+    while (i < t.size() && EstChiffre(t[i]))
+        ++i, ++chiffres;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && EstChiffre(t[i]); ++i)
+            ++chiffres;
+    if (chiffres == 0) return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+        if (j == t.size() || !EstChiffre(t[j])) return std::nullopt;
+        while (j < t.size() && EstChiffre(t[j]))
+            ++j;
+        i = j;
+    }
+    if (i != t.size()) return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
 } // namespace q7

@@ -27,6 +27,11 @@ std::optional<std::int32_t> LitEntier(std::string_view texte);
 // it +-0.
 std::optional<float> LitReel(std::string_view texte);
 
+// A whole text that is one decimal number, as a person types a value for the tool to work
+// from: an optional minus, digits with at most one point, an optional exponent (0.5, 3,
+// 2.5e-3); the point whatever the locale. None for anything else, and beyond the double range.
+std::optional<double> LitNombre(std::string_view texte);
+
 // C printf formatting with the point as decimal separator whatever the locale.
 template <class... A> std::string Imprime(std::string_view format, const A&... args) {
     return fmt::sprintf(format, args...);

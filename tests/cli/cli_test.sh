@@ -326,7 +326,7 @@ assert struct.unpack_from("<I", o, 2)[0] == int(P) and o[7] == int(l) and o[15] 
 # 3.54 ms, which line 1's 449490 ns make 8.
 "$cli" new w > /dev/null && "$cli" set w.tm2 --timer-line 1 > /dev/null
 verifie "--timer-line keeps the pulse width's milliseconds (5 -> 8)" \
-    grep -qxF "$(printf '%-17s%s' MaintienFoc "$(mf '%d IT' 8)")" <("$cli" show w.tm2)
+    grep -qxF "$(printf '%-17s%s' MaintienFoc "$(mf '%d IT (%s ms)' 8 3.60)")" <("$cli" show w.tm2)
 # An axis count above 127 sets the half step its box does not show: refused, saying what the
 # controller would read and the N/2 form.
 "$cli" set w.tm2 'VitessesDe[2]=162' > /dev/null 2> err
@@ -713,6 +713,61 @@ for cas in 'MaintienFoc=10|--timer-line|1' 'JeuAD=1|--timer-line|0x1' 'JeuAD=1|-
     IFS='|' read -r champ option valeur <<< "$cas"
     "$cli" set m.tm2 "$champ" "$option" "$valeur" > /dev/null 2>&1
     verifie "set refuses $champ $option $valeur" test $? -eq 1
+done
+cd "$dir"
+
+# Targets in, feasibility out: plan, and set --timer-line auto, on the guide's 144-tooth mount.
+mkdir "$dir/plan" && cd "$dir/plan"
+"$cli" new g > /dev/null
+"$cli" set g.tm2 FrequenceQuartz=16000000 DureeTour=598.361755 PasParTour=19200 > /dev/null 2>&1
+"$cli" plan g.tm2 'VitessesDe[2]=0.5x' 'VitessesAD[7]>=1.5deg/s' > plan.txt; rc=$?
+verifie "plan: lines that meet every target, exit 0" sh -c '[ "$0" -eq 0 ] && grep -q "VitessesDe\[2\]=0.5x" plan.txt' "$rc"
+"$cli" plan --json g.tm2 'VitessesDe[2]=0.5x' 'VitessesAD[7]>=3deg/s' > conflit.json; rc=$?
+verifie "plan: no line for 0.5x and 3 deg/s, exit 1" test "$rc" -eq 1
+verifie "plan --json: each target's limit, and compromises that miss one" python3 -c '
+import json
+j = json.load(open("conflit.json"))
+assert j["lignes"] == [], j["lignes"]
+c = {x["cible"]: x for x in j["conflits"]}
+assert "periode_min_ns" in c["VitessesDe[2]=0.5x"] and "periode_max_ns" in c["VitessesAD[7]>=3deg/s"], c
+assert c["VitessesDe[2]=0.5x"]["periode_min_ns"] > c["VitessesAD[7]>=3deg/s"]["periode_max_ns"], c
+assert j["compromis"] and all(x["manque"] in c for x in j["compromis"]), j["compromis"]
+for x in j["compromis"]:
+    assert set(x) >= {"ligne", "P", "E", "p", "l", "champs", "valeurs", "manque"}, x'
+"$cli" plan g.tm2 'VitessesDe[2]=0,5x' > /dev/null 2>&1
+verifie "plan: a comma is no decimal point, exit 2" test $? -eq 2
+"$cli" plan g.tm2 'VitessesAD[1]=1x' > /dev/null 2>&1
+verifie "plan: V1 is the line's, exit 2" test $? -eq 2
+cp g.tm2 avant.tm2
+"$cli" set g.tm2 --timer-line auto 'VitessesDe[2]=0.5x' 'VitessesAD[7]>=3deg/s' > /dev/null 2> err; rc=$?
+verifie "set --timer-line auto with no line: exit 1, plan's explanation, nothing written" sh -c \
+    '[ "$0" -eq 1 ] && cmp -s g.tm2 avant.tm2 && grep -q "VitessesAD\[7\]>=3deg/s" err' "$rc"
+"$cli" set g.tm2 --timer-line auto 'VitessesDe[2]=0.5x' 'VitessesAD[7]>=1.5deg/s' 'JeuDe=90arcsec' > /dev/null 2> err
+verifie "set --timer-line auto applies plan's first line and the targets' bytes" python3 - g.tm2 "$(
+    "$cli" plan --json avant.tm2 'VitessesDe[2]=0.5x' 'VitessesAD[7]>=1.5deg/s' 'JeuDe=90arcsec')" <<'PY'
+import json, struct, sys
+o = open(sys.argv[1], 'rb').read()
+l = json.loads(sys.argv[2])['lignes'][0]
+assert struct.unpack('<I', o[2:6])[0] == l['P'], (o[2:6], l)
+assert o[15] == l['l'] and o[8] == l['champs']['VitessesDe[2]'] and o[21] == l['champs']['VitessesAD[7]'], l
+assert struct.unpack('<H', o[32:34])[0] == l['champs']['JeuDe'] == 192, l
+# 0.5x: twice the line's count, from the microstep (598.361755 s / 19200) over the period.
+micropas = struct.unpack('<f', struct.pack('<f', 86164.0905 / 144))[0] * 1e9 / 19200
+assert abs(micropas / (o[8] * l['P']) / 0.5 - 1) <= 0.01, o[8]
+PY
+# Units as inputs: the pulse width in ms, focus speeds in ms or Hz, axis speeds in deg/s.
+"$cli" new u > /dev/null
+"$cli" set u.tm2 MaintienFoc=2ms 'VitessesFoc[7]=0.71ms' 'VitessesDe[7]=0.138°/s' > /dev/null 2> err
+verifie "MaintienFoc=2ms is read as its box reads it: 3 periods of 708279 ns" \
+    test "$(od -An -tu1 -j34 -N1 u.tm2 | tr -d ' ')" = 3
+verifie "VitessesFoc[7]=0.71ms is count 1, VitessesDe[7]=0.138°/s count 1 (0.1379 °/s)" \
+    test "$(od -An -tu1 -j29 -N1 u.tm2 | tr -d ' ')/$(od -An -tu1 -j13 -N1 u.tm2 | tr -d ' ')" = 1/1
+verifie "show reads the pulse width back in ms" grep -qE "^MaintienFoc +3 .*\(2\.12 ms\)" <("$cli" show u.tm2)
+cp u.tm2 avant.tm2
+for cible in 'VitessesAD[2]=1e-300x' 'VitessesFoc[7]=1ms' 'VitessesAD[2]=4.9e-324x' 'VitessesAD[7]>=3deg/s'; do
+    "$cli" set u.tm2 "$cible" > /dev/null 2> err; rc=$?
+    verifie "set refuses $cible in one short line, nothing written" sh -c \
+        '[ "$0" -eq 1 ] && cmp -s u.tm2 avant.tm2 && [ "$(wc -l < err)" -eq 1 ] && [ "$(wc -c < err)" -lt 240 ]' "$rc"
 done
 cd "$dir"
 
