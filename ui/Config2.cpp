@@ -44,6 +44,7 @@
 #include "model/Nombres.h"
 #include "model/Texte.h"
 #include "timing/Mecanique.h"
+#include "timing/Plan.h"
 #include "timing/RechercheTimer.h"
 #include "ui/Accessibilite.h"
 #include "ui/Activation.h"
@@ -201,10 +202,15 @@ Plateforme Plateforme::Bureau() {
         return Plateforme::Fermeture::Annuler;
     };
     p.cible = [](QWidget* parent, const QString& titre, const QString& libelle,
-                 const std::function<std::optional<QString>(double)>& resultat) {
+                 const DialogueCible::Resultat& resultat) {
         DialogueCible dialogue(titre, libelle, resultat, parent);
         dialogue.exec();
         return dialogue.Valeur();
+    };
+    p.objectifs = [](QWidget* parent, const BlocParametres& bloc, const ReglagesMecaniques& r) {
+        DialogueObjectifs dialogue(bloc, r, parent);
+        dialogue.exec();
+        return dialogue.Choix();
     };
     p.echo = &std::cout;
     return p;
@@ -453,6 +459,8 @@ void TForm1::LieEvenements() {
             [this] { QuEstCe(QApplication::focusWidget()); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this), &QShortcut::activated, this,
             [this] { couplage_.garde([this] { ResumeClick(this); }); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this), &QShortcut::activated, this,
+            [this] { Saisie([this] { couplage_.garde([this] { ObjectifsClick(this); }); }); });
     // Ctrl+O and Ctrl+S: the buttons' own clicks.
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, ButtonOuvrir_,
             &QPushButton::click);
@@ -881,10 +889,17 @@ void TForm1::MenuContextuel(QWidget* controle, const QPoint& position, bool clav
     if (mecanique) {
         action = menu->addAction(tr("Calculer depuis la mécanique…"));
         action->setObjectName(QStringLiteral("ActionMecanique"));
-    } else if (jeu || axe) {
-        action = menu->addAction(jeu ? tr("Calculer depuis des secondes d'arc…")
-                                     : tr("Calculer depuis un facteur…"));
+    } else if (vitesse) {
+        action = menu->addAction(jeu   ? tr("Calculer depuis des secondes d'arc…")
+                                 : axe ? tr("Calculer depuis un facteur…")
+                                       : tr("Calculer depuis une durée ou une fréquence…"));
         action->setObjectName(QStringLiteral("ActionCible"));
+    }
+    QAction* objectifs = nullptr;
+    if (controle == ListBoxValeurTimer_ || edit == EditPeriodeTimer_) {
+        objectifs = menu->addAction(tr("Objectifs…"));
+        objectifs->setObjectName(QStringLiteral("ActionObjectifs"));
+        objectifs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     }
     QAction* resume = nullptr;
     if (vitesse) {
@@ -910,16 +925,17 @@ void TForm1::MenuContextuel(QWidget* controle, const QPoint& position, bool clav
     if (!choisie) return;
     if (choisie == quEstCe) {
         QuEstCe(controle);
+    } else if (choisie == objectifs) {
+        Saisie([this, controle] {
+            couplage_.garde([this, controle] { ObjectifsClick(controle); }, controle);
+        });
     } else if (choisie == resume) {
         couplage_.garde([this, edit] { ResumeClick(edit); }, edit);
     } else if (choisie == action && mecanique) {
         Saisie(
             [this, edit] { couplage_.garde([this, edit] { CalculeMecaniqueClick(edit); }, edit); });
     } else if (choisie == action) {
-        Saisie([this, edit, jeu] {
-            couplage_.garde([this, edit, jeu] { jeu ? ArcsecClick(edit) : FacteurClick(edit); },
-                            edit);
-        });
+        Saisie([this, edit] { couplage_.garde([this, edit] { CibleClick(edit); }, edit); });
     }
 }
 
@@ -936,50 +952,68 @@ void TForm1::QuEstCe(QWidget* controle) {
     Annonce_->dit(QString(texte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
 }
 
-void TForm1::FacteurClick(QLineEdit* edit) {
-    const Axe axe = std::find(EditV_[AD].begin(), EditV_[AD].end(), edit) != EditV_[AD].end()
-                        ? AD
-                        : De;
-    const int n = static_cast<int>(std::find(EditV_[axe].begin(), EditV_[axe].end(), edit) -
-                                   EditV_[axe].begin());
+void TForm1::FacteurClick(QLineEdit* edit) { CibleClick(edit); }
+void TForm1::ArcsecClick(QLineEdit* edit) { CibleClick(edit); }
+
+void TForm1::CibleClick(QLineEdit* edit) {
+    const std::string champ = NomFiche(edit);
+    const bool jeu = edit == EditJeuAD_ || edit == EditJeuDe_;
+    const bool foc = std::find(EditVFoc_.begin(), EditVFoc_.end(), edit) != EditVFoc_.end();
+    // A number alone is in the row's first unit, as the dialog's label says.
+    const char* unite = jeu ? "arcsec" : foc ? "ms" : "x";
     const ResumeCiel ciel = CalculeResume(ParamCourant, Reglages());
     const std::uint32_t periode = ParamCourant.PeriodeTimer();
-    auto choisit = [&ciel, periode, axe](double f) {
-        return VitesseDepuisFacteur(f, periode, ciel, Modele(axe));
+    auto lit = [&](const std::string& texte) -> std::optional<std::pair<Cible, Atteinte>> {
+        std::string raison;
+        const auto c = LitCible(champ + "=" + texte + (LitNombre(texte) ? unite : ""), raison);
+        if (!c) return std::nullopt;
+        const auto a = AtteintCible(*c, periode, ciel);
+        if (!a) return std::nullopt;
+        return std::pair{*c, *a};
     };
+    const QString titre = jeu   ? tr("Calculer depuis des secondes d'arc")
+                          : foc ? tr("Calculer depuis une durée ou une fréquence")
+                                : tr("Calculer depuis un facteur");
+    const QString libelle =
+        jeu   ? tr("Jeu en secondes d'arc :")
+        : foc ? tr("Période entre deux impulsions en ms, ou impulsions par seconde (50Hz) :")
+              : tr("Facteur de la vitesse sidérale (0.5 pour la moitié), ou 7.5\"/s, 0.1deg/s :");
     const auto valeur = plateforme_.cible ? Modal([&] {
-        return plateforme_.cible(
-            this, tr("Calculer depuis un facteur"),
-            tr("Facteur de la vitesse sidérale (0.5 pour la moitié) :"),
-            [&](double f) -> std::optional<QString> {
-                const auto c = choisit(f);
-                return c ? std::optional(Texte(TexteChoixVitesse(*c))) : std::nullopt;
-            });
-    })
-                                          : std::nullopt;
-    if (!valeur) return;
-    const auto c = choisit(*valeur);
-    if (!c) return;
-    couplage_.coche(CheckBox_[axe][n], c->demiPas);
-    couplage_.notifie(edit, QString::number(c->compte));
-}
-
-void TForm1::ArcsecClick(QLineEdit* edit) {
-    const ResumeCiel ciel = CalculeResume(ParamCourant, Reglages());
-    const q7::Axe axe = edit == EditJeuDe_ ? q7::Axe::De : q7::Axe::AD;
-    const auto valeur = plateforme_.cible ? Modal([&] {
-        return plateforme_.cible(this, tr("Calculer depuis des secondes d'arc"),
-                                 tr("Jeu en secondes d'arc :"),
-                                 [&](double a) -> std::optional<QString> {
-                                     const auto j = JeuDepuisArcsec(a, ciel, axe);
-                                     if (!j) return std::nullopt;
-                                     return tr("%1 µpas").arg(*j);
+        return plateforme_.cible(this, titre, libelle,
+                                 [&](const std::string& t) -> std::pair<QString, bool> {
+                                     const auto l = lit(t);
+                                     if (!l) return {QString(), false};
+                                     // Said whole, refused beyond plan's tolerance.
+                                     return {Texte(TexteAtteinte(l->first, l->second)),
+                                             l->second.atteinte};
                                  });
     })
                                           : std::nullopt;
     if (!valeur) return;
-    if (const auto j = JeuDepuisArcsec(*valeur, ciel, axe))
-        couplage_.notifie(edit, QString::number(*j));
+    if (const auto l = lit(*valeur); l && l->second.atteinte) EcritCible(l->first, l->second.octet);
+}
+
+void TForm1::EcritCible(const Cible& c, std::uint32_t octet) {
+    switch (c.genre) {
+    case GenreCible::VitesseAxe: {
+        const Axe axe = c.axe == q7::Axe::De ? De : AD;
+        couplage_.coche(CheckBox_[axe][c.n], (octet & DemiPas) != 0);
+        couplage_.notifie(EditV_[axe][c.n], QString::number(octet & 0x7F));
+        break;
+    }
+    case GenreCible::VitesseFoc:
+        couplage_.notifie(EditVFoc_[c.n], QString::number(octet));
+        break;
+    case GenreCible::Jeu:
+        couplage_.notifie(c.axe == q7::Axe::De ? EditJeuDe_ : EditJeuAD_, QString::number(octet));
+        break;
+    case GenreCible::Maintien:
+        // The box shows milliseconds: the count's, as the refresh writes them.
+        couplage_.notifie(EditMaintienFoc_, Texte(TexteMaintienFoc(static_cast<std::uint8_t>(octet),
+                                                                   ParamCourant.PeriodeTimer()))
+                                                .trimmed());
+        break;
+    }
 }
 
 void TForm1::SuitModification() {
@@ -1085,6 +1119,26 @@ void TForm1::ListBoxValeurTimerDblClick(QObject*) {
     if (saisies_ > 0)
         changements_ = {tr("Période %1 ns, suivi %2, erreur %3")
                             .arg(EditPeriodeTimer_->text(), l, EditErreur_->text().trimmed())};
+}
+
+void TForm1::ObjectifsClick(QObject*) {
+    if (!plateforme_.objectifs) return;
+    const auto choix =
+        Modal([this] { return plateforme_.objectifs(this, ParamCourant, Reglages()); });
+    if (!choix) return;
+    Plan plan;
+    if (const auto raison = Planifie(ParamCourant, Reglages(), choix->cibles, plan))
+        throw std::runtime_error(*raison);
+    const auto ligne = std::find_if(plan.lignes.begin(), plan.lignes.end(),
+                                    [&](const LignePlan& l) { return l.numero == choix->ligne; });
+    if (ligne == plan.lignes.end()) return;
+    // The line as a double click applies it, from the list the search fills.
+    CalculeValeursTimer();
+    ListBoxValeurTimer_->setCurrentRow(ligne->numero - 1);
+    ListBoxValeurTimerDblClick(ListBoxValeurTimer_);
+    // Then each target's bytes, typed into its boxes as a user would.
+    for (std::size_t k = 0; k < choix->cibles.size(); ++k)
+        EcritCible(choix->cibles[k], ligne->atteintes[k].octet);
 }
 
 // ---- Drive settings ----

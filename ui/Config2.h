@@ -19,6 +19,7 @@
 #include "timing/Mecanique.h"
 #include "ui/Accessibilite.h"
 #include "ui/Couplage.h"
+#include "ui/DialogueObjectifs.h"
 
 class QCheckBox;
 class QDialog;
@@ -54,12 +55,16 @@ struct Plateforme {
     std::function<bool(QWidget* parent, const QString& titre, const QString& texte)> confirme;
     // Shows the summary dialog (a test closes it); none: its own modal run.
     std::function<void(QDialog* dialogue)> resume;
-    // Asks a target (a factor, arc-seconds): `resultat` says what a number gives. The number
-    // on OK, none on Cancel.
-    std::function<std::optional<double>(
+    // Asks a target (a factor, arc-seconds, ms...): `resultat` says what a text gives and
+    // whether it may be applied. The text on OK, none on Cancel.
+    std::function<std::optional<std::string>(
         QWidget* parent, const QString& titre, const QString& libelle,
-        const std::function<std::optional<QString>(double)>& resultat)>
+        const std::function<std::pair<QString, bool>(const std::string&)>& resultat)>
         cible;
+    // The targets dialog: the targets and the line chosen on OK, none on Cancel.
+    std::function<std::optional<q7::ChoixObjectifs>(QWidget* parent, const q7::BlocParametres&,
+                                                    const q7::ReglagesMecaniques&)>
+        objectifs;
     // Closing with unsaved changes.
     enum class Fermeture { Enregistrer, FermerSansEnregistrer, Annuler };
     std::function<Fermeture(QWidget* parent, const QString& titre, const QString& texte)>
@@ -117,6 +122,9 @@ class TForm1 : public QWidget {
     void EditPeriodeClick(QObject* Sender = nullptr);
     void CalculeValeursTimer();
     void ListBoxValeurTimerDblClick(QObject* Sender = nullptr);
+    // "Objectifs…" (the list's and the period box's context menu, Ctrl+J): the line plan
+    // chose, applied as a double click, then each target's bytes typed into its boxes.
+    void ObjectifsClick(QObject* Sender = nullptr);
 
     // Drive settings.
     void EditTranchePecChange(QObject* = nullptr) {
@@ -193,6 +201,8 @@ class TForm1 : public QWidget {
     // of a backlash: the box (and the speed's half-step box) written as a user would.
     void FacteurClick(QLineEdit* edit);
     void ArcsecClick(QLineEdit* edit);
+    // Any target of a speed or backlash box, in its units ("0.5x", "1deg/s", "2ms", "30").
+    void CibleClick(QLineEdit* edit);
     // What Open does once its dialog has given a path.
     void OuvreProjet(const QString& chemin);
     // A project named on the command line: opened right after the first activation.
@@ -243,6 +253,8 @@ class TForm1 : public QWidget {
     void SuitAD();
     void MecaniqueDeChange();
     void VitesseFoc(int n);
+    // A target's byte typed into its boxes as a user would (the half step's box too).
+    void EcritCible(const q7::Cible& cible, std::uint32_t octet);
     void NommeLignes(const std::vector<q7::Candidat>& candidats);
     // A display's new text; within an edit of the user's, kept for the announcement.
     void Affiche(QLineEdit* affichage, const QString& texte);

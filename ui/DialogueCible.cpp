@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <charconv>
-#include <cmath>
 
 #include "ui/Accessibilite.h"
 
@@ -45,22 +43,19 @@ DialogueCible::DialogueCible(const QString& titre, const QString& libelle, Resul
 
 void DialogueCible::Recalcule() {
     const QString avant = resultat_->text();
-    // The point is the decimal separator, as everywhere in the tool.
     const std::string texte = entree_->text().trimmed().toStdString();
-    double d = 0;
-    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), d);
+    const auto [donne, applicable] =
+        texte.empty() ? std::pair<QString, bool>{} : calcule_(texte);
     valeur_.reset();
-    std::optional<QString> donne;
-    if (!texte.empty() && erreur == std::errc() && fin == texte.data() + texte.size() &&
-        std::isfinite(d))
-        donne = calcule_(d);
-    if (donne) valeur_ = d;
-    resultat_->setText(donne ? *donne : tr("Saisissez un nombre (le point sépare les décimales)."));
+    if (applicable) valeur_ = texte;
+    // The point is the decimal separator, as everywhere in the tool.
+    resultat_->setText(!donne.isEmpty() ? donne
+                                        : tr("Saisissez un nombre (le point sépare les décimales)."));
     boutons_->button(QDialogButtonBox::Ok)->setEnabled(valeur_.has_value());
     if (isVisible() && resultat_->text() != avant) annonce_->ditQuandCalme(resultat_->text());
 }
 
-std::optional<double> DialogueCible::Valeur() const {
+std::optional<std::string> DialogueCible::Valeur() const {
     if (result() != QDialog::Accepted) return std::nullopt;
     return valeur_;
 }

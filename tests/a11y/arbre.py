@@ -289,6 +289,32 @@ verifie('a line applied clears the marks',
         attends(lambda: (suivi.description, suiviDe.description) == descriptions, 5),
         (suivi.description, suiviDe.description))
 
+# The targets dialog (Ctrl+J): each row named, its result a label on the bus, told as it changes.
+periode.queryComponent().grabFocus()
+attends(lambda: etats(periode).contains(pyatspi.STATE_FOCUSED))
+touches('ctrl+j')
+objectifs = attends(boite, 5)
+nom_guidage = T('q7::DialogueObjectifs', '%1, objectif', T('q7::DialogueObjectifs', 'Autoguidage, De'))
+guidage = None
+if objectifs is not None:
+    guidage = [o for o in parcours(objectifs) if o.getRole() == pyatspi.ROLE_TEXT and o.name == nom_guidage]
+verifie('the targets dialog names each row', bool(guidage),
+        objectifs and [o.name for o in parcours(objectifs) if o.getRole() == pyatspi.ROLE_TEXT])
+if guidage:
+    guidage[0].queryComponent().grabFocus()
+    attends(lambda: etats(guidage[0]).contains(pyatspi.STATE_FOCUSED))
+    del annonces[:]
+    touches('0', 'period', '5', 'x')
+    debut = T('q7::DialogueObjectifs', 'Lignes qui tiennent tout : %1 ; la meilleure, ligne %2 : %3').split('%1')[0]
+    resultat = [o for o in parcours(objectifs) if o.getRole() == pyatspi.ROLE_LABEL and o.name.startswith(debut)]
+    verifie('its result reads on the bus', attends(lambda: [o for o in parcours(objectifs)
+                                                            if o.getRole() == pyatspi.ROLE_LABEL
+                                                            and o.name.startswith(debut)], 5),
+            [o.name for o in parcours(objectifs) if o.getRole() == pyatspi.ROLE_LABEL])
+    verifie('and is told, once the typing pauses',
+            attends(lambda: any(n.startswith(debut) for n in notifications()), 5), notifications())
+touches('Escape')
+
 # What's This: Shift+F1 in a box tells its guide, the same text as configq7-cli explain's.
 guide = json.loads(subprocess.run([os.environ['CONFIGQ7_CLI'], 'explain', '--json', 'VitessesAD[2]'],
                                   capture_output=True, check=True, text=True).stdout)

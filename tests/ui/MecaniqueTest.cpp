@@ -7,14 +7,17 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
 #include "model/Guide.h"
+#include "model/Nombres.h"
 #include "timing/Mecanique.h"
 #include "ui/DialogueCible.h"
 #include "ui/DialogueMecanique.h"
+#include "ui/DialogueObjectifs.h"
 
 namespace {
 
@@ -128,6 +131,8 @@ class MecaniqueFenetre : public Fenetre {
             ++demandes;
             return reponse;
         };
+        plateforme.objectifs = [this](QWidget*, const q7::BlocParametres&,
+                                      const q7::ReglagesMecaniques&) { return objectifs; };
         form = std::make_unique<TForm1>(plateforme);
         Active();
         form->show();
@@ -154,6 +159,7 @@ class MecaniqueFenetre : public Fenetre {
     }
     int demandes = 0;
     std::optional<q7::MecaniquesCalculees> reponse;
+    std::optional<q7::ChoixObjectifs> objectifs;
 };
 
 // OK: both texts typed in as a user would, every handler following; Cancel: nothing.
@@ -209,12 +215,13 @@ TEST_F(MecaniqueFenetre, OkWritesBothValuesAndCancelNothing) {
     EXPECT_EQ(Texte("EditPasParTourDe"), "25600");
 }
 
-// The target dialog: what a number gives, live; OK only for one that gives something.
+// The target dialog: what a text gives, live; OK only for one that may be applied.
 TEST(DialogueCible, ResultLiveAndOkOnlyForAUsableNumber) {
     q7::DialogueCible d(QStringLiteral("Calculer depuis un facteur"), QStringLiteral("Facteur :"),
-                        [](double f) -> std::optional<QString> {
-                            if (f <= 0) return std::nullopt;
-                            return QStringLiteral("donne %1").arg(f);
+                        [](const std::string& t) -> std::pair<QString, bool> {
+                            const auto f = q7::LitNombre(t);
+                            if (!f || *f <= 0) return {QString(), false};
+                            return {QStringLiteral("donne %1").arg(*f), *f < 10};
                         });
     d.show();
     auto* entree = d.findChild<QLineEdit*>(QStringLiteral("EditCible"));
@@ -223,13 +230,17 @@ TEST(DialogueCible, ResultLiveAndOkOnlyForAUsableNumber) {
     QTest::keyClicks(entree, "0,5"); // the comma is no decimal separator here
     EXPECT_FALSE(ok->isEnabled());
     entree->clear();
+    QTest::keyClicks(entree, "50"); // said, but not to be applied
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("LabelCible"))->text(), "donne 50");
+    EXPECT_FALSE(ok->isEnabled());
+    entree->clear();
     QTest::keyClicks(entree, "0.5");
     ASSERT_TRUE(ok->isEnabled());
     EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("LabelCible"))->text(), "donne 0.5");
     auto* annonce = d.findChild<QWidget*>(QStringLiteral("Annonce"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return annonce->accessibleName() == "donne 0.5"; }, 2000));
     QTest::mouseClick(ok, Qt::LeftButton);
-    EXPECT_EQ(d.Valeur(), 0.5);
+    EXPECT_EQ(d.Valeur(), "0.5");
 }
 
 // Shift+F10 in a speed box: its menu, with the target and the summary, from the keyboard.
@@ -317,4 +328,73 @@ TEST_F(MecaniqueFenetre, EveryControlExplainsItselfFromShiftF1OrItsMenu) {
             "<p><b>" + QString::fromStdString(q7::TrouveFiche(c.nom)->Titre()).toHtmlEscaped()))
             << w->whatsThis().toStdString();
     }
+}
+
+// The targets dialog on the guide's mount: typed targets, the lines that meet them live, the
+// conflict in words; OK gives the targets and the chosen line.
+TEST(DialogueObjectifs, LinesOrTheConflictAsTheTargetsAreTyped) {
+    const q7::ReglagesMecaniques r{16000000u, 19200u, 598.361755f};
+    q7::DialogueObjectifs d(q7::BlocParametres::ParDefaut(), r);
+    d.show();
+    auto entree = [&d](const char* champ) {
+        return d.findChild<QLineEdit*>(QStringLiteral("Objectif%1").arg(QString::fromLatin1(champ)));
+    };
+    auto* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    auto* resultat = d.findChild<QLabel*>(QStringLiteral("LabelObjectifs"));
+    auto* lignes = d.findChild<QListWidget*>(QStringLiteral("ListeObjectifs"));
+    for (const char* champ : q7::DialogueObjectifs::Champs())
+        EXPECT_FALSE(entree(champ)->accessibleName().isEmpty()) << champ;
+    QTest::keyClicks(entree("VitessesDe[2]"), "0.5x");
+    QTest::keyClicks(entree("VitessesAD[7]"), ">=3deg/s");
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(resultat->text().contains("486750") && resultat->text().contains("346250"))
+        << resultat->text().toStdString();
+    entree("VitessesAD[7]")->clear();
+    QTest::keyClicks(entree("VitessesAD[7]"), ">=1.5deg/s");
+    QTest::keyClicks(entree("JeuDe"), "90arcsec");
+    ASSERT_TRUE(ok->isEnabled()) << resultat->text().toStdString();
+    EXPECT_TRUE(lignes->isVisible());
+    EXPECT_TRUE(lignes->item(0)->text().startsWith("ligne 2 : ")) << lignes->item(0)->text().toStdString();
+    // A comma is no decimal point, whatever the language.
+    QTest::keyClicks(entree("MaintienFoc"), "2,5ms");
+    EXPECT_FALSE(ok->isEnabled());
+    entree("MaintienFoc")->clear();
+    lignes->setCurrentRow(1);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    const auto choix = d.Choix();
+    ASSERT_TRUE(choix);
+    EXPECT_EQ(choix->cibles.size(), 3u);
+    EXPECT_EQ(choix->ligne, lignes->item(1)->data(Qt::UserRole).toInt());
+}
+
+// Ctrl+J in the window: plan's line applied as a double click, each target's bytes in its boxes.
+TEST_F(MecaniqueFenetre, TargetsApplyTheirLineAndBytes) {
+    Tape("EditFrequenceQuartz", "16000000");
+    Tape("EditDureeTour", "598.361755");
+    Tape("EditPasParTour", "19200");
+    std::string raison;
+    const std::vector<q7::Cible> cibles = {*q7::LitCible("VitessesDe[2]=0.5x", raison),
+                                           *q7::LitCible("VitessesAD[7]>=1.5deg/s", raison),
+                                           *q7::LitCible("JeuDe=90arcsec", raison),
+                                           *q7::LitCible("MaintienFoc=2ms~5%", raison)};
+    q7::Plan plan;
+    ASSERT_FALSE(q7::Planifie(form->ParamCourant,
+                              {form->FrequenceQuartz, form->PasParTour, form->DureeTour}, cibles,
+                              plan));
+    ASSERT_FALSE(plan.lignes.empty());
+    const q7::BlocParametres avant = form->ParamCourant;
+    objectifs = q7::ChoixObjectifs{cibles, plan.lignes.front().numero};
+    QTest::keyClick(form.get(), Qt::Key_J, Qt::ControlModifier);
+    const q7::LignePlan& l = plan.lignes.front();
+    const q7::BlocParametres& b = form->ParamCourant;
+    EXPECT_EQ(b.PeriodeTimer(), l.appliquee.P);
+    EXPECT_EQ(b.VitessesAD(1), l.appliquee.v1AD);
+    EXPECT_EQ(b.VitessesDe(2), l.atteintes[0].octet);
+    EXPECT_EQ(b.VitessesAD(7), l.atteintes[1].octet);
+    EXPECT_TRUE(Case("CheckBoxAD7")->isChecked() == ((l.atteintes[1].octet & 0x80) != 0));
+    EXPECT_EQ(b.JeuDe(), l.atteintes[2].octet);
+    EXPECT_EQ(b.MaintienFoc(), l.atteintes[3].octet);
+    EXPECT_FALSE(Liste()->isVisible());
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
+    EXPECT_NE(b, avant);
 }

@@ -181,29 +181,40 @@ TEST_F(FenetreActive, SpeedsInTheSkysUnits) {
 // what a number gives before OK.
 TEST_F(Fenetre, SpeedsAndBacklashFromTargets) {
     QStringList vus;
-    double reponse = 0;
+    std::string reponse;
     q7::Plateforme p = Plateforme();
     p.cible = [&](QWidget*, const QString&, const QString&,
-                  const std::function<std::optional<QString>(double)>& resultat) {
-        vus << resultat(reponse).value_or(QStringLiteral("-"));
-        return std::optional<double>(reponse);
+                  const std::function<std::pair<QString, bool>(const std::string&)>& resultat) {
+        const auto [texte, applicable] = resultat(reponse);
+        vus << texte;
+        return applicable ? std::optional(reponse) : std::nullopt;
     };
     form = std::make_unique<TForm1>(p);
     Active();
-    reponse = 0.5;
+    reponse = "0.5";
     form->FacteurClick(Edit("EditV2De"));
     EXPECT_EQ(Texte("EditV2De"), "66");
     EXPECT_EQ(form->ParamCourant.VitessesDe(2), 66);
-    reponse = 264;
+    reponse = "264x";
     form->FacteurClick(Edit("EditV7AD"));
     EXPECT_EQ(Texte("EditV7AD"), "1");
     EXPECT_TRUE(Case("CheckBoxAD7")->isChecked());
     EXPECT_EQ(form->ParamCourant.VitessesAD(7), 0x81);
-    reponse = 30;
+    reponse = "30";
     form->ArcsecClick(Edit("EditJeuAD"));
     EXPECT_EQ(form->ParamCourant.JeuAD(), 85);
-    EXPECT_EQ(vus, (QStringList{"compte 66 : 0.50 x sidéral (écart +0.00 %)",
-                                "compte 1 avec le demi-pas : 264.00 x sidéral (écart +0.00 %)",
-                                "85 µpas"}));
+    // In the sky's units and in ms; a target no byte comes near is said, never applied.
+    reponse = "0.1379deg/s";
+    form->CibleClick(Edit("EditV7De"));
+    EXPECT_EQ(form->ParamCourant.VitessesDe(7), 1);
+    reponse = "0.71ms";
+    form->CibleClick(Edit("EditV7Foc"));
+    EXPECT_EQ(form->ParamCourant.VitessesFoc(7), 1);
+    reponse = "1e-300x";
+    form->FacteurClick(Edit("EditV2AD"));
+    EXPECT_EQ(form->ParamCourant.VitessesAD(2), 16);
+    EXPECT_EQ(vus, (QStringList{"66 : 0.50x (écart +0.00%)", "1/2 : 264.00x (écart +0.00%)",
+                                "85 : 29.9\" (écart -0.39%)", "1 : 0.138 °/s (écart -0.02%)",
+                                "1 : 0.71 ms (écart -0.24%)", "127 : 0.26x (écart +3e+301%)"}));
     EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('|').toStdString();
 }
