@@ -138,7 +138,7 @@ std::optional<Cible> LitCible(std::string_view texte, std::string& raison) {
         const std::string_view t = reste.substr(tilde + 1);
         const auto tol = t.ends_with("%") ? LitNombre(t.substr(0, t.size() - 1)) : std::nullopt;
         if (c.sens != Sens::Egal || !tol || !(*tol > 0) || *tol >= 100) {
-            raison = Traduit("~N% attendu après une valeur de NOM=VALEUR, N de 0 (exclu) à 100");
+            raison = Traduit("~N%, N de 0 (exclu) à 100, est attendu après la valeur de NOM=VALEUR");
             return std::nullopt;
         }
         c.tolerance = *tol / 100;
