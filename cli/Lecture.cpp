@@ -66,23 +66,11 @@ Resultat LitTube(const std::string& chemin, Source& source) {
         return Resultat::Echec(
             Precise(chemin, systeme::Raison(Traduit("ouverture impossible"), errno)));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    constexpr std::size_t Maximum = std::max<std::size_t>(TailleImageMax, TailleProjet);
-    std::vector<std::uint8_t> octets(Maximum + 1);
-    std::size_t total = 0;
-    while (total < octets.size()) {
-        const ssize_t n = ::read(fd, octets.data() + total, octets.size() - total);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            return Resultat::Echec(
-                Precise(chemin, systeme::Raison(Traduit("lecture impossible"), e)));
-        }
-        if (n == 0) break;
-        total += static_cast<std::size_t>(n);
-    }
+    constexpr std::size_t Maximum = std::max<std::size_t>(TailleImageMax, TailleProjetDe);
+    std::vector<std::uint8_t> octets;
+    const Resultat lu = LitJusquAuBout(fd, Maximum + 1, octets);
     ::close(fd);
-    octets.resize(total);
+    if (!lu) return Resultat::Echec(Precise(chemin, lu.raison));
     Source s;
     s.chemin = chemin;
     s.image = EstImage(chemin) || (!octets.empty() && octets.front() == ':');

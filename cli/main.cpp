@@ -293,14 +293,16 @@ Resultat LitOption(const std::string& option, const char* champ, const std::stri
 Resultat LitTout(const std::string& chemin, std::string& texte) {
     constexpr std::size_t Maximum = 1 << 20;
     if (chemin == "-") {
-        // Never more than the limit and one byte in memory, whatever comes.
-        texte.resize(Maximum + 1);
-        std::cin.read(texte.data(), static_cast<std::streamsize>(texte.size()));
-        texte.resize(static_cast<std::size_t>(std::cin.gcount()));
-        if (texte.size() > Maximum)
+        // Never more than the limit and one byte in memory, whatever comes; a read that
+        // fails (a folder, a terminal that closes) is said as such, not as bad JSON.
+        std::vector<std::uint8_t> octets;
+        if (Resultat r = LitJusquAuBout(STDIN_FILENO, Maximum + 1, octets); !r)
+            return Resultat::Echec(Precise(Traduit("entrée standard"), r.raison));
+        if (octets.size() > Maximum)
             return Resultat::Echec(Precise(Traduit("entrée standard"),
                                            Imprime(Traduit("trop grande (plus de %zu octets)"),
                                                    Maximum)));
+        texte.assign(octets.begin(), octets.end());
         return Resultat::Succes();
     }
     std::vector<std::uint8_t> octets;

@@ -42,27 +42,30 @@ Resultat LitDebut(int dossier, const std::string& chemin, std::size_t maximum,
         ::close(fd);
         return Resultat::Echec(Precise(Traduit("ouverture impossible"), PasUnFichier(st.st_mode)));
     }
+    const Resultat r = LitJusquAuBout(fd, maximum, lus);
+    ::close(fd);
+    return r;
+}
+
+Resultat LitJusquAuBout(int fd, std::size_t maximum, std::vector<std::uint8_t>& lus) {
     lus.resize(maximum);
     std::size_t total = 0;
     while (total < maximum) {
-        const ssize_t n = Lit(fd, lus.data() + total, maximum - total);
+        const ssize_t n = systeme::Lit(fd, lus.data() + total, maximum - total);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            const int e = errno;
-            ::close(fd);
             lus.clear();
-            return Resultat::Echec(Raison(Traduit("lecture impossible"), e));
+            return Resultat::Echec(systeme::Raison(Traduit("lecture impossible"), errno));
         }
         if (n == 0) break;
         total += static_cast<std::size_t>(n);
     }
-    ::close(fd);
     lus.resize(total);
     return Resultat::Succes();
 }
 
 std::string ChangeExtension(const std::string& nom, const std::string& extension) {
-    const std::size_t separateur = nom.find_last_of("/\\:");
+    const std::size_t separateur = nom.rfind('/');
     const std::size_t debutNom = separateur == std::string::npos ? 0 : separateur + 1;
     const std::size_t point = nom.rfind('.');
     if (point != std::string::npos && point >= debutNom) return nom.substr(0, point) + extension;

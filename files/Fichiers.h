@@ -24,8 +24,13 @@ struct Resultat {
 Resultat LitDebut(int dossier, const std::string& chemin, std::size_t maximum,
                   std::vector<std::uint8_t>& lus);
 
-// The extension rule: the last dot after the last separator ("/", "\") and drive colon
-// starts the extension, which is replaced; a name without one gets `extension` appended.
+// Reads an open descriptor (a pipe, standard input) to its end, at most `maximum` bytes,
+// an interrupted read tried again; a failed one said with its reason.
+Resultat LitJusquAuBout(int fd, std::size_t maximum, std::vector<std::uint8_t>& lus);
+
+// The extension rule: the last dot after the last "/" starts the extension, which is
+// replaced; a name without one gets `extension` appended. On Linux only "/" separates: a
+// backslash or a colon is part of a name.
 std::string ChangeExtension(const std::string& nom, const std::string& extension);
 
 } // namespace q7

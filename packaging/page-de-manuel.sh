@@ -11,11 +11,13 @@ locales=$(mktemp -d)
 trap 'rm -rf "$brut" "$locales"' EXIT
 # The programs' language is gettext's choice: LANGUAGE, honoured in any locale but C (and
 # C.UTF-8). The headings need a locale of that language: an installed one, else one made here
-# from the system's locale sources (LL_LL, "fr_FR" for fr, or LL alone, "eo") without
-# installing it; C.UTF-8 gives English ones.
+# from the system's locale sources (LL_LL, "fr_FR" for fr, LL alone, "eo", or any LL_CC,
+# "en_US" for en) without installing it; C.UTF-8 gives English ones.
 export TEXTDOMAIN=configq7 TEXTDOMAINDIR=$catalogues LANGUAGE=$langue
 locale_page=$(locale -a 2> /dev/null | grep -i -m1 "^${langue}\(_.*\)\?\.utf-\?8$" || true)
-for source in "${langue}_$(printf '%s' "$langue" | tr '[:lower:]' '[:upper:]')" "$langue"; do
+# Any country of the language will do when LL_LL is none ("en_US" for en).
+for source in "${langue}_$(printf '%s' "$langue" | tr '[:lower:]' '[:upper:]')" "$langue" \
+    $(cd /usr/share/i18n/locales 2> /dev/null && ls -d "${langue}"_[A-Z][A-Z] 2> /dev/null); do
     [ -z "$locale_page" ] || break
     if [ -f "/usr/share/i18n/locales/$source" ] &&
         localedef -i "$source" -f UTF-8 "$locales/$source.UTF-8" > /dev/null 2>&1; then

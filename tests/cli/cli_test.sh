@@ -771,4 +771,15 @@ for cible in 'VitessesAD[2]=1e-300x' 'VitessesFoc[7]=1ms' 'VitessesAD[2]=4.9e-32
 done
 cd "$dir"
 
+# Standard input that cannot be read is said as a read error, not as malformed JSON.
+mkdir "$dir/lecture" && cd "$dir/lecture"
+mkdir dossier
+"$cli" new q --from - < dossier > /dev/null 2> err; rc=$?
+verifie "new --from - reading a folder: the read error, not bad JSON" sh -c \
+    '[ "$0" -eq 1 ] && grep -qF "$1" err && ! grep -qF "$2" err && [ ! -e q.tm2 ]' "$rc" \
+    "$(m 'lecture impossible')" "$(m 'JSON malformé')"
+"$cli" new 'x.a\b' > /dev/null
+verifie "only / separates: new 'x.a\\b' writes x.tm2" test -f x.tm2
+cd "$dir"
+
 bilan

@@ -1,12 +1,16 @@
 // The Intel HEX image: golden text, an independent reader, lengths and failures.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <unistd.h>
 #include <sstream>
 
 #include "Attendus.h"
 #include "Dossier.h"
 #include "files/FichierHex.h"
+#include "files/Fichiers.h"
+#include "files/Systeme.h"
 
 using namespace q7;
 
@@ -88,12 +92,48 @@ TEST(Extension, LastDotAfterLastSeparator) {
         {"mount.txt", "mount.tm2"},
         {"mount.tm2", "mount.tm2"},
         {"/home/a/old.projects/mount", "/home/a/old.projects/mount.tm2"},
-        {"C:\\old.projects\\mount", "C:\\old.projects\\mount.tm2"},
+        // Only "/" separates on Linux: a backslash or a colon is part of the name.
+        {"C:\\old.projects\\mount", "C:\\old.tm2"},
+        {"x.a\\b", "x.tm2"},
         {"C:mount", "C:mount.tm2"},
+        {"d:e.f", "d:e.tm2"},
         {"a.b/c.d.e", "a.b/c.d.tm2"},
         {"mount.", "mount.tm2"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(ChangeExtension(c.nom, ".tm2"), c.attendu) << c.nom;
     EXPECT_EQ(ChangeExtension("/x/old.projects/mount.tm2", ".hex"), "/x/old.projects/mount.hex");
+}
+
+// A pipe read to its end: interrupted reads are tried again, a failed one is said with its
+// reason, never taken for the end.
+TEST(LitJusquAuBout, RetriesInterruptionsAndSaysFailures) {
+    static int interruptions = 0, echecs = 0;
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    ASSERT_EQ(::write(tube[1], "abcdef", 6), 6);
+    ::close(tube[1]);
+    interruptions = 3;
+    systeme::DefinitPanne([](systeme::Appel appel, const char*) {
+        if (appel != systeme::Appel::Lecture) return 0;
+        if (interruptions > 0) return --interruptions, EINTR;
+        if (echecs > 0) return --echecs, EIO;
+        return 0;
+    });
+    std::vector<std::uint8_t> lus;
+    const Resultat r = LitJusquAuBout(tube[0], 100, lus);
+    EXPECT_TRUE(r) << r.raison;
+    EXPECT_EQ(std::string(lus.begin(), lus.end()), "abcdef");
+    EXPECT_EQ(interruptions, 0);
+    ::close(tube[0]);
+
+    ASSERT_EQ(::pipe(tube), 0);
+    ::close(tube[1]);
+    echecs = 1;
+    const Resultat e = LitJusquAuBout(tube[0], 100, lus);
+    systeme::DefinitPanne(nullptr);
+    ::close(tube[0]);
+    EXPECT_FALSE(e);
+    EXPECT_NE(e.raison.find("lecture impossible"), std::string::npos) << e.raison;
+    EXPECT_TRUE(lus.empty());
 }

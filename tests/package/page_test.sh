@@ -23,4 +23,12 @@ verifie "a language's own word for Usage: the synopsis is made" \
 sh "$page" "$cli" fr 1.0.0 "$catalogues" "$d/fr.1.gz"
 verifie "French: the synopsis is made" \
     sh -c 'zcat "$0" | grep -A1 "^\.SH SYNOPSIS" | grep -q "^\.B configq7-cli"' "$d/fr.1.gz"
+# English on a machine with no English locale built: a locale made from a country's source
+# (en_US), the page English below its name too. `locale -a` is made to list none.
+mkdir "$d/sans"
+printf '#!/bin/sh\necho C\necho C.utf8\necho POSIX\n' > "$d/sans/locale"
+chmod +x "$d/sans/locale"
+PATH=$d/sans:$PATH sh "$page" "$cli" en 1.0.0 "$catalogues" "$d/en.1.gz"
+verifie "English with no English locale built: the page is English" \
+    sh -c 'zcat "$0" | grep -q "^\.SH DESCRIPTION" && zcat "$0" | grep -q "Prepares the parameter block" && ! zcat "$0" | grep -q "Prépare le bloc"' "$d/en.1.gz"
 bilan
