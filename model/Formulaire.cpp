@@ -139,6 +139,14 @@ LectureVitesseAxe LitVitesseAxe(std::string_view texte, bool demiPas, std::uint8
     return l;
 }
 
+Verdict VerdictFacteurArrete(std::string_view texte, bool demiPas, std::uint8_t stocke) {
+    // Read as if unticked: the flag never reached the byte.
+    const Verdict v = LitVitesseAxe(texte, false, stocke).verdict;
+    if (!v || !demiPas) return v;
+    return NonTenu(Traduit("un compte de 0 arrête la fenêtre avant le demi-pas de sa case"),
+                   LuAxe(stocke));
+}
+
 LectureVitesseFoc LitVitesseFoc(std::string_view texte, std::uint8_t stocke) {
     LectureVitesseFoc l{stocke, false, {}};
     const auto v = LitEntier(texte);
@@ -203,6 +211,11 @@ LectureReel LitReelChamp(std::string_view texte) {
         return {v,
                 {false, Imprime(Traduit("%s : le projet garde %s"), CauseDebut(texte, f),
                                 Imprime("%f", static_cast<double>(*v)))}};
+    // A finite number typed beyond the float's range becomes infinite.
+    if (std::isinf(*v))
+        return {v, {false, Imprime(Traduit("au-delà de la plage d'un float 32 bits : le projet "
+                                           "garde %s"),
+                                   Imprime("%f", static_cast<double>(*v)))}};
     return {v, Tenu()};
 }
 

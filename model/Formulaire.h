@@ -46,6 +46,10 @@ struct LectureVitesseAxe {
 };
 LectureVitesseAxe LitVitesseAxe(std::string_view texte, bool demiPas, std::uint8_t stocke);
 
+// A row's count of 0 stops the window at its factor, before the row's half step is stored:
+// the verdict of what the byte then holds, the count alone.
+Verdict VerdictFacteurArrete(std::string_view texte, bool demiPas, std::uint8_t stocke);
+
 // A focus speed box: above 255 the window writes "255" back into the box (`bornee`).
 struct LectureVitesseFoc {
     std::uint8_t octet;

@@ -43,6 +43,7 @@
 #include "model/Guide.h"
 #include "model/Nombres.h"
 #include "model/Texte.h"
+#include "model/VirguleFlottante.h"
 #include "timing/Mecanique.h"
 #include "timing/Plan.h"
 #include "timing/RechercheTimer.h"
@@ -821,17 +822,18 @@ ReglagesMecaniques TForm1::Reglages() const {
 
 std::vector<std::uint8_t> TForm1::Etat() const { return EncodeProjet(ParamCourant, Reglages()); }
 
-void TForm1::PrendReference(const QString& chemin) {
+void TForm1::PrendReference(const QString& chemin, const std::vector<std::uint8_t>* fichier) {
     MetAJourResume();
-    reference_ = Etat();
-    modifie_ = false;
+    // An opened file the window does not hold byte for byte is a change a save would make.
+    reference_ = fichier ? *fichier : Etat();
+    modifie_ = Etat() != reference_;
     const QString titre = tr("Programme de configuration de TALMIVO Q7");
     if (chemin.isEmpty()) {
         setWindowTitle(titre);
     } else {
         // Translators: the project's file name, Qt's modified mark, the window's title.
         setWindowTitle(tr("%1[*] - %2").arg(QFileInfo(chemin).fileName(), titre));
-        setWindowModified(false);
+        setWindowModified(modifie_);
     }
 }
 
@@ -1196,8 +1198,16 @@ void TForm1::LigneVitesse(Axe axe, int n) {
     SetVitesse(axe, n, l.cn);
     Marque(EditV_[axe][n], l.verdict);
     // The flag goes in after the factor, so the divisor never holds the box's flag.
-    const QString facteur = Texte(TexteFacteur(
-        Vitesse(axe, 1), l.cn, CheckBox_[axe][n]->isChecked(), CheckBox_[axe][1]->isChecked()));
+    QString facteur;
+    try {
+        facteur = Texte(TexteFacteur(Vitesse(axe, 1), l.cn, CheckBox_[axe][n]->isChecked(),
+                                     CheckBox_[axe][1]->isChecked()));
+    } catch (const ErreurVirgule&) {
+        // Stopped before the flag: the box says what the byte holds.
+        Marque(EditV_[axe][n], VerdictFacteurArrete(Entier(EditV_[axe][n]),
+                                                    CheckBox_[axe][n]->isChecked(), l.cn));
+        throw;
+    }
     SetVitesse(axe, n, l.octet);
     Affiche(EditX_[axe][n], facteur);
 }
@@ -1304,14 +1314,19 @@ void TForm1::OuvreProjet(const QString& chemin) {
         if (!texte.isEmpty() && plateforme_.avertissement)
             Modal([&] { plateforme_.avertissement(this, TitreApplication, texte, {}); });
     };
+    // The file's own bytes, as far as a save would write the same: ignored trailing bytes
+    // or missing settings are not.
+    const std::vector<std::uint8_t> fichier =
+        projet.suiteIgnoree || !projet.DureeTour ? std::vector<std::uint8_t>{}
+                                                 : EncodeProjet(projet.bloc, projet.Complete({}));
     try {
         AfficheParametres();
     } catch (...) {
-        PrendReference(NomFichierOuvert);
+        PrendReference(NomFichierOuvert, &fichier);
         avertit();
         throw;
     }
-    PrendReference(NomFichierOuvert);
+    PrendReference(NomFichierOuvert, &fichier);
     repaint();
     avertit();
 }

@@ -274,7 +274,10 @@ class TForm1 : public QWidget {
     q7::ReglagesMecaniques Reglages() const;
     // The project as it would be saved, against the one last opened or saved.
     std::vector<std::uint8_t> Etat() const;
-    void PrendReference(const QString& chemin);
+    // What is saved or was opened: the reference the title's "*" and closing compare with;
+    // `fichier`, an opened file's own bytes.
+    void PrendReference(const QString& chemin,
+                        const std::vector<std::uint8_t>* fichier = nullptr);
     void SuitModification();
     // The speeds in the sky's units, in the factor and ms displays' tooltips and accessible
     // descriptions.

@@ -166,6 +166,36 @@ TEST_F(Fichiers, ForeignTrailingBytesAreIgnoredAndSaid) {
     EXPECT_EQ(Texte("EditPasParTourDe"), "25600");
 }
 
+// A file the window does not hold byte for byte opens as a change: the title says it and
+// closing asks; a hidden row's mark alone makes Save ask too.
+TEST_F(Fichiers, AFileTheWindowDoesNotHoldOpensModified) {
+    form->show();
+    BlocParametres b = BlocParametres::ParDefaut();
+    Ecrit(Chemin("tenu.tm2"), Octets(b, q7::ReglagesMecaniques::ParDefaut()));
+    Ouvre("tenu.tm2");
+    EXPECT_FALSE(form->isWindowModified());
+    b.SetMarqueFin(0x1234); // the window always writes 0xBCDE
+    Ecrit(Chemin("marque.tm2"), Octets(b, q7::ReglagesMecaniques::ParDefaut()));
+    Ouvre("marque.tm2");
+    EXPECT_TRUE(form->isWindowModified());
+    form->close();
+    EXPECT_EQ(questionsFermeture.size(), 1);
+    // V4, a hidden row: count 0 with its half step.
+    b = BlocParametres::ParDefaut();
+    b.SetVitessesAD(4, 0x80);
+    Ecrit(Chemin("cache.tm2"), Octets(b, q7::ReglagesMecaniques::ParDefaut()));
+    erreurs.clear();
+    Ouvre("cache.tm2");
+    EXPECT_FALSE(erreurs.isEmpty()) << "the division box of the hidden row";
+    confirmations.clear();
+    enregistrerQuandMeme = false;
+    Sauve("x");
+    ASSERT_EQ(confirmations.size(), 1);
+    EXPECT_TRUE(confirmations[0].contains(Edit("EditV4AD")->accessibleName()))
+        << confirmations[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(Chemin("x.tm2").toStdString()));
+}
+
 TEST_F(Fichiers, MarkersAndEntryZeroComeFromTheActivation) {
     BlocParametres bloc = BlocParametres::ParDefaut();
     bloc.SetMarqueDebut(0x1111);

@@ -218,3 +218,33 @@ TEST_F(Fenetre, SpeedsAndBacklashFromTargets) {
                                 "1 : 0.71 ms (écart -0.24%)", "127 : 0.26x (écart +3e+301%)"}));
     EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join('|').toStdString();
 }
+
+// Marks that depend on the half-step box and on the float's range: what the byte holds once
+// the window has stopped, not what the box shows.
+TEST_F(FenetreActive, MarksFollowTheByteWhereTheWindowStops) {
+    const struct {
+        const char* texte;
+        bool coche;
+        const char* raison; // "" when held
+        std::uint8_t octet;
+    } cas[] = {
+        {"0", true, "un compte de 0 arrête la fenêtre avant le demi-pas de sa case : le contrôleur lit 0", 0},
+        {"0", false, "", 0},
+        {"256", true, "au-delà de la limite <128, seuls les 8 bits de poids faible restent : le contrôleur lit 0", 0},
+        {"162", true, "un compte de 128 à 255 met le demi-pas : le contrôleur lit 34 avec le demi-pas", 0xA2},
+    };
+    for (const auto& c : cas) {
+        if (Case("CheckBoxAD2")->isChecked() != c.coche) Clique("CheckBoxAD2");
+        Tape("EditV2AD", QString::fromLatin1(c.texte));
+        EXPECT_EQ(q7::RaisonMarque(Edit("EditV2AD")).toStdString(), c.raison) << c.texte << c.coche;
+        EXPECT_EQ(form->ParamCourant.VitessesAD(2), c.octet) << c.texte << c.coche;
+    }
+    erreurs.clear();
+    for (const char* duree : {"3.5e38", "1e39"}) {
+        Tape("EditDureeTour", QString::fromLatin1(duree));
+        EXPECT_TRUE(q7::RaisonMarque(Edit("EditDureeTour")).contains("inf"))
+            << duree << " " << q7::RaisonMarque(Edit("EditDureeTour")).toStdString();
+    }
+    Tape("EditDureeTour", "3.4e38");
+    EXPECT_TRUE(q7::RaisonMarque(Edit("EditDureeTour")).isEmpty());
+}
