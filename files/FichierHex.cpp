@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "files/Remplacement.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
 
@@ -35,18 +34,6 @@ std::string TexteHex(const std::vector<std::string>& enregistrements) {
     return texte + DerniereLigneHex + "\r\n";
 }
 
-Resultat EcritFichierHex(const std::string& nom, std::span<const std::uint8_t> donnees,
-                         std::int32_t longueur, std::uint32_t adresse, std::ostream& echo) {
-    const std::uint32_t etendue =
-        longueur > 0 ? ((static_cast<std::uint32_t>(longueur) + 15) & ~15u) : 0;
-    if (adresse > 0x10000u || etendue > 0x10000u - adresse)
-        return Resultat::Echec(Precise(nom, Traduit("adresse hors de la plage 16 bits")));
-    const auto enregistrements = EnregistrementsHex(donnees, longueur, adresse);
-    Resultat r = EcritAtomique(nom, TexteHex(enregistrements));
-    if (r) EchoEnregistrements(enregistrements, echo);
-    return r;
-}
-
 void EchoEnregistrements(const std::vector<std::string>& enregistrements, std::ostream& echo) {
     for (const auto& e : enregistrements)
         echo << e << "\r\n";
@@ -64,12 +51,6 @@ std::array<std::uint8_t, 512> ImageBloc(const BlocParametres& bloc) {
 
 std::vector<std::string> EnregistrementsBloc(const BlocParametres& bloc) {
     return EnregistrementsHex(ImageBloc(bloc), LongueurImage, AdresseBloc);
-}
-
-Resultat ExporteHex(const std::string& nomFichierSauve, const BlocParametres& bloc,
-                    std::ostream& echo) {
-    return EcritFichierHex(ChangeExtension(nomFichierSauve, ".hex"), ImageBloc(bloc), LongueurImage,
-                           AdresseBloc, echo);
 }
 
 } // namespace q7

@@ -25,20 +25,11 @@ std::vector<std::string> EnregistrementsHex(std::span<const std::uint8_t> donnee
 // The whole file: fixed first record, data records, end record, each line ending in CR LF.
 std::string TexteHex(const std::vector<std::string>& enregistrements);
 
-// Writes the file (atomically) and, once it is in place, echoes each data record with its
-// line end on `echo`. Records must stay below address 0x10000.
-Resultat EcritFichierHex(const std::string& nom, std::span<const std::uint8_t> donnees,
-                         std::int32_t longueur, std::uint32_t adresse, std::ostream& echo);
-
 // The data records of a block's image: 512 zero bytes with the block at their start, 52 of
 // them written at 0x7C00.
 std::vector<std::string> EnregistrementsBloc(const BlocParametres& bloc);
 
 // Prints the data records, each with its line end, as every export does.
 void EchoEnregistrements(const std::vector<std::string>& enregistrements, std::ostream& echo);
-
-// The image of a block at 0x7C00 in a file named after the project with ".hex".
-Resultat ExporteHex(const std::string& nomFichierSauve, const BlocParametres& bloc,
-                    std::ostream& echo);
 
 } // namespace q7

@@ -686,12 +686,5 @@ std::vector<std::string> Conserves(const Paire& paire, const std::string& chemin
     return conserves;
 }
 
-Resultat EcritAtomique(const std::string& chemin, const std::string& contenu) {
-    Paire paire;
-    if (Resultat r = Paire::Ouvre(chemin, Acces::Ecriture, paire); !r)
-        return Resultat::Echec(Precise(chemin, r.raison));
-    const FichierAEcrire f{chemin, contenu};
-    return RemplaceEnsemble(paire, {&f, 1});
-}
 
 } // namespace q7

@@ -39,7 +39,4 @@ std::string PrefixeTemporaires(const std::string& nom);
 // and its image until the pair's next save.
 std::vector<std::string> Conserves(const Paire& paire, const std::string& chemin);
 
-// One file, under its folder's lock.
-Resultat EcritAtomique(const std::string& chemin, const std::string& contenu);
-
 } // namespace q7

@@ -35,7 +35,7 @@ enum class EntreeMecanique { Dents, PasMoteur, MicroPas, Transfert, Jour };
 // DureeTour = day / teeth, the exact quotient rounded to a float once (to nearest, ties to
 // even); PasParTour = steps x microsteps x transfer, which must be a whole number from 1 to
 // 4294967295. On a refusal, `entree` names the faulty entry (none when the product is at
-// fault) and `raison` says why in one French line.
+// fault) and `raison` says why in one line, in the user's language.
 struct MecaniqueCalculee {
     bool ok = false;
     float DureeTour = 0;
@@ -51,7 +51,7 @@ struct MecaniquesCalculees {
     std::optional<MecaniqueCalculee> De;
 };
 
-// The French name of an entry, as the dialog's labels give it.
+// The name of an entry in the user's language, as the dialog's labels give it.
 const char* NomEntree(EntreeMecanique entree);
 
 // DureeTour as text that reads back to exactly the same float: "%f" when that is enough,

@@ -143,7 +143,9 @@ std::optional<Resultat> TForm1::SousVerrou(const QString& action,
             dialogue = new QProgressDialog(texte(), tr("Annuler"), 0, 0, this);
             dialogue->setObjectName(QStringLiteral("AttenteVerrou"));
             dialogue->setWindowTitle(action);
-            dialogue->setWindowModality(Qt::WindowModal);
+            // Not modal: the shield already keeps input from the window, and a modal dialog
+            // would make Qt drop a close the window manager asks for meanwhile.
+            dialogue->setWindowModality(Qt::NonModal);
             dialogue->setAutoClose(false);
             dialogue->setAutoReset(false);
             dialogue->setMinimumDuration(0);

@@ -64,7 +64,7 @@ QString Texte(const std::string& s) { return QString::fromStdString(s); }
 
 // A box's whole text, for the form model, which reads its first 19 characters and judges the
 // rest.
-std::string Entier(const QLineEdit* edit) { return edit->text().toStdString(); }
+std::string TexteCase(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 // The guide's name for a control the keyboard reaches ("VitessesAD[2]" for EditV2AD and
 // CheckBoxAD2); empty for one the guide has no text for. The displays, which neither the
@@ -665,7 +665,7 @@ void TForm1::AfficheParametres() {
 // ---- Mechanical settings and step period ----
 
 void TForm1::EditFrequenceQuartzChange(QObject*) {
-    const auto l = LitEntierChamp(Entier(EditFrequenceQuartz_), LimiteLong, FrequenceQuartz);
+    const auto l = LitEntierChamp(TexteCase(EditFrequenceQuartz_), LimiteLong, FrequenceQuartz);
     if (l.valeur) FrequenceQuartz = *l.valeur;
     Marque(EditFrequenceQuartz_, l.verdict);
     // The period chosen for the former quartz no longer applies; the block keeps it.
@@ -674,7 +674,7 @@ void TForm1::EditFrequenceQuartzChange(QObject*) {
 }
 
 void TForm1::EditDureeTourChange(QObject*) {
-    const auto l = LitReelChamp(Entier(EditDureeTour_));
+    const auto l = LitReelChamp(TexteCase(EditDureeTour_));
     if (l.valeur) DureeTour = *l.valeur;
     Marque(EditDureeTour_, l.verdict);
     PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
@@ -684,7 +684,7 @@ void TForm1::EditDureeTourChange(QObject*) {
 }
 
 void TForm1::EditPasParTourChange(QObject*) {
-    const auto l = LitEntierChamp(Entier(EditPasParTour_), LimiteLong, PasParTour);
+    const auto l = LitEntierChamp(TexteCase(EditPasParTour_), LimiteLong, PasParTour);
     if (l.valeur) PasParTour = *l.valeur;
     Marque(EditPasParTour_, l.verdict);
     PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
@@ -707,10 +707,10 @@ void TForm1::EditPasParTourDeChange(QObject*) { MecaniqueDeChange(); }
 void TForm1::MecaniqueDeChange() {
     const MecaniqueAxe avant = Reglages().Mecanique(q7::Axe::De);
     MecaniqueAxe m = avant;
-    const auto duree = LitReelChamp(Entier(EditDureeTourDe_));
+    const auto duree = LitReelChamp(TexteCase(EditDureeTourDe_));
     if (duree.valeur) m.DureeTour = *duree.valeur;
     Marque(EditDureeTourDe_, duree.verdict);
-    const auto pas = LitEntierChamp(Entier(EditPasParTourDe_), LimiteLong, m.PasParTour);
+    const auto pas = LitEntierChamp(TexteCase(EditPasParTourDe_), LimiteLong, m.PasParTour);
     if (pas.valeur) m.PasParTour = *pas.valeur;
     Marque(EditPasParTourDe_, pas.verdict);
     const bool commeAD = (EditDureeTourDe_->text() == EditDureeTour_->text() &&
@@ -734,7 +734,7 @@ void TForm1::SuitMecanique(Axe axe) {
 
 void TForm1::EditPeriodeTimerChange(QObject*) {
     const std::uint32_t ancienne = ParamCourant.PeriodeTimer();
-    const auto l = LitEntierChamp(Entier(EditPeriodeTimer_), LimiteLong, ancienne);
+    const auto l = LitEntierChamp(TexteCase(EditPeriodeTimer_), LimiteLong, ancienne);
     if (l.valeur) ParamCourant.SetPeriodeTimer(*l.valeur);
     Marque(EditPeriodeTimer_, l.verdict);
     if (ParamCourant.PeriodeTimer() != ancienne) SuitPeriode();
@@ -1149,19 +1149,19 @@ void TForm1::ObjectifsClick(QObject*) {
 template <class T>
 void TForm1::EntierBloc(QLineEdit* edit, Limite limite, T (BlocParametres::*lit)() const,
                         void (BlocParametres::*set)(T)) {
-    const auto l = LitEntierChamp(Entier(edit), limite, (ParamCourant.*lit)());
+    const auto l = LitEntierChamp(TexteCase(edit), limite, (ParamCourant.*lit)());
     if (l.valeur) (ParamCourant.*set)(static_cast<T>(*l.valeur));
     Marque(edit, l.verdict);
 }
 
 void TForm1::PwmChange(int n) {
-    const auto l = LitEntierChamp(Entier(EditPwm_[n]), LimiteOctet, ParamCourant.Pwm(n));
+    const auto l = LitEntierChamp(TexteCase(EditPwm_[n]), LimiteOctet, ParamCourant.Pwm(n));
     if (l.valeur) ParamCourant.SetPwm(n, static_cast<std::uint8_t>(*l.valeur));
     Marque(EditPwm_[n], l.verdict);
 }
 
 void TForm1::EditV3DeChange(QObject*) {
-    const auto l = LitAcceleration(Entier(EditV_[De][3]), ParamCourant.VitessesDe(3));
+    const auto l = LitAcceleration(TexteCase(EditV_[De][3]), ParamCourant.VitessesDe(3));
     Marque(EditV_[De][3], l.verdict);
     if (!l.valeur) return;
     ParamCourant.SetVitessesDe(3, static_cast<std::uint8_t>(*l.valeur));
@@ -1169,7 +1169,7 @@ void TForm1::EditV3DeChange(QObject*) {
 }
 
 void TForm1::EditMaintienFocChange(QObject*) {
-    const auto l = LitMaintien(Entier(EditMaintienFoc_), ParamCourant.PeriodeTimer(),
+    const auto l = LitMaintien(TexteCase(EditMaintienFoc_), ParamCourant.PeriodeTimer(),
                                ParamCourant.MaintienFoc());
     if (l.valeur) ParamCourant.SetMaintienFoc(static_cast<std::uint8_t>(*l.valeur));
     Marque(EditMaintienFoc_, l.verdict);
@@ -1190,7 +1190,7 @@ void TForm1::SetVitesse(Axe axe, int n, std::uint8_t v) {
 
 // The box's count and half step, as the form model reads them.
 LectureVitesseAxe TForm1::LitVitesse(Axe axe, int n) const {
-    return LitVitesseAxe(Entier(EditV_[axe][n]), CheckBox_[axe][n]->isChecked(), Vitesse(axe, n));
+    return LitVitesseAxe(TexteCase(EditV_[axe][n]), CheckBox_[axe][n]->isChecked(), Vitesse(axe, n));
 }
 
 void TForm1::LigneVitesse(Axe axe, int n) {
@@ -1204,7 +1204,7 @@ void TForm1::LigneVitesse(Axe axe, int n) {
                                      CheckBox_[axe][1]->isChecked()));
     } catch (const ErreurVirgule&) {
         // Stopped before the flag: the box says what the byte holds.
-        Marque(EditV_[axe][n], VerdictFacteurArrete(Entier(EditV_[axe][n]),
+        Marque(EditV_[axe][n], VerdictFacteurArrete(TexteCase(EditV_[axe][n]),
                                                     CheckBox_[axe][n]->isChecked(), l.cn));
         throw;
     }
@@ -1227,7 +1227,7 @@ void TForm1::VitesseV1(Axe axe) {
 
 void TForm1::VitesseFoc(int n) {
     QLineEdit* edit = EditVFoc_[n];
-    const LectureVitesseFoc l = LitVitesseFoc(Entier(edit), ParamCourant.VitessesFoc(n));
+    const LectureVitesseFoc l = LitVitesseFoc(TexteCase(edit), ParamCourant.VitessesFoc(n));
     if (l.bornee) couplage_.notifie(edit, Texte(Imprime("%d", l.octet)));
     ParamCourant.SetVitessesFoc(n, l.octet);
     Marque(edit, l.verdict);

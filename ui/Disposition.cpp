@@ -49,7 +49,7 @@ const QColor Vert(0, 255, 0);
 // Such a line is measured and drawn from those glyphs, with the style's panel under it, where
 // the style would lay it out three times (size, elision, drawing). Any other line, and the
 // focused one, take the style's own path. Same pixels either way.
-class Hauteur13 : public QStyledItemDelegate {
+class LigneDeListe : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -329,7 +329,7 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
         fixe.setStyleHint(QFont::TypeWriter);
         fixe.setPixelSize(11);
         l->setFont(fixe);
-        l->setItemDelegate(new Hauteur13(l));
+        l->setItemDelegate(new LigneDeListe(l));
         // White on this blue is 5.3:1; the toolkit's own selection is below the 4.5:1 that
         // text needs.
         QPalette p = l->palette();

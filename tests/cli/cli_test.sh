@@ -52,8 +52,12 @@ verifie "short file makes no image" test ! -e "$dir/court.hex"
 verifie "missing file refused" test $? -ne 0
 "$cli" new "$dir/absent/x" > /dev/null 2>&1
 verifie "unwritable folder refused" test $? -ne 0
-"$cli" --help | grep -q 'search \[--json\] --quartz'
-verifie "help lists commands" test $? -eq 0
+aide=$("$cli" --help)
+absentes=()
+for commande in new set export show diff search plan mechanics explain; do
+    grep -qE "^  $commande( |$)" <<< "$aide" || absentes+=("$commande")
+done
+verifie "help lists every command" test ${#absentes[@]} -eq 0 || echo "  missing: ${absentes[*]}"
 if [ "$LC_ALL" = C ]; then
     verifie "the French help is today's, byte for byte" \
         cmp -s <("$cli" --help) "$(dirname "$0")/../references/aide-cli-fr.txt"

@@ -247,6 +247,27 @@ xdotool key Escape
 sleep 0.5
 verifie "Annuler (Escape) keeps the window" vivant
 verifie "and closes the question" test -z "$(xdotool search --all --onlyvisible --pid "${pids[-1]}" --name '^configQ7$' 2>/dev/null)"
+# A close the window manager asks for while a save waits for another's lock: the save ends,
+# then the window closes.
+arrete_fenetre
+demarre "$travail/stdout7"
+verifie "window shown for the close during a wait" test $? -eq 0
+[ -n "$fenetre" ] || fin
+flock -x "$travail/.cq7.verrou" -c 'sleep 2' &
+pids+=($!)
+sleep 0.3
+xdotool key ctrl+s
+dialogue=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "${pids[-2]}" \
+    --name "$titre_sauver" | head -n1)
+xdotool windowfocus --sync "$dialogue" 2>/dev/null
+sleep 0.4
+xdotool type --delay 20 "$travail/attente"
+xdotool key Return
+sleep 0.8 # the wait's own dialog is up
+python3 "$source/tests/e2e/ferme.py" "$fenetre"
+for _ in $(seq 80); do kill -0 "${pids[-2]}" 2>/dev/null || break; sleep 0.1; done
+verifie "the save waited for the lock, then wrote the pair" test -s "$travail/attente.hex"
+verifie "and the window closed as asked" sh -c '! kill -0 "$0" 2>/dev/null' "${pids[-2]}"
 # The pictures of the README and of the guide come from this build: made again, they must
 # match, pixel for pixel.
 arrete_fenetre

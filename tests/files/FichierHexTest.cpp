@@ -9,6 +9,7 @@
 #include "Attendus.h"
 #include "Dossier.h"
 #include "files/FichierHex.h"
+#include "files/Sauvegarde.h"
 #include "files/Fichiers.h"
 #include "files/Systeme.h"
 
@@ -16,9 +17,12 @@ using namespace q7;
 
 using FichierHex = DossierTemporaire;
 
+// The image as every save writes it: the project's own path with ".hex".
 TEST_F(FichierHex, DefaultImageAndItsEcho) {
+    EXPECT_EQ(TexteHex(EnregistrementsBloc(BlocParametres::ParDefaut())), ImageDefaut);
     std::ostringstream echo;
-    ASSERT_TRUE(ExporteHex(chemin("monture.tm2"), BlocParametres::ParDefaut(), echo));
+    ASSERT_TRUE(SauvegardeProjet(chemin("monture.tm2"), BlocParametres::ParDefaut(),
+                                 ReglagesMecaniques::ParDefaut(), echo));
     const std::string texte = Contenu(chemin("monture.hex"));
     EXPECT_EQ(texte.size(), 214u);
     EXPECT_EQ(texte, ImageDefaut);
@@ -30,8 +34,7 @@ TEST_F(FichierHex, IndependentReaderFindsTheBlockAt0x7C00) {
     BlocParametres bloc = BlocParametres::ParDefaut();
     bloc.SetPeriodeTimer(0xDEADBEEF);
     bloc.SetVitessesAD(7, 0x81);
-    std::ostringstream echo;
-    ASSERT_TRUE(ExporteHex(chemin("m.tm2"), bloc, echo));
+    Ecrit(chemin("m.hex"), TexteHex(EnregistrementsBloc(bloc)));
     const std::string commande =
         "objcopy -I ihex -O binary '" + chemin("m.hex") + "' '" + chemin("m.bin") + "'";
     ASSERT_EQ(std::system(commande.c_str()), 0);
@@ -50,38 +53,37 @@ TEST_F(FichierHex, LengthsGiveWholeRecords) {
     const auto deux = EnregistrementsHex(donnees, 17, 0x7C00);
     ASSERT_EQ(deux.size(), 2u);
     EXPECT_EQ(deux[1], ":107c10001112131415161718191A1B1C1D1E1F20DC");
-
-    std::ostringstream echo;
-    ASSERT_TRUE(EcritFichierHex(chemin("vide.hex"), donnees, 0, 0x7C00, echo));
-    EXPECT_EQ(Contenu(chemin("vide.hex")), ":0400000078EF3FF066\r\n:00000001FF\r\n");
-    EXPECT_EQ(echo.str(), "");
+    EXPECT_EQ(TexteHex({}), ":0400000078EF3FF066\r\n:00000001FF\r\n");
 }
 
+// export rewrites the image of the project beside it, whatever stood there.
 TEST_F(FichierHex, RewritingReplacesALongerFile) {
-    Ecrit(chemin("m.hex"), std::string(1000, 'x'));
     std::ostringstream echo;
-    ASSERT_TRUE(ExporteHex(chemin("m.tm2"), BlocParametres::ParDefaut(), echo));
+    ASSERT_TRUE(SauvegardeProjet(chemin("m.tm2"), BlocParametres::ParDefaut(),
+                                 ReglagesMecaniques::ParDefaut(), echo));
+    Ecrit(chemin("m.hex"), std::string(1000, 'x'));
+    ASSERT_TRUE(ExporteProjet(chemin("m.tm2"), echo));
     EXPECT_EQ(Contenu(chemin("m.hex")), ImageDefaut);
 }
 
 TEST_F(FichierHex, FailuresAreReportedAndLeaveThePreviousImage) {
     std::ostringstream echo;
     // A missing folder.
-    const auto absent = ExporteHex(chemin("absent/m.tm2"), BlocParametres::ParDefaut(), echo);
+    const auto absent = ExporteProjet(chemin("absent/m.tm2"), echo);
     EXPECT_FALSE(absent);
     EXPECT_NE(absent.raison.find("introuvable"), std::string::npos) << absent.raison;
 
     // A folder standing under the image's name is refused, and nothing is echoed.
+    ASSERT_TRUE(SauvegardeProjet(chemin("d.tm2"), BlocParametres::ParDefaut(),
+                                 ReglagesMecaniques::ParDefaut(), echo));
+    std::filesystem::remove(chemin("d.hex"));
     std::filesystem::create_directory(chemin("d.hex"));
-    const auto bloque = ExporteHex(chemin("d.tm2"), BlocParametres::ParDefaut(), echo);
+    std::ostringstream echo2;
+    const auto bloque = ExporteProjet(chemin("d.tm2"), echo2);
     EXPECT_FALSE(bloque);
     EXPECT_NE(bloque.raison.find("d.hex : c'est un dossier"), std::string::npos) << bloque.raison;
     EXPECT_TRUE(std::filesystem::is_empty(chemin("d.hex")));
-    EXPECT_EQ(echo.str(), "") << "nothing is echoed for an image that was not written";
-
-    // Records that would leave the 16-bit address range.
-    std::vector<std::uint8_t> donnees(32);
-    EXPECT_FALSE(EcritFichierHex(chemin("haut.hex"), donnees, 32, 0xFFF0, echo));
+    EXPECT_EQ(echo2.str(), "") << "nothing is echoed for an image that was not written";
 }
 
 TEST(Extension, LastDotAfterLastSeparator) {

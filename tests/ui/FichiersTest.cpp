@@ -567,6 +567,24 @@ TEST_F(Fichiers, EscapeCancelsTheWaitAndACloseWaitsForIt) {
     QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 2000); // closed after the wait
 }
 
+// A close asked for while a save waits for the lock is done once the save has ended, also
+// when the project had unsaved changes before (the save saved them).
+TEST_F(Fichiers, ACloseDuringTheWaitClosesAfterTheSave) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Tape("EditJeuAD", "120");
+    {
+        Tenant tenant(dossier_.path(), QStringLiteral("0.8"));
+        Spectateur vu(form.get());
+        vu.quandVisible = [this](QProgressDialog*) { EXPECT_FALSE(form->close()); };
+        Sauve("monture");
+        EXPECT_FALSE(vu.texte.isEmpty()) << "the wait was shown";
+    }
+    EXPECT_TRUE(QFile::exists(Chemin("monture.tm2")));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 3000);
+    EXPECT_TRUE(questionsFermeture.isEmpty()) << "saved: nothing to ask";
+}
+
 // Once the other save ends, the waiting save and open go on by themselves.
 TEST_F(Fichiers, SaveAndOpenGoOnWhenTheLockIsFree) {
     {
