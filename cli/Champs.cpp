@@ -27,10 +27,10 @@ std::vector<Emplacement> Table() {
     // Entry 0 of each table is the controller's own; VitessesDe[3] is the acceleration time.
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesDe[%d]", i), B::OffVitessesDe + i, 1,
-               i == 0 || i == 3 ? Sorte::Entier : Sorte::Vitesse);
+               EstVitesseAxe(Axe::De, i) ? Sorte::Vitesse : Sorte::Entier);
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesAD[%d]", i), B::OffVitessesAD + i, 1,
-               i == 0 ? Sorte::Entier : Sorte::Vitesse);
+               EstVitesseAxe(Axe::AD, i) ? Sorte::Vitesse : Sorte::Entier);
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesFoc[%d]", i), B::OffVitessesFoc + i, 1, Sorte::Entier);
     ajoute("JeuAD", B::OffJeuAD, 2, Sorte::Entier);

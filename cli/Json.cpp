@@ -199,7 +199,7 @@ Json JsonResume(const Source& s) {
     auto axe = [](const std::optional<VitesseCiel>(&v)[8], bool declinaison) {
         Json t = Json::array();
         for (int n = 1; n <= 7; ++n) {
-            if ((declinaison && n == 3) || !v[n]) {
+            if (!EstVitesseAxe(declinaison ? Axe::De : Axe::AD, n) || !v[n]) {
                 t.push_back(nullptr);
                 continue;
             }

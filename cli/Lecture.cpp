@@ -143,7 +143,7 @@ std::vector<Champ> ChampsBloc(const BlocParametres& b) {
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesDe[%d]", i), b.VitessesDe(i),
                i == 0 ? Imprime("%3d", b.VitessesDe(0))
-               : i == 3
+               : i == IndiceAcceleration
                    ? Imprime(Traduit("%3d s (durée accélération/décélération)"), b.VitessesDe(3))
                    : Vitesse(b.VitessesDe(i)));
     for (int i = 0; i < 8; ++i)

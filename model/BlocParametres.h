@@ -90,6 +90,13 @@ struct MecaniqueAxe {
 
 enum class Axe { AD, De };
 
+// Entries 1 to 7 of an axis's table are its speeds, but for entry 3 of Dec's, which holds the
+// acceleration time; entry 0 of every table is the controller's own.
+inline constexpr int IndiceAcceleration = 3;
+inline constexpr bool EstVitesseAxe(Axe axe, int n) {
+    return n >= 1 && n <= 7 && !(axe == Axe::De && n == IndiceAcceleration);
+}
+
 // The mechanical settings kept beside the block, with their start-up values. RA's gearing
 // keeps its own names; Dec's is none while Dec is geared like RA, and then follows it.
 struct ReglagesMecaniques {

@@ -61,7 +61,7 @@ bool Champ(std::string_view nom, Cible& c) {
         const char chiffre = nom[table.size() + 1];
         if (chiffre < '1' || chiffre > '7') return false;
         c.n = chiffre - '0';
-        if (g == GenreCible::VitesseAxe && axe == Axe::De && c.n == 3) return false;
+        if (g == GenreCible::VitesseAxe && !EstVitesseAxe(axe, c.n)) return false;
         c.genre = g;
         c.axe = axe;
         return true;

@@ -257,7 +257,7 @@ ResumeCiel CalculeResume(const BlocParametres& b, const ReglagesMecaniques& r) {
     };
     for (int n = 1; n <= 7; ++n) {
         c.AD[n] = axe(b.VitessesAD(n), Axe::AD);
-        if (n != 3) c.De[n] = axe(b.VitessesDe(n), Axe::De);
+        if (EstVitesseAxe(Axe::De, n)) c.De[n] = axe(b.VitessesDe(n), Axe::De);
         const double ms = b.VitessesFoc(n) * periodeS * 1e3;
         c.Foc[n] = {ms, ms > 0 ? std::optional<double>(1000.0 / ms) : std::nullopt};
     }
@@ -390,7 +390,7 @@ std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r, No
     std::string t;
     for (const Axe axe : {Axe::AD, Axe::De})
         for (int n = 1; n <= 7; ++n) {
-            if (axe == Axe::De && n == 3) continue; // the acceleration time
+            if (!EstVitesseAxe(axe, n)) continue;
             std::string valeur = TexteVitesseCiel(axe == Axe::AD ? c.AD[n] : c.De[n]);
             if (LigneCachee(n)) valeur += Cachee(n);
             // The X displays are multiples of V1: said when V1 itself is off.

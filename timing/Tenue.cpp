@@ -19,9 +19,11 @@ std::vector<ChampNonTenu> ChampsNonTenus(const BlocParametres& b, const Reglages
 
     // The markers and entry 0 of each table come from the activation, never from a file.
     if (b.MarqueDebut() != BlocParametres::MarqueDebutAttendue)
-        ajoute("MarqueDebut", Imprime(Traduit("la fenêtre écrit toujours %s ici"), "0x2345"));
+        ajoute("MarqueDebut", Imprime(Traduit("la fenêtre écrit toujours %s ici"),
+                                      Imprime("0x%04X", BlocParametres::MarqueDebutAttendue)));
     if (b.MarqueFin() != BlocParametres::MarqueFinAttendue)
-        ajoute("MarqueFin", Imprime(Traduit("la fenêtre écrit toujours %s ici"), "0xBCDE"));
+        ajoute("MarqueFin", Imprime(Traduit("la fenêtre écrit toujours %s ici"),
+                                    Imprime("0x%04X", BlocParametres::MarqueFinAttendue)));
     for (auto [nom, octet] :
          {std::pair{"VitessesDe[0]", b.VitessesDe(0)}, std::pair{"VitessesAD[0]", b.VitessesAD(0)},
           std::pair{"VitessesFoc[0]", b.VitessesFoc(0)}})
@@ -32,7 +34,7 @@ std::vector<ChampNonTenu> ChampsNonTenus(const BlocParametres& b, const Reglages
         const bool ad = axe[0] == 'A';
         auto octet = [&b, ad](int n) { return ad ? b.VitessesAD(n) : b.VitessesDe(n); };
         for (int n = 2; n <= 7; ++n) {
-            if (!ad && n == 3) continue; // the acceleration time
+            if (!EstVitesseAxe(ad ? Axe::AD : Axe::De, n)) continue;
             const LectureVitesseAxe l =
                 LitVitesseAxe(Imprime("%d", octet(n) & 0x7F), octet(n) & DemiPas, octet(n));
             try {

@@ -650,7 +650,8 @@ void TForm1::AfficheParametres() {
         c.notifie(EditV_[AD][n], Texte(Imprime("%d", a.VitessesAD(n) & 0x7F)));
     for (int n : ordre)
         c.compare(EditV_[De][n],
-                  Texte(Imprime("%d", n == 3 ? a.VitessesDe(n) : a.VitessesDe(n) & 0x7F)));
+                  Texte(Imprime("%d", EstVitesseAxe(q7::Axe::De, n) ? a.VitessesDe(n) & 0x7F
+                                                                    : a.VitessesDe(n))));
     for (int n : ordre)
         c.coche(CheckBox_[De][n], a.VitessesDe(n) & DemiPas);
     for (int n : ordre)
@@ -842,7 +843,7 @@ void TForm1::MetAJourResume() {
     const auto decrit = &DecritValeur;
     for (int n = 1; n <= 7; ++n) {
         decrit(EditX_[AD][n], Texte(TexteVitesseCiel(c.AD[n])));
-        if (n != 3) decrit(EditX_[De][n], Texte(TexteVitesseCiel(c.De[n])));
+        if (EstVitesseAxe(q7::Axe::De, n)) decrit(EditX_[De][n], Texte(TexteVitesseCiel(c.De[n])));
         decrit(EditMsFoc_[n], Texte(TexteVitesseFocus(c.Foc[n])));
     }
 }
@@ -881,7 +882,7 @@ void TForm1::MenuContextuel(QWidget* controle, const QPoint& position, bool clav
     auto dans = [edit](const auto& boites) {
         return edit && std::find(boites.begin(), boites.end(), edit) != boites.end();
     };
-    const bool axe = dans(EditV_[AD]) || (dans(EditV_[De]) && edit != EditV_[De][3]);
+    const bool axe = dans(EditV_[AD]) || (dans(EditV_[De]) && edit != EditV_[De][IndiceAcceleration]);
     const bool vitesse = jeu || axe || dans(EditVFoc_);
     menu->setObjectName(mecanique ? QStringLiteral("MenuMecanique")
                         : vitesse ? QStringLiteral("MenuVitesse")
@@ -1218,7 +1219,7 @@ void TForm1::VitesseV1(Axe axe) {
     Marque(EditV_[axe][1], l.verdict ? VerdictV1(axe) : l.verdict);
     Affiche(EditX_[axe][1], axe == AD ? Texte(Imprime("% 6.2f", 1.0)) : QStringLiteral("1.00"));
     for (int n = 2; n <= 7; ++n) {
-        if (axe == De && n == 3)
+        if (!EstVitesseAxe(Modele(axe), n))
             EditV3DeChange(); // the acceleration time sits in the declination table
         else
             LigneVitesse(axe, n);
