@@ -434,10 +434,5 @@ std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& re
     return static_cast<std::uint16_t>(micropas);
 }
 
-std::string TexteChoixVitesse(const ChoixVitesse& c) {
-    return Imprime(Traduit(c.demiPas ? N_("compte %d avec le demi-pas : %.2f x sidéral (écart %+.2f %%)")
-                                     : N_("compte %d : %.2f x sidéral (écart %+.2f %%)")),
-                   c.compte, c.facteur, 100 * c.erreur);
-}
 
 } // namespace q7

@@ -194,7 +194,4 @@ std::optional<ChoixVitesse> VitesseDepuisFacteur(double facteur, std::uint32_t p
 // when a microstep's size is unknown.
 std::optional<std::uint16_t> JeuDepuisArcsec(double arcsec, const ResumeCiel& resume, Axe axe);
 
-// The choice said in one line: "compte 16 avec le demi-pas : 0.50 x sidéral (écart +0.30 %)".
-std::string TexteChoixVitesse(const ChoixVitesse& c);
-
 } // namespace q7

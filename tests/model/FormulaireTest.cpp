@@ -212,8 +212,6 @@ TEST(Formulaire, CountFromAWantedFactor) {
     }
     EXPECT_FALSE(VitesseDepuisFacteur(0, PeriodeDefaut, r, Axe::AD));
     EXPECT_FALSE(VitesseDepuisFacteur(1, 0, r, Axe::AD));
-    EXPECT_EQ(TexteChoixVitesse(*VitesseDepuisFacteur(264.0, PeriodeDefaut, r, Axe::AD)),
-              "compte 1 avec le demi-pas : 264.00 x sidéral (écart +0.00 %)");
 }
 
 TEST(Formulaire, BacklashFromArcSeconds) {
