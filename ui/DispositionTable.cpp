@@ -16,7 +16,7 @@ const Controle Controles[] = {
     {"EditDureeTour", Genre::Edit, nullptr, 184, 131, 65, 21, 8, "598.361816", Normal, QT_TRANSLATE_NOOP("Disposition", "Période de rotation de la vis sans fin en secondes")},
     {"Label24", Genre::Etiquette, nullptr, 8, 168, 141, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas par tour"), Gras, nullptr},
     {"EditPasParTour", Genre::Edit, nullptr, 184, 163, 49, 21, 9, "11520", Normal, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas pour faire un tour de vis sans fin")},
-    {"Label37", Genre::Etiquette, nullptr, 240, 171, 6, 13, -1, QT_TRANSLATE_NOOP("Disposition", "à"), Normal, nullptr},
+    {"Label37", Genre::Etiquette, nullptr, 240, 171, 12, 13, -1, QT_TRANSLATE_NOOP("Disposition", "à"), Normal, nullptr},
     {"EditPerPas", Genre::Affichage, nullptr, 254, 163, 41, 21, 37, "51.64", Normal, QT_TRANSLATE_NOOP("Disposition", "Période d'un µpas en ms")},
     {"Label38", Genre::Etiquette, nullptr, 302, 171, 13, 13, -1, QT_TRANSLATE_NOOP("Disposition", "ms"), Normal, nullptr},
     // Dec's gearing, beside RA's in the Tab order, in the band above the speeds.
