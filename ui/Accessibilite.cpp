@@ -274,6 +274,12 @@ void Annonce::ditQuandCalme(const QString& texte) {
     calme_->start();
 }
 
+void Annonce::acheve() {
+    if (!calme_ || !calme_->isActive()) return;
+    calme_->stop();
+    dit(enAttente_);
+}
+
 void Annonce::dit(const QString& texte) {
     setAccessibleName(texte);
     // Orca speaks a notification when it turns to showing, from the name it then has.

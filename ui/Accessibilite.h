@@ -34,6 +34,8 @@ class Annonce : public QWidget {
     // Says `texte` once no other text has come for a moment: a result that changes with each
     // key typed is heard once, as it stands when the typing pauses.
     void ditQuandCalme(const QString& texte);
+    // What waits for the pause, said now: before a dialog opens, which would hear it late.
+    void acheve();
 
   private:
     QString enAttente_;

@@ -153,6 +153,7 @@ template <class F> decltype(auto) TForm1::Modal(F&& montre) {
         QPointer<QWidget> precedent;
         ~Retour() { fenetre->RendFocus(precedent); }
     } retour{this, QApplication::focusWidget()};
+    if (Annonce_) Annonce_->acheve();
     return montre();
 }
 
@@ -462,6 +463,10 @@ void TForm1::LieEvenements() {
             [this] { couplage_.garde([this] { ResumeClick(this); }); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this), &QShortcut::activated, this,
             [this] { Saisie([this] { couplage_.garde([this] { ObjectifsClick(this); }); }); });
+    // Ctrl+Q closes, asking first as any close does: without a window manager no other key
+    // would.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+            &QWidget::close);
     // Ctrl+O and Ctrl+S: the buttons' own clicks.
     connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, ButtonOuvrir_,
             &QPushButton::click);
@@ -797,7 +802,8 @@ void TForm1::Saisie(const std::function<void()>& edition) {
             f->SuitModification();
             const QStringList changements = std::exchange(f->changements_, {});
             if (changements.isEmpty()) return;
-            f->Annonce_->dit(changements.join(tr(" ; ")));
+            // Once the typing pauses: a box typed key by key would be told at every key.
+            f->Annonce_->ditQuandCalme(changements.join(tr(" ; ")));
         }
     } fin{this};
     edition();

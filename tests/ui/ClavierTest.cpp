@@ -100,10 +100,11 @@ TEST_F(Clavier, EnterInTheListEqualsADoubleClick) {
         Touche(Qt::Key_Return);
         EXPECT_EQ(Releve(*form), Releve(souris)) << ligne;
         // One short announcement of what the line set.
-        EXPECT_EQ(form->findChild<QWidget*>("Annonce")->accessibleName(),
-                  QStringLiteral("Période %1 ns, suivi %2, erreur %3")
-                      .arg(Texte("EditPeriodeTimer"), Texte("EditV1AD"),
-                           Texte("EditErreur").trimmed()))
+        const QString dite = QStringLiteral("Période %1 ns, suivi %2, erreur %3")
+                                 .arg(Texte("EditPeriodeTimer"), Texte("EditV1AD"),
+                                      Texte("EditErreur").trimmed());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return form->findChild<QWidget*>("Annonce")->accessibleName() == dite; }, 2000))
             << ligne;
         EXPECT_FALSE(Liste()->isVisible()) << ligne;
         EXPECT_EQ(Focus(), Edit("EditPeriodeTimer")) << ligne;

@@ -59,7 +59,9 @@ TEST_F(FenetreActive, BoxesWhoseBytesMeanSomethingElseAreMarked) {
         EXPECT_TRUE(e->toolTip().startsWith(bulle));
         EXPECT_TRUE(e->toolTip().endsWith(QString::fromUtf8(c.raison)));
         EXPECT_TRUE(e->accessibleDescription().endsWith(QString::fromUtf8(c.raison)));
-        EXPECT_EQ(Annonce(form.get()).count(QString::fromUtf8(c.raison)), 1)
+        // Told once, when the typing pauses.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Annonce(form.get()).count(QString::fromUtf8(c.raison)) == 1; }, 2000))
             << Annonce(form.get()).toStdString();
         // A held value takes the mark away, and the box's own texts come back.
         Tape(c.edit, QStringLiteral("1"));
@@ -247,4 +249,44 @@ TEST_F(FenetreActive, MarksFollowTheByteWhereTheWindowStops) {
     }
     Tape("EditDureeTour", "3.4e38");
     EXPECT_TRUE(q7::RaisonMarque(Edit("EditDureeTour")).isEmpty());
+}
+
+// Typed at a person's pace, 150 ms a key, a marked box is told once, when the typing pauses.
+TEST_F(FenetreActive, AMarkTypedKeyByKeyIsToldOnce) {
+    struct Apparitions : QObject {
+        int fois = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show) ++fois;
+            return false;
+        }
+    } apparitions;
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QWidget* annonce = form->findChild<QWidget*>("Annonce");
+    annonce->installEventFilter(&apparitions);
+    QLineEdit* e = Edit("EditV2De");
+    e->selectAll();
+    for (const char touche : std::string("162")) {
+        QTest::keyClick(e, touche);
+        QTest::qWait(150);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return apparitions.fois > 0; }, 2000));
+    QTest::qWait(500);
+    EXPECT_EQ(apparitions.fois, 1);
+    EXPECT_TRUE(annonce->accessibleName().contains(q7::RaisonMarque(e)))
+        << annonce->accessibleName().toStdString();
+}
+
+// Ctrl+Q closes the window, with the close question when something is not saved.
+TEST_F(FenetreActive, CtrlQClosesAfterTheQuestion) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Tape("EditJeuAD", "120");
+    reponseFermeture = q7::Plateforme::Fermeture::Annuler;
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(questionsFermeture.size(), 1);
+    EXPECT_TRUE(form->isVisible());
+    reponseFermeture = q7::Plateforme::Fermeture::FermerSansEnregistrer;
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
 }
