@@ -1,11 +1,9 @@
 // configq7-cli: the project file and parameter image without a window, for scripts and
 // headless machines. It speaks French, as the window and the reasons it shares with it do.
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <iterator>

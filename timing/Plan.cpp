@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "model/Nombres.h"
 #include "model/Traduction.h"
@@ -80,12 +81,10 @@ std::optional<std::string> Planifie(const BlocParametres& bloc, const ReglagesMe
         if (manques(l) == 0) plan.lignes.push_back(l);
         if (manques(l) == 1) plan.compromis.push_back(l);
     }
-    // The list is in ascending RA error already; Dec's tracking error breaks its ties.
+    // The smallest RA error first, Dec's tracking error breaking ties; equal ones keep the
+    // list's order.
     std::stable_sort(plan.lignes.begin(), plan.lignes.end(), [](const auto& a, const auto& b) {
-        return a.candidat.E == b.candidat.E && a.ecartDe < b.ecartDe;
-    });
-    std::stable_sort(plan.lignes.begin(), plan.lignes.end(), [](const auto& a, const auto& b) {
-        return a.candidat.E < b.candidat.E;
+        return std::tie(a.candidat.E, a.ecartDe) < std::tie(b.candidat.E, b.ecartDe);
     });
     if (!plan.lignes.empty()) {
         plan.compromis.clear();

@@ -143,6 +143,11 @@ TEST(Plan, DecsOwnTrackingIsAnImplicitGoal) {
     ASSERT_FALSE(attendues.empty());
     EXPECT_LT(attendues.size(), Lignes(r).size()) << "Dec's goal must leave lines out";
     EXPECT_EQ(vues, attendues);
+    // The smallest RA error first, then Dec's tracking error.
+    EXPECT_TRUE(std::is_sorted(plan.lignes.begin(), plan.lignes.end(), [](const auto& a, const auto& b) {
+        return a.candidat.E < b.candidat.E ||
+               (a.candidat.E == b.candidat.E && a.ecartDe < b.ecartDe);
+    }));
 }
 
 TEST(Cibles, TheirTextsAndUnits) {
