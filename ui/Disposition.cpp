@@ -207,6 +207,20 @@ Face CalculePoliceQuiTient(const QFont& base, const QString& texte, qreal place)
         etroite.setStretch(serre);
         if (tient(etroite)) return {etroite, true};
     }
+    // A value's leading blanks are its sign's printf pad: they carry no ink, and give up
+    // their room before its digits are cut (" 264.00" in a factor's box).
+    qsizetype pad = 0;
+    while (pad < texte.size() && texte[pad] == u' ')
+        ++pad;
+    if (pad > 0 && texte.count(u' ') == pad) {
+        for (int serre = 100; serre >= Plancher; --serre) {
+            etroite.setStretch(serre == 100 ? 0 : serre);
+            etroite.setWordSpacing(0);
+            etroite.setWordSpacing(-QFontMetricsF(etroite).horizontalAdvance(u' '));
+            if (tient(etroite)) return {etroite, true};
+        }
+        etroite.setWordSpacing(0);
+    }
     etroite.setStretch(Plancher);
     return {etroite, false};
 }

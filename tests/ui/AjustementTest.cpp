@@ -195,3 +195,25 @@ TEST_F(FenetreActive, ValuesWrittenAfterOpenAreWholeOrVisiblyCut) {
     EXPECT_TRUE(q7::EstCoupe(Edit("EditDureeTour")));
     EXPECT_EQ(Edit("EditDureeTour")->cursorPosition(), 0);
 }
+
+// A factor's box holds every factor under a thousand whole, its sign's pad included: from the
+// half-step box of row 7 (" 264.00"), then every count of a whole- or half-step row against a
+// V1 of 1, in both axes' boxes.
+TEST_F(FenetreActive, FactorsUnderAThousandAreShownWhole) {
+    Clique("CheckBoxAD7");
+    ASSERT_EQ(Texte("EditXAD7"), " 264.00");
+    EXPECT_FALSE(q7::EstCoupe(Edit("EditXAD7")));
+    VerifieValeur(Edit("EditXAD7"));
+    for (const char* nom : {"EditXAD7", "EditXDe7"}) {
+        QLineEdit* e = Edit(nom);
+        for (bool demiPas : {false, true})
+            for (int c = 1; c <= 127; ++c) {
+                const std::string facteur = q7::TexteFacteur(c, 1, demiPas, false);
+                if (q7::LitReel(facteur).value_or(1000) >= 1000) continue;
+                e->setText(QString::fromStdString(facteur));
+                e->setCursorPosition(0);
+                EXPECT_FALSE(q7::EstCoupe(e)) << nom << " \"" << facteur << '"';
+                VerifieValeur(e);
+            }
+    }
+}
