@@ -120,10 +120,10 @@ void EcritValeur(OctetsProjet& octets, const Emplacement& e, std::uint32_t valeu
 ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte) {
     auto refus = [](std::string raison) { return ValeurLue{std::nullopt, std::move(raison)}; };
     if (e.sorte == Sorte::Reel) {
-        // from_chars gives the float nearest the decimal text, in any locale.
+        // LitFlottant gives the float nearest the decimal text, in any locale.
         const std::string_view sans = !texte.empty() && texte[0] == '+' ? texte.substr(1) : texte;
         float f = 0;
-        const auto [fin, erreur] = std::from_chars(sans.data(), sans.data() + sans.size(), f);
+        const auto [fin, erreur] = LitFlottant(sans.data(), sans.data() + sans.size(), f);
         if (sans.empty() || fin != sans.data() + sans.size() ||
             (erreur != std::errc() && erreur != std::errc::result_out_of_range))
             return refus(Traduit("pas un nombre décimal (ni nan, inf, -inf)"));
@@ -131,7 +131,7 @@ ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte) {
             // Which side: the text in extended precision, whose range holds nearly any; past
             // that, the exponent's sign.
             long double d = 0;
-            const auto lu = std::from_chars(sans.data(), sans.data() + sans.size(), d);
+            const auto lu = LitFlottant(sans.data(), sans.data() + sans.size(), d);
             const std::size_t e = sans.find_first_of("eE");
             const bool petit = lu.ec == std::errc() ? std::fabs(d) < 1
                                                     : e != std::string_view::npos &&

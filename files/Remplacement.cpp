@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -37,7 +36,7 @@ constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy
 // An unpredictable name: the pair's prefix and ten letters or digits.
 std::string NomAleatoire(const std::string& prefixe) {
     unsigned char alea[LongueurAlea];
-    if (::getrandom(alea, sizeof alea, 0) != static_cast<ssize_t>(sizeof alea)) {
+    if (!Alea(alea, sizeof alea)) {
         // Exclusive creation keeps this safe; the clock only makes a collision unlikely.
         timespec t{};
         ::clock_gettime(CLOCK_MONOTONIC, &t);

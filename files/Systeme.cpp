@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+#include "files/Plateforme.h"
 #include "model/Traduction.h"
 
 namespace q7::systeme {
@@ -59,7 +59,7 @@ int Lie(int dossierSource, const char* source, int dossier, const char* nom, int
 }
 int Echange(int dossier1, const char* nom1, int dossier2, const char* nom2) {
     if (EnPanne(Appel::Echange, nom2)) return -1;
-    return ::renameat2(dossier1, nom1, dossier2, nom2, RENAME_EXCHANGE);
+    return plateforme::Echange(dossier1, nom1, dossier2, nom2);
 }
 int Renomme(int dossierSource, const char* source, int dossier, const char* nom) {
     if (EnPanne(Appel::Renommage, nom)) return -1;
@@ -71,7 +71,7 @@ int Supprime(int dossier, const char* nom) {
 }
 int Verrouille(int fd, int operation) {
     if (EnPanne(Appel::Verrou, nullptr)) return -1;
-    return ::flock(fd, operation);
+    return plateforme::Verrouille(fd, operation);
 }
 
 int Etat(int dossier, const char* nom, struct stat* st, int options) {
@@ -147,9 +147,11 @@ std::string EnMots(int erreur) {
         break;
     }
     // Rare errors keep the C library's own words, which do not depend on the locale.
-    if (const char* texte = ::strerrordesc_np(erreur)) return texte;
+    if (const char* texte = plateforme::MotsDuSysteme(erreur)) return texte;
     return Imprime(Traduit("erreur inconnue (%d)"), erreur);
 }
+
+bool Alea(void* octets, std::size_t taille) { return plateforme::Alea(octets, taille); }
 
 std::string Raison(const std::string& action, int erreur) { return Precise(action, EnMots(erreur)); }
 

@@ -72,6 +72,9 @@ int Supprime(int dossier, const char* nom);
 int Verrouille(int fd, int operation);
 int Etat(int dossier, const char* nom, struct stat* st, int options);
 
+// Unpredictable bytes from the system; false when it has none to give.
+bool Alea(void* octets, std::size_t taille);
+
 // "c'est un dossier", "accès refusé", ...: an errno in words.
 std::string EnMots(int erreur);
 // "action : words".

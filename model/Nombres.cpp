@@ -1,9 +1,13 @@
 // Locale-free scanning of the "%d" and "%f" kinds.
 #include "model/Nombres.h"
 
-#include <charconv>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
+#include <string>
 
 namespace q7 {
 
@@ -21,7 +25,96 @@ std::size_t SauteBlancs(std::string_view s) {
     return i;
 }
 
+bool Egal(const char* p, const char* fin, const char* mot) {
+    for (; *mot != '\0'; ++p, ++mot)
+        if (p == fin || (*p | 0x20) != *mot) return false;
+    return true;
+}
+
+// from_chars by hand: the syntax measured here, the value from strto* in the C locale.
+template <class T, class Conversion>
+std::from_chars_result Convertit(const char* debut, const char* fin, T& valeur,
+                                 Conversion conversion) {
+    const char* p = debut;
+    const bool negatif = p != fin && *p == '-';
+    if (negatif) ++p;
+    if (Egal(p, fin, "inf")) {
+        p += Egal(p, fin, "infinity") ? 8 : 3;
+        valeur = negatif ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+        return {p, std::errc{}};
+    }
+    if (Egal(p, fin, "nan")) {
+        p += 3;
+        if (p != fin && *p == '(') {
+            const char* q = p + 1;
+            while (q != fin &&
+                   (EstChiffre(*q) || *q == '_' || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z')))
+                ++q;
+            if (q != fin && *q == ')') p = q + 1;
+        }
+        valeur =
+            negatif ? -std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::quiet_NaN();
+        return {p, std::errc{}};
+    }
+    std::size_t chiffres = 0;
+    bool nonNul = false;
+    for (; p != fin && EstChiffre(*p); ++p, ++chiffres)
+        nonNul |= *p != '0';
+    if (p != fin && *p == '.')
+        for (++p; p != fin && EstChiffre(*p); ++p, ++chiffres)
+            nonNul |= *p != '0';
+    if (chiffres == 0) return {debut, std::errc::invalid_argument};
+    if (p != fin && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q != fin && (*q == '+' || *q == '-')) ++q;
+        if (q != fin && EstChiffre(*q)) {
+            while (q != fin && EstChiffre(*q))
+                ++q;
+            p = q;
+        }
+    }
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+    const std::string texte(debut, p);
+    const T v = conversion(texte.c_str(), nullptr, c);
+    if (std::isinf(v) || (v == 0 && nonNul)) return {p, std::errc::result_out_of_range};
+    valeur = v;
+    return {p, std::errc{}};
+}
+
 } // namespace
+
+#if defined(__cpp_lib_to_chars)
+std::from_chars_result LitFlottant(const char* debut, const char* fin, float& valeur) {
+    return std::from_chars(debut, fin, valeur);
+}
+std::from_chars_result LitFlottant(const char* debut, const char* fin, double& valeur) {
+    return std::from_chars(debut, fin, valeur);
+}
+std::from_chars_result LitFlottant(const char* debut, const char* fin, long double& valeur) {
+    return std::from_chars(debut, fin, valeur);
+}
+#else
+std::from_chars_result LitFlottant(const char* debut, const char* fin, float& valeur) {
+    return LitFlottantParStrtod(debut, fin, valeur);
+}
+std::from_chars_result LitFlottant(const char* debut, const char* fin, double& valeur) {
+    return LitFlottantParStrtod(debut, fin, valeur);
+}
+std::from_chars_result LitFlottant(const char* debut, const char* fin, long double& valeur) {
+    return LitFlottantParStrtod(debut, fin, valeur);
+}
+#endif
+
+std::from_chars_result LitFlottantParStrtod(const char* debut, const char* fin, float& valeur) {
+    return Convertit(debut, fin, valeur, ::strtof_l);
+}
+std::from_chars_result LitFlottantParStrtod(const char* debut, const char* fin, double& valeur) {
+    return Convertit(debut, fin, valeur, ::strtod_l);
+}
+std::from_chars_result LitFlottantParStrtod(const char* debut, const char* fin,
+                                            long double& valeur) {
+    return Convertit(debut, fin, valeur, ::strtold_l);
+}
 
 std::optional<std::int32_t> LitEntier(std::string_view texte) {
     const std::string_view s = texte.substr(0, LongueurLue);
@@ -74,7 +167,7 @@ std::optional<float> LitReel(std::string_view texte) {
         }
     }
     float valeur = 0.0f;
-    const auto r = std::from_chars(s.data() + debut, s.data() + i, valeur);
+    const auto r = LitFlottant(s.data() + debut, s.data() + i, valeur);
     if (r.ec == std::errc::result_out_of_range) {
         // 19 characters cannot leave the float range without an exponent, so its sign
         // tells overflow from underflow.
@@ -103,7 +196,7 @@ std::optional<double> LitNombre(std::string_view t) {
     }
     if (i != t.size()) return std::nullopt;
     double v = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    const auto r = LitFlottant(t.data(), t.data() + t.size(), v);
     if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
     return v;
 }

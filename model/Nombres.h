@@ -2,6 +2,7 @@
 // and printing semantics, independent of the process locale.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,20 @@ std::optional<float> LitReel(std::string_view texte);
 // from: an optional minus, digits with at most one point, an optional exponent (0.5, 3,
 // 2.5e-3); the point whatever the locale. None for anything else, and beyond the double range.
 std::optional<double> LitNombre(std::string_view texte);
+
+// std::from_chars for the decimal texts of floating types, in the same rules (no blank, no
+// '+', no hexadecimal; "inf" and "nan" taken; the value untouched and result_out_of_range
+// when the nearest one is 0 or infinite), also where the C++ library has it for integers
+// only (libc++ before 17, as emscripten's).
+std::from_chars_result LitFlottant(const char* debut, const char* fin, float& valeur);
+std::from_chars_result LitFlottant(const char* debut, const char* fin, double& valeur);
+std::from_chars_result LitFlottant(const char* debut, const char* fin, long double& valeur);
+// The same by strto*_l in the C locale, for a library without it (and for the tests, which
+// hold it to from_chars where both exist).
+std::from_chars_result LitFlottantParStrtod(const char* debut, const char* fin, float& valeur);
+std::from_chars_result LitFlottantParStrtod(const char* debut, const char* fin, double& valeur);
+std::from_chars_result LitFlottantParStrtod(const char* debut, const char* fin,
+                                            long double& valeur);
 
 // C printf formatting with the point as decimal separator whatever the locale.
 template <class... A> std::string Imprime(std::string_view format, const A&... args) {

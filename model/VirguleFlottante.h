@@ -2,13 +2,13 @@
 // by zero, invalid operation, overflow) become one exception type with the French message.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace q7 {
 
-using Etendu = long double; // x87 extended: 64-bit significand on x86-64 with GCC
+using Etendu = long double; // x87 extended on x86-64 with GCC; IEEE quad in WebAssembly
 
 enum class Faute { DivisionParZero, OperationIncorrecte, Debordement };
 
@@ -49,8 +49,17 @@ inline Etendu Ajoute(Etendu a, Etendu b) { return detail::Verifie(a + b, a, b); 
 inline Etendu Soustrait(Etendu a, Etendu b) { return detail::Verifie(a - b, a, b); }
 
 // A float's 32 bits and back, unchanged: a NaN keeps its payload and its sign.
-inline std::uint32_t BitsDeFloat(float f) { return std::bit_cast<std::uint32_t>(f); }
-inline float FloatDeBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+// (memcpy rather than std::bit_cast, which not every C++20 library has yet.)
+inline std::uint32_t BitsDeFloat(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+inline float FloatDeBits(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
 
 // A float entering extended arithmetic. Loading a signalling NaN is an invalid operation
 // (the conversion itself would quieten it, so it is looked at before).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "model/Conversions.h"
 #include "model/Nombres.h"
@@ -163,7 +164,11 @@ struct Lecteur {
     }
     template <class T> bool nombre(T& v) {
         blancs();
-        const auto r = std::from_chars(s.data() + i, s.data() + s.size(), v);
+        std::from_chars_result r;
+        if constexpr (std::is_floating_point_v<T>)
+            r = LitFlottant(s.data() + i, s.data() + s.size(), v);
+        else
+            r = std::from_chars(s.data() + i, s.data() + s.size(), v);
         if (r.ec != std::errc{}) return false;
         i = static_cast<std::size_t>(r.ptr - s.data());
         return true;

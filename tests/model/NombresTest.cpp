@@ -1,6 +1,7 @@
 // Scanning and printing with C semantics, whatever the process locale.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -138,3 +139,48 @@ TEST(Nombres, NegativeZeroAndSignOfFloat) {
     ASSERT_TRUE(v);
     EXPECT_TRUE(std::signbit(*v));
 }
+
+namespace {
+
+// Where the C++ library has no floating from_chars (the page's), strtod in the C locale
+// stands in: same syntax, same ends, same values and the same out-of-range verdicts.
+const char* const textesFlottants[] = {
+    "0", "-0", "3.5", "449490", ".5", "-.5", "1.", "1.e5", "1e", "1e+", "1e-3x", "2.5E-3",
+    "598.361816", "0.1", "3.4028235e38", "3.40282357e38", "1e39", "1e-40", "1e-46", "7e-46",
+    "1e-50", "1e308", "1e309", "2.2250738585072011e-308", "4.9e-324", "2e-324", "1e-4000",
+    "1e5000", "0e9999", "0.000", "123456789012345678901234567890", "inf", "-INF", "infinity",
+    "infinit", "nan", "-nan", "NaN(abc_9)", "nan(", "nan(a b)", "0x1p3", " 1", "+1", "-",
+    "", ".", "e5", "-e5", "9,5", "1.5.5", "3,5e2",
+};
+
+template <class T> void CompareAFromChars() {
+    for (const char* texte : textesFlottants) {
+        const std::string_view t(texte);
+        T attendu = 42, obtenu = 42;
+        const auto a = std::from_chars(t.data(), t.data() + t.size(), attendu);
+        const auto b = q7::LitFlottantParStrtod(t.data(), t.data() + t.size(), obtenu);
+        EXPECT_EQ(b.ptr - t.data(), a.ptr - t.data()) << texte;
+        EXPECT_EQ(b.ec, a.ec) << texte;
+        if (std::isnan(attendu)) {
+            EXPECT_TRUE(std::isnan(obtenu)) << texte;
+            EXPECT_EQ(std::signbit(obtenu), std::signbit(attendu)) << texte;
+        } else {
+            EXPECT_EQ(obtenu, attendu) << texte;
+            EXPECT_EQ(std::signbit(obtenu), std::signbit(attendu)) << texte;
+        }
+    }
+}
+
+TEST(LitFlottant, StrtodDitCommeFromChars) {
+    CompareAFromChars<float>();
+    CompareAFromChars<double>();
+    CompareAFromChars<long double>();
+}
+
+TEST(LitFlottant, StrtodSousUneLocaleAVirgule) {
+    if (!std::setlocale(LC_ALL, "fr_FR.UTF-8")) GTEST_SKIP() << "no fr_FR.UTF-8 locale";
+    CompareAFromChars<double>();
+    std::setlocale(LC_ALL, "C");
+}
+
+} // namespace
