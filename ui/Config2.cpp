@@ -421,10 +421,10 @@ void TForm1::LieEvenements() {
     lie(EditPasParTourDe_, &F::EditPasParTourDeChange);
     lie(EditPeriodeTimer_, &F::EditPeriodeTimerChange);
     connect(EditPeriodeTimer_, &QLineEdit::textEdited, this, [this] { periodeTapee_ = true; });
-    // What the list's columns mean, for whoever reads its lines.
+    // What the list's columns mean, for whoever reads its lines: the hint stays its one line,
+    // which fits beside the list; What's This explains the columns at length.
     const QString colonnes = tr("Colonnes : période (ns), erreur relative, comptes de timer, IT "
                                 "par µpas, vitesse maximale (fois V1)");
-    ListBoxValeurTimer_->setToolTip(ListBoxValeurTimer_->toolTip() + QLatin1Char('\n') + colonnes);
     ListBoxValeurTimer_->setAccessibleDescription(
         tr("%1 ; %2").arg(ListBoxValeurTimer_->accessibleDescription(), colonnes));
     // Mouse click or the combo-box keys: EditPeriodeClick.

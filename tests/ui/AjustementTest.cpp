@@ -5,12 +5,14 @@
 // the cut mark and the whole value in its tooltip; the candidate list fits its widest line.
 #include "Fenetre.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
 #include <cfloat>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include "model/Nombres.h"
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
+#include "ui/Application.h"
 #include "ui/Disposition.h"
 #include "ui/Reperes.h"
 
@@ -149,6 +152,66 @@ TEST_F(FenetreActive, CandidateLinesFitTheList) {
     for (int i = 0; i < liste->count(); ++i)
         ASSERT_LE(Largeur(police, liste->item(i)->text()), liste->viewport()->width() - 2 * marge)
             << liste->item(i)->text().toStdString();
+}
+
+
+// The list's hint is its one line, whole inside the window wherever the pointer stands on
+// the list (Qt puts a tip 2 pixels right of the pointer); the columns are explained in the
+// list's description and its What's This.
+TEST_F(FenetreActive, ListHintIsOneLineWithinTheWindow) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QListWidget* liste = Liste();
+    QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton);
+    ASSERT_TRUE(liste->isVisible());
+    const QString bulle = liste->toolTip();
+    EXPECT_FALSE(bulle.contains(QLatin1Char('\n'))) << bulle.toStdString();
+    EXPECT_TRUE(liste->accessibleDescription().contains(bulle));
+    const QPoint pointeur = liste->mapToGlobal(QPoint(liste->width() - 1, liste->height() / 2));
+    QToolTip::showText(pointeur, bulle, liste);
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+    ASSERT_NE(tip, nullptr);
+    const int bord = form->mapToGlobal(QPoint(form->width(), 0)).x();
+    EXPECT_LE(pointeur.x() + 2 + tip->width(), bord)
+        << bulle.toStdString() << ": " << tip->width() << " pixels wide";
+    QToolTip::hideText();
+}
+
+// A label or a button whose French text fits in the window's face keeps that face in every
+// language: a translation that falls back to the narrow face reads a size smaller than its
+// neighbours. (Some French texts fill their place in the narrow face already, at the sizes
+// the window has always had.)
+TEST_F(FenetreActive, TranslationsKeepTheWindowsFace) {
+    const QString etroite = q7::PoliceEtroite(q7::PoliceFenetre()).family();
+    QStringList etroites;
+    for (const q7::Controle& c : q7::Disposition()) {
+        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(c.nom));
+        ASSERT_NE(w, nullptr) << c.nom;
+        QString texte;
+        qreal place = 0;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            texte = l->text();
+            place = l->contentsRect().width();
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            texte = b->text();
+            place = PlaceBouton(b);
+        } else {
+            continue;
+        }
+        if (w->font().family() != etroite) continue;
+        QFont fenetre = w->font();
+        fenetre.setFamily(q7::PoliceFenetre().family());
+        fenetre.setStretch(0);
+        const QString source = QString::fromUtf8(c.texte);
+        if (Largeur(fenetre, source) <= place)
+            etroites << QStringLiteral("%1 « %2 » in %3 px, where « %4 » fits")
+                            .arg(w->objectName(), texte)
+                            .arg(place)
+                            .arg(source);
+    }
+    EXPECT_TRUE(etroites.isEmpty()) << etroites.join(QLatin1Char('\n')).toStdString();
 }
 
 

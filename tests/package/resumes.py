@@ -1,0 +1,30 @@
+#!/usr/bin/env python3
+"""The menu entry and the AppStream file describe the program in the same words, in every
+language either carries. Usage: resumes.py FOLDER (the build's packaging folder)"""
+import glob
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+dossier = sys.argv[1]
+bureau = {}
+for ligne in open(os.path.join(dossier, 'configq7.desktop'), encoding='utf-8'):
+    m = re.match(r'Comment(?:\[([^]]+)\])?=(.*)$', ligne.rstrip('\n'))
+    if m:
+        bureau[m.group(1) or ''] = m.group(2)
+(chemin,) = glob.glob(os.path.join(dossier, '*.metainfo.xml'))
+XML_LANG = '{http://www.w3.org/XML/1998/namespace}lang'
+appstream = {s.get(XML_LANG, ''): s.text for s in ET.parse(chemin).getroot().findall('summary')}
+
+echecs = 0
+for langue in sorted(set(bureau) | set(appstream)):
+    a, b = bureau.get(langue), appstream.get(langue)
+    ok = a is not None and a == b
+    print(('ok   ' if ok else 'FAIL ') + '[%s] Comment %r, summary %r' % (langue or 'fr', a, b))
+    echecs += not ok
+# English at least: a language missing from both would pass the loop unseen.
+if 'en' not in bureau:
+    print('FAIL no English summary')
+    echecs += 1
+sys.exit(1 if echecs else 0)
