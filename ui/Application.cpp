@@ -2,10 +2,14 @@
 #include "ui/Application.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
+#include <QPalette>
 #include <QProxyStyle>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyleOption>
 #include <QTranslator>
 
@@ -75,6 +79,31 @@ QFont PoliceEtroite(const QFont& police) {
 }
 
 namespace {
+bool contrasteDemande = false;
+} // namespace
+
+void DemandeContrasteEleve(bool oui) { contrasteDemande = oui; }
+
+bool ContrasteEleve() {
+    if (contrasteDemande) return true;
+    auto contraste = [](const QString& theme) {
+        return theme.contains(QLatin1String("HighContrast"), Qt::CaseInsensitive);
+    };
+    // GTK's own override first, then the theme the desktop's settings chose for GTK.
+    if (contraste(qEnvironmentVariable("GTK_THEME"))) return true;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (const char* version : {"gtk-3.0", "gtk-4.0"}) {
+        const QString chemin = config + QLatin1Char('/') + QLatin1String(version) +
+                               QLatin1String("/settings.ini");
+        if (!QFileInfo::exists(chemin)) continue;
+        const QSettings reglages(chemin, QSettings::IniFormat);
+        if (contraste(reglages.value(QStringLiteral("Settings/gtk-theme-name")).toString()))
+            return true;
+    }
+    return false;
+}
+
+namespace {
 
 // The toolkit's look, with an unticked check box's border dark enough to be seen: Fusion
 // draws it at 1.9:1 against the box, WCAG asks 3:1 of a control's border.
@@ -103,6 +132,14 @@ void PrepareApplication(QApplication& application) {
     // takes its own, which would load a second face at every start.
     QApplication::setFont(PoliceFenetre());
     QApplication::setStyle(new StyleContraste);
+    QPalette palette = QApplication::palette();
+    for (auto groupe : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(groupe, QPalette::Highlight, CouleurSelection);
+        palette.setColor(groupe, QPalette::HighlightedText, Qt::white);
+    }
+    for (auto groupe : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(groupe, QPalette::PlaceholderText, CouleurExemple);
+    QApplication::setPalette(palette);
     InstalleTraductions(application);
 }
 

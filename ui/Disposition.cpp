@@ -41,6 +41,7 @@ QString Traduit(const char* texte) { return QCoreApplication::translate("Disposi
 const QColor Gris(128, 128, 128);
 const QColor Jaune(255, 255, 0);
 const QColor Vert(0, 255, 0);
+const QColor Noir(0, 0, 0);
 
 // Lines of the candidate list are 13 pixels high whatever the font gives.
 //
@@ -291,7 +292,7 @@ void Colore(QWidget* w, const QColor& fond, const QColor* texte) {
     w->setPalette(p);
 }
 
-QWidget* Cree(const Controle& c, QWidget* parent) {
+QWidget* Cree(const Controle& c, QWidget* parent, bool contraste) {
     const QString texte = Traduit(c.texte);
     switch (c.genre) {
     case Genre::Edit:
@@ -303,11 +304,14 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
         else
             MarqueSaisie(e);
         e->setText(texte);
+        // Yellow on grey is 3.7:1 at best, 3 where the glyphs' edges blend: black instead
+        // for whoever asks for high contrast (19.6:1).
+        const QColor& fond = contraste ? Noir : Gris;
         if (c.genre == Genre::Affichage) {
             e->setEnabled(false);
-            Colore(e, Gris, &Jaune);
+            Colore(e, fond, &Jaune);
         } else if (c.aspect & GrisJaune) {
-            Colore(e, Gris, &Jaune);
+            Colore(e, fond, &Jaune);
         } else if (c.aspect & Lime) {
             Colore(e, Vert, nullptr);
         }
@@ -344,12 +348,6 @@ QWidget* Cree(const Controle& c, QWidget* parent) {
         fixe.setPixelSize(11);
         l->setFont(fixe);
         l->setItemDelegate(new LigneDeListe(l));
-        // White on this blue is 5.3:1; the toolkit's own selection is below the 4.5:1 that
-        // text needs.
-        QPalette p = l->palette();
-        for (auto groupe : {QPalette::Active, QPalette::Inactive})
-            p.setColor(groupe, QPalette::Highlight, QColor(38, 112, 168));
-        l->setPalette(p);
         // Opaque over the controls it covers, so that repainting it leaves them alone.
         l->setAutoFillBackground(true);
         l->setUniformItemSizes(true);
@@ -405,9 +403,10 @@ void Reajuste(QLineEdit* edit) {
 
 QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
     QHash<QString, QWidget*> widgets;
+    const bool contraste = ContrasteEleve();
     for (const auto& c : Disposition()) {
         QWidget* parent = c.parent ? widgets.value(QString::fromLatin1(c.parent)) : zone;
-        QWidget* w = Cree(c, parent);
+        QWidget* w = Cree(c, parent, contraste);
         w->setObjectName(QString::fromLatin1(c.nom));
         w->setGeometry(c.x, c.y, c.l, c.h);
         if (c.aspect & (Gras | Titre)) {

@@ -26,6 +26,10 @@ void DecritLigneDeCommande(QCommandLineParser& ligne) {
                                         QStringLiteral("help-all"), QStringLiteral("?")},
                                        QCoreApplication::translate("main", "Affiche cette aide.")));
     ligne.addVersionOption();
+    ligne.addOption(QCommandLineOption(
+        QStringLiteral("high-contrast"),
+        QCoreApplication::translate("main", "Affichages en jaune sur noir plutôt que sur gris, "
+                                            "quel que soit le thème du bureau.")));
     ligne.addPositionalArgument(
         QCoreApplication::translate("main", "FICHIER.tm2"),
         QCoreApplication::translate("main", "Un projet à ouvrir une fois la fenêtre montrée, "
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
     QCommandLineParser ligne;
     DecritLigneDeCommande(ligne);
     ligne.process(application); // an unknown option: one line on standard error, exit 1
+    if (ligne.isSet(QStringLiteral("high-contrast"))) q7::DemandeContrasteEleve(true);
     const QStringList fichiers = ligne.positionalArguments();
     if (fichiers.size() > 1) {
         std::fprintf(stderr, "configQ7: %s\n",
