@@ -181,6 +181,10 @@ Plateforme Plateforme::Bureau() {
     };
     p.confirme = [](QWidget* parent, const QString& titre, const QString& texte) {
         QMessageBox boite(QMessageBox::Warning, titre, texte, QMessageBox::NoButton, parent);
+        // The question is its name: Orca reads a box's text only when it takes the window's
+        // activation for the box's own, and otherwise says, with the focused button, nothing
+        // but the box's role and name. It skips a text its name already holds.
+        boite.setAccessibleName(texte);
         QPushButton* quandMeme =
             boite.addButton(TForm1::tr("Enregistrer quand même"), QMessageBox::AcceptRole);
         QPushButton* annuler = boite.addButton(TForm1::tr("Annuler"), QMessageBox::RejectRole);
@@ -1348,9 +1352,11 @@ void TForm1::ButtonSauvegarderClick(QObject*) {
         const QString texte =
             tr("Ces cases ne montrent pas ce que le contrôleur lira dans l'image :\n\n%1")
                 .arg(lignes.join(QStringLiteral("\n")));
-        if (!plateforme_.confirme ||
-            !Modal([&] { return plateforme_.confirme(this, TitreApplication, texte); }))
+        if (!plateforme_.confirme) return;
+        if (!Modal([&] { return plateforme_.confirme(this, TitreApplication, texte); })) {
+            Annonce_->dit(tr("Rien n'a été enregistré."));
             return;
+        }
     }
     const auto choix =
         Modal([this] { return plateforme_.sauver(this, NomFichierSauve, FiltreProjet); });

@@ -26,6 +26,12 @@ journal=$travail/orca.log
 paroles() { grep -a 'SPEECH OUTPUT:' "$journal" 2> /dev/null | sed "s/^.*SPEECH OUTPUT: '//; s/' *{'.*//"; }
 # Orca writes its log through a buffer: what it said is read once it has stopped.
 premiere() { paroles | grep -n -m1 -E "$1" | cut -d: -f1; }
+# The same, an utterance a line, its own lines joined (a box's text can hold several).
+paroles_entieres() {
+    awk '/SPEECH OUTPUT: \x27/ { sub(/^.*SPEECH OUTPUT: \x27/, ""); t = $0; suite = 1 }
+         suite && !/SPEECH OUTPUT: / { s = $0; sub(/^ +/, "", s); if (s != "") t = t " " s }
+         suite && /\x27 *\{\x27/ { sub(/\x27 *\{\x27.*$/, "", t); print t; suite = 0 }' "$journal" 2> /dev/null
+}
 # What Orca said from the first line matching $1 on, up to the first matching $2.
 entre() { paroles | sed -n "/$1/,/$2/p"; }
 
@@ -54,6 +60,10 @@ tape essai
 touches Return ctrl+o
 tape essai.tm2
 touches Return Tab Tab ctrl+s Escape shift+F10 Escape
+# A mark typed in the box that has the focus, then Ctrl+S: the question, cancelled.
+touches ctrl+a
+tape 12,5
+touches ctrl+s Escape
 arrete "$orca"
 paroles > "${CONFIGQ7_ORCA_PAROLES:-/dev/null}"
 
@@ -82,9 +92,15 @@ verifie "then the focus, and each of the two Tabs" \
 verifie "the save dialog reads the proposed name whole" \
     grep -qE '^essai\.tm2 selected\.$' <<< "$(entre '^2 $' '^F10')"
 verifie "and never one character short" test -z "$(paroles | grep -E 'essai\.tm selected')"
-menu=$(entre '^F10 $' '^Screen reader off')
+menu=$(entre '^F10 $' '^left control $')
 verifie "Shift+F10: the menu's first entry is spoken" \
     test "$(sed -n '2p' <<< "$menu")" != "escape "
 verifie "and once closed, the box again" \
     grep -qE ' text\.$' <<< "$(sed -n '/^escape $/,$p' <<< "$menu")"
+question=$(paroles_entieres)
+verifie "the save question is heard whole: its question and the box it lists" grep -qE \
+    "Ces cases ne montrent pas ce que le contrôleur lira dans l'image : [^:]+ : seul le début « 12 » du texte est lu" \
+    <<< "$question"
+verifie "once" test "$(grep -c 'Ces cases ne montrent pas' <<< "$question")" -eq 1
+verifie "after Cancel, that nothing was saved" grep -q "^notification Rien n'a été enregistré\.$" <<< "$question"
 bilan

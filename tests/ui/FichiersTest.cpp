@@ -638,6 +638,8 @@ TEST_F(Fichiers, SaveWithAMarkedBoxAsksFirst) {
     EXPECT_TRUE(proposesSauver.isEmpty()); // no save dialog
     EXPECT_FALSE(QFile::exists(Chemin("p.tm2")));
     EXPECT_FALSE(QFile::exists(Chemin("p.hex")));
+    // Said once the question is gone, for whoever did not see it close.
+    EXPECT_EQ(form->findChild<QWidget*>("Annonce")->accessibleName(), "Rien n'a été enregistré.");
     reponsesSauver.clear();
     const QString& liste = confirmations.front();
     EXPECT_TRUE(liste.contains(Edit("EditV2De")->accessibleName() +
