@@ -375,19 +375,31 @@ std::string TexteTranchePec(const BlocParametres& b, const ReglagesMecaniques& r
                    b.PasParTranche() * *c.Micropas(Axe::AD));
 }
 
-std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r, NomsResume noms) {
+namespace {
+
+// The PEC check in the window's words: its slices, not its fields' names.
+std::string TextePecFenetre(const BlocParametres& b, const ResumeCiel& c, std::uint32_t pasParTour) {
+    const unsigned tranches = b.TranchesPec() + 1u;
+    const auto total = static_cast<unsigned long long>(c.microPasPec);
+    if (c.pecCouvreUnTour)
+        return Imprime(Traduit("%u x %u µpas par tranche = %llu µpas, un tour de vis"), tranches,
+                       static_cast<unsigned>(b.PasParTranche()), total);
+    return Imprime(Traduit("%u x %u µpas par tranche = %llu µpas, mais un tour de vis en compte %u"),
+                   tranches, static_cast<unsigned>(b.PasParTranche()), total, pasParTour);
+}
+
+} // namespace
+
+std::vector<LigneResume> LignesResume(const BlocParametres& b, const ReglagesMecaniques& r,
+                                      NomsResume noms) {
     const ResumeCiel c = CalculeResume(b, r);
     const bool show = noms == NomsResume::Show;
-    auto ligne = [show](const std::string& nom, const std::string& valeur) {
-        return show ? Imprime("%-17s", nom) + valeur + '\n'
-                    : Imprime(Traduit("%s : %s"), nom, valeur) + '\n';
-    };
     // The window's words name the row already.
     auto Cachee = [show](int n) {
         return show ? Imprime(Traduit(" (%s, ligne cachée dans la fenêtre)"), NomLigne(n))
                     : std::string(Traduit(" (ligne cachée)"));
     };
-    std::string t;
+    std::vector<LigneResume> lignes;
     for (const Axe axe : {Axe::AD, Axe::De})
         for (int n = 1; n <= 7; ++n) {
             if (!EstVitesseAxe(axe, n)) continue;
@@ -396,20 +408,30 @@ std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r, No
             // The X displays are multiples of V1: said when V1 itself is off.
             if (n == 1)
                 if (const Verdict v = VerdictSuivi(b, r, axe); !v) valeur += Traduit(" ; ") + v.raison;
-            t += ligne(show ? Imprime("Ciel%s[%d]", NomAxe(axe), n)
-                            : Imprime(Traduit("%s, %s"), NomLigne(n), NomAxe(axe)),
-                       valeur);
+            lignes.push_back({show ? Imprime("Ciel%s[%d]", NomAxe(axe), n)
+                                   : Imprime(Traduit("%s, %s"), NomLigne(n), NomAxe(axe)),
+                              valeur});
         }
     for (int n = 1; n <= 7; ++n) {
         std::string valeur = TexteVitesseFocus(c.Foc[n]);
         if (n >= 2 && n <= 6) valeur += Cachee(n);
-        t += ligne(show ? Imprime("CielFoc[%d]", n) : Imprime(Traduit("%s, Foc"), NomLigne(n)),
-                   valeur);
+        lignes.push_back(
+            {show ? Imprime("CielFoc[%d]", n) : Imprime(Traduit("%s, Foc"), NomLigne(n)), valeur});
     }
-    t += ligne(show ? "Micropas" : Traduit("Taille d'un µpas, AD"), TexteMicropas(c, Axe::AD));
-    t += ligne(show ? "MicropasDe" : Traduit("Taille d'un µpas, De"), TexteMicropas(c, Axe::De));
-    t += ligne(show ? "Pec" : Traduit("Découpage PEC"), TextePec(c, r.PasParTour));
-    t += ligne(show ? "TranchePec" : Traduit("Une tranche PEC"), TexteTranchePec(b, r));
+    lignes.push_back({show ? "Micropas" : Traduit("Taille d'un µpas, AD"), TexteMicropas(c, Axe::AD)});
+    lignes.push_back({show ? "MicropasDe" : Traduit("Taille d'un µpas, De"), TexteMicropas(c, Axe::De)});
+    lignes.push_back({show ? "Pec" : Traduit("Découpage PEC"),
+                      show ? TextePec(c, r.PasParTour) : TextePecFenetre(b, c, r.PasParTour)});
+    lignes.push_back({show ? "TranchePec" : Traduit("Une tranche PEC"), TexteTranchePec(b, r)});
+    return lignes;
+}
+
+std::string TexteResume(const BlocParametres& b, const ReglagesMecaniques& r, NomsResume noms) {
+    std::string t;
+    for (const LigneResume& l : LignesResume(b, r, noms))
+        t += (noms == NomsResume::Show ? Imprime("%-17s", l.nom) + l.valeur
+                                       : Imprime(Traduit("%s : %s"), l.nom, l.valeur)) +
+             '\n';
     return t;
 }
 

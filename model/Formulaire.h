@@ -146,6 +146,13 @@ std::string TextePec(const ResumeCiel& r, std::uint32_t pasParTour);
 enum class NomsResume { Show, Fenetre };
 std::string TexteResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages,
                         NomsResume noms = NomsResume::Show);
+// The same, a row a line: what TexteResume joins as "nom : valeur" (in the window's words;
+// the PEC check counts slices there, not fields).
+struct LigneResume {
+    std::string nom, valeur;
+};
+std::vector<LigneResume> LignesResume(const BlocParametres& bloc, const ReglagesMecaniques& reglages,
+                                      NomsResume noms = NomsResume::Show);
 // A PEC slice at the tracking rate: its duration in seconds and its angle in arc-seconds.
 std::string TexteTranchePec(const BlocParametres& bloc, const ReglagesMecaniques& reglages);
 

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,11 +23,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -858,25 +861,74 @@ void TForm1::MetAJourResume() {
     }
 }
 
+namespace {
+
+// The summary, a row a line, read by a screen reader cell by cell with its column's name;
+// Ctrl+C copies the selected rows as the lines of the summary's text.
+class TableResume : public QTableWidget {
+  public:
+    using QTableWidget::QTableWidget;
+    // Every row's line, or the selected rows' only.
+    QString Texte(bool selection) const {
+        QString t;
+        for (int i = 0; i < rowCount(); ++i)
+            if (!selection || selectionModel()->isRowSelected(i, QModelIndex()))
+                t += item(i, 0)->data(Qt::UserRole).toString() + QLatin1Char('\n');
+        return t;
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(Texte(true));
+            return;
+        }
+        QTableWidget::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
 void TForm1::ResumeClick(QObject*) {
     QDialog dialogue(this);
     dialogue.setObjectName(QStringLiteral("DialogueResume"));
     dialogue.setWindowTitle(tr("Résumé de la monture"));
-    auto* texte = new QPlainTextEdit(&dialogue);
-    texte->setObjectName(QStringLiteral("TexteResume"));
-    texte->setReadOnly(true);
-    texte->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    texte->setAccessibleName(tr("Résumé de la monture"));
-    QFont fixe(QStringLiteral("Courier"));
-    fixe.setStyleHint(QFont::TypeWriter);
-    texte->setFont(fixe);
-    texte->setPlainText(Texte(TexteResume(ParamCourant, Reglages(), NomsResume::Fenetre)));
+    const ReglagesMecaniques reglages = Reglages();
+    const std::vector<LigneResume> lignes =
+        LignesResume(ParamCourant, reglages, NomsResume::Fenetre);
+    // The copied lines are the text's own, as the companion's show prints it in other words.
+    const QStringList textes = Texte(TexteResume(ParamCourant, reglages, NomsResume::Fenetre))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    auto* table = new TableResume(static_cast<int>(lignes.size()), 2, &dialogue);
+    table->setObjectName(QStringLiteral("TableResume"));
+    table->setAccessibleName(tr("Résumé de la monture"));
+    table->setHorizontalHeaderLabels({tr("Nom"), tr("Valeur")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setTabKeyNavigation(false); // Tab goes on to the buttons
+    table->setWordWrap(true);
+    for (int i = 0; i < table->rowCount(); ++i) {
+        auto* nom = new QTableWidgetItem(Texte(lignes[i].nom));
+        nom->setData(Qt::UserRole, i < textes.size() ? textes[i] : QString());
+        table->setItem(i, 0, nom);
+        table->setItem(i, 1, new QTableWidgetItem(Texte(lignes[i].valeur)));
+    }
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->setCurrentCell(0, 0);
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, &dialogue);
+    QPushButton* copier = boutons->addButton(tr("Copier le résumé"), QDialogButtonBox::ActionRole);
+    copier->setObjectName(QStringLiteral("CopierResume"));
+    connect(copier, &QPushButton::clicked, table,
+            [table] { QGuiApplication::clipboard()->setText(table->Texte(false)); });
     connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
     auto* disposition = new QVBoxLayout(&dialogue);
-    disposition->addWidget(texte);
+    disposition->addWidget(table);
     disposition->addWidget(boutons);
-    dialogue.resize(620, 480);
+    dialogue.resize(720, 560);
+    // Rows as tall as their wrapped value, once the columns have their widths.
+    QTimer::singleShot(0, table, [table] { table->resizeRowsToContents(); });
     if (plateforme_.resume)
         Modal([&] { plateforme_.resume(&dialogue); });
     else

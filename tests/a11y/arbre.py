@@ -328,5 +328,43 @@ verifie('Shift+F1 tells the box\'s guide, as explain has it', attends(lambda: at
 touches('Escape')
 verifie('and the focus stays in the box', attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED), 5))
 
+# The summary (Ctrl+R): a table, a row a line in the window's words, the hidden rows said to
+# be hidden, the focus on its first row.
+G = _catalogue.gettext
+del annonces[:]
+touches('ctrl+r')
+resume = attends(boite, 5)
+tables = [o for o in parcours(resume) if o.getRole() == pyatspi.ROLE_TABLE] if resume else []
+verifie('the summary is a table named as its dialog', len(tables) == 1 and
+        tables[0].name == T('TForm1', 'Résumé de la monture'), [o.name for o in tables])
+if tables:
+    t = tables[0].queryTable()
+    cellules = [[t.getAccessibleAt(i, j).name for j in range(t.nColumns)] for i in range(t.nRows)]
+    noms = []
+    for axe in ('AD', 'De'):
+        for n, ligne in enumerate(('Suivi (1X)', 'Autoguidage', 'V3', 'V4 (Find)', 'V5 (Slew/Backslash)',
+                                   'V6', 'Maximale'), 1):
+            if not (axe == 'De' and n == 3):
+                noms.append((G('%s, %s') % (G(ligne), axe), 3 <= n <= 6))
+    for n, ligne in enumerate(('Suivi (1X)', 'Autoguidage', 'V3', 'V4 (Find)', 'V5 (Slew/Backslash)',
+                               'V6', 'Maximale'), 1):
+        noms.append((G('%s, Foc') % G(ligne), 2 <= n <= 6))
+    noms += [(G(n), False) for n in ("Taille d'un µpas, AD", "Taille d'un µpas, De", 'Découpage PEC',
+                                     'Une tranche PEC')]
+    verifie('its columns are headed by what they hold',
+            [t.getColumnHeader(j).name for j in range(t.nColumns)] == [T('TForm1', 'Nom'), T('TForm1', 'Valeur')],
+            [t.getColumnHeader(j).name for j in range(t.nColumns)])
+    verifie('a row a value, named in the window\'s words', [c[0] for c in cellules] == [n for n, _ in noms],
+            [c[0] for c in cellules])
+    cachees = [c[0] for c, (_, cachee) in zip(cellules, noms) if c[1].endswith(G(' (ligne cachée)')) != cachee]
+    verifie('the hidden rows, and only they, are said to be hidden', not cachees, cachees)
+    verifie('no value names a field', not [c for c in cellules if 'Tranche' in c[1] or 'PasPar' in c[1]], cellules)
+    verifie('the focus is on the first row', attends(lambda: [e for e in annonces if e.type == 'object:state-changed:focused'
+                                                            and e.detail1 == 1 and e.source.getRole() == pyatspi.ROLE_TABLE_CELL
+                                                            and e.source.name == noms[0][0]], 5),
+            [(e.source.getRoleName(), e.source.name) for e in annonces if e.type == 'object:state-changed:focused'])
+touches('Escape')
+verifie('closed, the focus is back in the box', attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED), 5))
+
 print(f'{reussis} passed, {echecs} failed')
 sys.exit(1 if echecs else 0)

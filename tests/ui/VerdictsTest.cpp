@@ -3,7 +3,10 @@
 #include "Fenetre.h"
 
 #include <QDialog>
-#include <QPlainTextEdit>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTableWidget>
 
 #include "model/Conversions.h"
 #include "model/Formulaire.h"
@@ -158,24 +161,47 @@ TEST_F(FenetreActive, SpeedsInTheSkysUnits) {
     EXPECT_TRUE(Edit("EditXAD7")->toolTip().startsWith("264.00 x sidéral, 3970.89\"/s, 1.1030 °/s"))
         << Edit("EditXAD7")->toolTip().toStdString();
 
-    QString vu;
+    QStringList noms, valeurs;
+    QString copie, copieLigne;
     q7::Plateforme p = Plateforme();
-    p.resume = [&vu](QDialog* d) {
-        vu = d->findChild<QPlainTextEdit*>(QStringLiteral("TexteResume"))->toPlainText();
+    p.resume = [&](QDialog* d) {
+        auto* table = d->findChild<QTableWidget*>(QStringLiteral("TableResume"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->columnCount(), 2);
+        for (int i = 0; i < table->rowCount(); ++i) {
+            noms << table->item(i, 0)->text();
+            valeurs << table->item(i, 1)->text();
+        }
+        // The copy button takes the whole text; Ctrl+C, the selected row's line.
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("CopierResume")), Qt::LeftButton);
+        copie = QGuiApplication::clipboard()->text();
+        table->setCurrentCell(1, 1);
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        copieLigne = QGuiApplication::clipboard()->text();
     };
     form = std::make_unique<TForm1>(p);
     Active();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(vu.toStdString(), q7::TexteResume(form->ParamCourant,
-                                                {form->FrequenceQuartz, form->PasParTour,
-                                                 form->DureeTour, form->MecaniqueDe},
-                                                q7::NomsResume::Fenetre));
-    // In the window's words, the hidden rows said to be hidden.
-    EXPECT_TRUE(vu.startsWith("Suivi (1X), AD : 1.00 x sidéral, 15.04\"/s")) << vu.toStdString();
-    EXPECT_TRUE(vu.contains("V4 (Find), De : 5.50 x sidéral, 82.73\"/s, 0.0230 °/s (ligne cachée)"))
-        << vu.toStdString();
+    const q7::ReglagesMecaniques r{form->FrequenceQuartz, form->PasParTour, form->DureeTour,
+                                   form->MecaniqueDe};
+    const QString texte =
+        QString::fromStdString(q7::TexteResume(form->ParamCourant, r, q7::NomsResume::Fenetre));
+    EXPECT_EQ(copie, texte);
+    ASSERT_EQ(noms.size(), 24); // 7 rows of RA, 6 of Dec, 7 of Focus, the microsteps and PEC
+    EXPECT_EQ(copieLigne, texte.split('\n')[1] + '\n');
+    // A row a line, in the window's words, the hidden rows said to be hidden.
+    QStringList lignes;
+    for (int i = 0; i < noms.size(); ++i) lignes << noms[i] + " : " + valeurs[i];
+    EXPECT_EQ(lignes.join('\n') + '\n', texte);
+    EXPECT_EQ(noms[0], "Suivi (1X), AD");
+    EXPECT_TRUE(valeurs[0].startsWith("1.00 x sidéral, 15.04\"/s")) << valeurs[0].toStdString();
+    const auto v4 = noms.indexOf("V4 (Find), De");
+    ASSERT_GE(v4, 0) << noms.join('|').toStdString();
+    EXPECT_EQ(valeurs[v4].toStdString(), "5.50 x sidéral, 82.73\"/s, 0.0230 °/s (ligne cachée)");
+    EXPECT_EQ(valeurs[noms.indexOf("Découpage PEC")].toStdString(), "1 x 45 µpas par tranche = 45 µpas, mais un tour de vis en compte 25600");
+    for (const QString& n : noms) EXPECT_FALSE(n.contains('[')) << n.toStdString();
 }
 
 // From a builder's targets: 0.5 x sidereal is count 66 on the whole step, 264 x is count 1
