@@ -11,27 +11,19 @@
 #include <cstdlib>
 #include <memory>
 
-#include <dlfcn.h>
 #include <xcb/xcb.h>
 
 namespace q7 {
 
 namespace {
 
-// Whether the X server gives the keyboard to `fenetre` itself; false off X11. libxcb is the
-// one Qt's X11 plugin loaded: looked up when asked, a program linked to it would resolve
-// every one of its symbols against it too at start-up (1.8 million instructions).
+// Whether the X server gives the keyboard to `fenetre` itself; false off X11.
 bool ClavierDansFenetre(QWidget* fenetre) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !fenetre->windowHandle()) return false;
-    static const auto demande = reinterpret_cast<decltype(&xcb_get_input_focus)>(
-        dlsym(RTLD_DEFAULT, "xcb_get_input_focus"));
-    static const auto reponse = reinterpret_cast<decltype(&xcb_get_input_focus_reply)>(
-        dlsym(RTLD_DEFAULT, "xcb_get_input_focus_reply"));
-    if (!demande || !reponse) return false;
     xcb_connection_t* connexion = x11->connection();
     const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> focus(
-        reponse(connexion, demande(connexion), nullptr), &std::free);
+        xcb_get_input_focus_reply(connexion, xcb_get_input_focus(connexion), nullptr), &std::free);
     return focus && focus->focus == static_cast<xcb_window_t>(fenetre->winId());
 }
 

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,12 +27,10 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
-#include <future>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -235,25 +232,6 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
                                  w ? w->accessibleName() : QString());
           });
       }) {
-    // The artwork is drawn in the thread pool while the controls are built. Drawn here, its
-    // antialiased shapes would each be handed to that pool in slices and waited for.
-    struct Dessins {
-        QImage logo, logoTransparent, icone;
-    };
-    auto dessine = std::make_shared<std::packaged_task<Dessins()>>([] {
-        QImage logo = DessineImageLogo();
-        QImage transparent = LogoTransparent(logo);
-        Dessins d{std::move(logo), std::move(transparent), DessineImageIcone(32)};
-        // Qt lists its image readers from their plugins' files at the first picture it reads:
-        // the style's group box frame, in the middle of the first paint (about 1.5 ms of it).
-        // Listed here instead, still long before the construction is done; in this thread, as a
-        // second one would keep memory of its own (about 100 KiB of peak).
-        (void)QImageReader::supportedImageFormats();
-        return d;
-    });
-    auto dessins = dessine->get_future();
-    QThreadPool::globalInstance()->start([dessine] { (*dessine)(); });
-
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Programme de configuration de TALMIVO Q7"));
     setFont(PoliceFenetre());
@@ -278,10 +256,10 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
 
     TrouveControles(controles);
     Annonce_ = new Annonce(zone);
-    const Dessins dessinsPrets = dessins.get();
-    setWindowIcon(QIcon(QPixmap::fromImage(dessinsPrets.icone)));
-    Image1_->setPixmap(QPixmap::fromImage(dessinsPrets.logo));
-    logoTransparent_ = QPixmap::fromImage(dessinsPrets.logoTransparent);
+    const QImage logo = DessineImageLogo();
+    setWindowIcon(QIcon(QPixmap::fromImage(DessineImageIcone(32))));
+    Image1_->setPixmap(QPixmap::fromImage(logo));
+    logoTransparent_ = QPixmap::fromImage(LogoTransparent(logo));
     Image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LieEvenements();
 
