@@ -4,10 +4,14 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +21,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
+#include <QTextStream>
 #include <QtMath>
 
 #include <algorithm>
+#include <memory>
 
 #include <optional>
 #include <utility>
@@ -237,11 +246,169 @@ Face PoliceQuiTient(const QFont& base, const QString& texte, qreal place) {
     return f;
 }
 
+// The start-up's fits, kept from one start to the next: every start would shape the same
+// captions and values again in up to three faces, for the same answers. An answer holds
+// while the faces it rests on (the box's own and the one it takes) are the same files and
+// measure a probe text as they did, in the same Qt at the same scale; else every answer is
+// fitted again.
+class AjustementsConnus {
+  public:
+    static AjustementsConnus& Instance() {
+        if (!Stock()) Stock().reset(new AjustementsConnus);
+        return *Stock();
+    }
+    static std::unique_ptr<AjustementsConnus>& Stock() {
+        static std::unique_ptr<AjustementsConnus> connus;
+        return connus;
+    }
+
+    Face Police(const QFont& base, const QString& texte, qreal place) {
+        // QFont::key() spells every attribute out: once per face.
+        if (!(base == derniere_)) {
+            derniere_ = base;
+            cleDerniere_ = base.key();
+        }
+        const QString& cleBase = cleDerniere_;
+        const QString cle = cleBase + QChar(0x1F) + texte + QChar(0x1F) + QString::number(place);
+        if (const auto trouve = reponses_.constFind(cle); trouve != reponses_.constEnd()) {
+            const Face f = Reconstruit(base, *trouve);
+            const QString sures = cleBase + QChar(0x1F) + QString::number(trouve->serre);
+            if (sures_.contains(sures)) return f;
+            if (Fiable(base) && Fiable(f.police)) {
+                sures_.insert(sures);
+                return f;
+            }
+            Oublie();
+        }
+        const Face f = PoliceQuiTient(base, texte, place);
+        // Only the start-up's answers are kept: those of typed values would only make the
+        // file longer to read. One line per answer.
+        if (!demarrage_ || texte.contains(QLatin1Char('\n')) || texte.contains(QChar(0x1F)))
+            return f;
+        reponses_.insert(cle, {Serre(base, f.police), f.tient});
+        Empreinte(base);
+        Empreinte(f.police);
+        nouvelles_ = true;
+        return f;
+    }
+
+    // Written when something was fitted anew; a file that cannot be written is fitted again
+    // at the next start.
+    void Enregistre() {
+        demarrage_ = false;
+        if (!nouvelles_ || chemin_.isEmpty()) return;
+        nouvelles_ = false;
+        QDir().mkpath(QFileInfo(chemin_).path());
+        QSaveFile fichier(chemin_);
+        if (!fichier.open(QIODevice::WriteOnly)) return;
+        QTextStream flux(&fichier);
+        flux.setEncoding(QStringConverter::Utf8);
+        flux << Entete() << '\n';
+        for (auto e = empreintes_.cbegin(); e != empreintes_.cend(); ++e)
+            flux << "E\x1F" << e.key() << '\x1F' << e.value() << '\n';
+        for (auto r = reponses_.cbegin(); r != reponses_.cend(); ++r)
+            flux << "R\x1F" << r->serre << '\x1F' << int(r->tient) << '\x1F' << r.key() << '\n';
+        flux.flush();
+        fichier.commit();
+    }
+
+  private:
+    struct Reponse {
+        int serre; // 0: the caption's own face; 100: its narrow sister; below: condensed
+        bool tient;
+    };
+
+    AjustementsConnus() {
+        const QString dossier = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (dossier.isEmpty()) return;
+        chemin_ = dossier + QStringLiteral("/legendes");
+        QFile fichier(chemin_);
+        if (!fichier.open(QIODevice::ReadOnly)) return;
+        const QList<QByteArray> lignes = fichier.readAll().split('\n');
+        if (lignes.isEmpty() || QString::fromUtf8(lignes.front()) != Entete()) return;
+        for (const QByteArray& ligne : lignes) {
+            const QStringList champs = QString::fromUtf8(ligne).split(QChar(0x1F));
+            if (champs.size() == 3 && champs[0] == QLatin1String("E")) {
+                empreintes_.insert(champs[1], champs[2]);
+            } else if (champs.size() == 6 && champs[0] == QLatin1String("R")) {
+                bool lu = false;
+                const int serre = champs[1].toInt(&lu);
+                if (!lu || serre < 0 || serre > 100) continue;
+                reponses_.insert(champs[3] + QChar(0x1F) + champs[4] + QChar(0x1F) + champs[5],
+                                 {serre, champs[2] == QLatin1String("1")});
+            }
+        }
+    }
+
+    static QString Entete() {
+        return QStringLiteral("configQ7 legendes 1 Qt %1 x%2")
+            .arg(QString::fromLatin1(qVersion()))
+            .arg(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+    }
+
+    static int Serre(const QFont& base, const QFont& police) {
+        if (police == base) return 0;
+        return police.stretch() == QFont::AnyStretch ? 100 : police.stretch();
+    }
+
+    static Face Reconstruit(const QFont& base, const Reponse& r) {
+        if (r.serre == 0) return {base, r.tient};
+        QFont etroite = PoliceEtroite(base);
+        if (r.serre < 100) etroite.setStretch(r.serre);
+        return {etroite, r.tient};
+    }
+
+    // The face's file (its header table: version, checksum, dates) and how it measures a
+    // probe text here, where hinting and scale decide the advances.
+    static QString EmpreinteDe(const QFont& face) {
+        // Letters that the captions load anyway.
+        static const QString sonde = QStringLiteral("aeinorst");
+        const QByteArray tete = QRawFont::fromFont(face).fontTable("head");
+        return QString::fromLatin1(tete.toHex()) + QLatin1Char(' ') +
+               QString::number(QFontMetricsF(face).horizontalAdvance(sonde), 'g', 17);
+    }
+
+    void Empreinte(const QFont& face) {
+        const QString cle = face.key();
+        if (verifiees_.contains(cle)) return;
+        empreintes_.insert(cle, EmpreinteDe(face));
+        verifiees_.insert(cle);
+    }
+
+    bool Fiable(const QFont& face) {
+        const QString cle = face.key();
+        if (verifiees_.contains(cle)) return true;
+        const auto e = empreintes_.constFind(cle);
+        if (e == empreintes_.constEnd() || *e != EmpreinteDe(face)) return false;
+        verifiees_.insert(cle);
+        return true;
+    }
+
+    // Something changed under the answers: none of them is trusted.
+    void Oublie() {
+        reponses_.clear();
+        empreintes_.clear();
+        verifiees_.clear();
+        sures_.clear();
+        nouvelles_ = true;
+    }
+
+    QString chemin_;
+    QFont derniere_;
+    QString cleDerniere_;
+    QHash<QString, Reponse> reponses_;
+    QHash<QString, QString> empreintes_; // by face key
+    QSet<QString> verifiees_;            // faces measured against their print in this run
+    QSet<QString> sures_;                // base face and narrowing, both faces checked
+    bool nouvelles_ = false;
+    bool demarrage_ = true; // until the first refresh has ended
+};
+
 // A label's or a button's text, whole: `base` is the face the control takes when its text
 // fits. Condensed no further than a value is: a translation that would need more is too long
 // for its place, which the fit test says for every catalogue.
 void Ajuste(QWidget* w, const QFont& base, const QString& texte) {
-    const QFont police = PoliceQuiTient(base, texte, Place(w)).police;
+    const QFont police = AjustementsConnus::Instance().Police(base, texte, Place(w)).police;
     if (!(police == w->font())) w->setFont(police);
 }
 
@@ -266,7 +433,7 @@ class Ajusteur : public QObject {
             if (!enAttente.contains(e_)) enAttente.push_back(e_);
             return;
         }
-        const Face f = PoliceQuiTient(base_, e_->text(), Place(e_));
+        const Face f = AjustementsConnus::Instance().Police(base_, e_->text(), Place(e_));
         if (!(f.police == e_->font())) e_->setFont(f.police);
         MarqueCoupe(e_, !f.tient);
     }
@@ -390,7 +557,11 @@ AjustementsDifferes::~AjustementsDifferes() {
             if (auto* a = dynamic_cast<Ajusteur*>(
                     e->findChild<QObject*>(QStringLiteral("Ajusteur"), Qt::FindDirectChildrenOnly)))
                 a->ajuste();
+    // The first refresh ends the start-up: what it fitted is kept for the next one.
+    AjustementsConnus::Instance().Enregistre();
 }
+
+void RelitAjustementsConnus() { AjustementsConnus::Stock().reset(); }
 
 void Reajuste(QLineEdit* edit) {
     // Written by the program: the start of the value, never a tail that reads as another

@@ -69,6 +69,10 @@ class AjustementsDifferes {
     AjustementsDifferes& operator=(const AjustementsDifferes&) = delete;
 };
 
+// The fits that a start keeps for the next one (in the cache folder, legendes): forgotten
+// here and read again, as the next start would.
+void RelitAjustementsConnus();
+
 // After a program wrote a box's text with its signals blocked: the face that shows it whole,
 // or its start with the cut mark, and its start in view.
 void Reajuste(QLineEdit* edit);

@@ -28,7 +28,10 @@
 #include "ui/Reperes.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -58,8 +61,8 @@ qreal PlaceEdit(const QLineEdit* e) {
     QStyleOptionFrame opt;
     opt.initFrom(e);
     opt.rect = e->rect();
-    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e)
-                                  : 0;
+    opt.lineWidth =
+        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
     const QRect zone = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
     const QMargins marges = e->textMargins();
     return zone.width() - marges.left() - marges.right() - 2 * 2;
@@ -279,4 +282,65 @@ TEST_F(FenetreActive, FactorsUnderAThousandAreShownWhole) {
                 VerifieValeur(e);
             }
     }
+}
+
+namespace {
+
+QString FichierAjustements() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+           QStringLiteral("/legendes");
+}
+
+// Each line's fields through `change`, the first one saying what the line holds.
+void Reecrit(const std::function<void(QStringList&)>& change) {
+    QFile fichier(FichierAjustements());
+    ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+    QStringList lignes = QString::fromUtf8(fichier.readAll()).split(QLatin1Char('\n'));
+    fichier.close();
+    for (QString& ligne : lignes) {
+        QStringList champs = ligne.split(QChar(0x1F));
+        change(champs);
+        ligne = champs.join(QChar(0x1F));
+    }
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fichier.write(lignes.join(QLatin1Char('\n')).toUtf8());
+}
+
+} // namespace
+
+// A start keeps its fits for the next one. Read back, they give the same window, pixel for
+// pixel; they are the ones used; and answers whose faces measure otherwise now are fitted
+// again.
+TEST_F(Fenetre, KeptFitsGiveTheSameWindow) {
+    auto demarre = [this] {
+        q7::RelitAjustementsConnus();
+        form = std::make_unique<TForm1>(Plateforme());
+        Active();
+        return form->grab().toImage();
+    };
+    QFile::remove(FichierAjustements());
+    const QImage calculee = demarre();
+    ASSERT_TRUE(QFile::exists(FichierAjustements()));
+    EXPECT_EQ(demarre(), calculee);
+
+    // Every answer in the window's face says "its narrow sister", which it measured too: the
+    // window takes them.
+    const QString normale = q7::PoliceFenetre().key();
+    Reecrit([&normale](QStringList& champs) {
+        if (champs.size() == 6 && champs[0] == QLatin1String("R") && champs[3] == normale)
+            champs[1] = QStringLiteral("100");
+    });
+    const QImage faussee = demarre();
+    EXPECT_NE(faussee, calculee);
+    // "Durée d'un tour (s):" fits in the window's face.
+    auto* legende = form->findChild<QLabel*>(QStringLiteral("Label57"));
+    ASSERT_NE(legende, nullptr);
+    EXPECT_EQ(legende->font(), q7::PoliceEtroite(q7::PoliceFenetre()))
+        << legende->font().toString().toStdString();
+
+    // The same answers, but the faces measured otherwise when they were kept.
+    Reecrit([](QStringList& champs) {
+        if (champs.size() > 2 && champs[0] == QLatin1String("E")) champs[2] += QStringLiteral("0");
+    });
+    EXPECT_EQ(demarre(), calculee);
 }
