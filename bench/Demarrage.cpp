@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const char* mode = argc > 1 ? argv[1] : "fenetre";
     const bool outil = std::strcmp(mode, "vide") != 0 && std::strcmp(mode, "ligne") != 0;
-    if (outil) q7::CommencePolices(); // as the program's main does
     QApplication application(argc, argv);
     QWidget* fenetre = nullptr;
     if (std::strcmp(mode, "vide") == 0) {

@@ -13,22 +13,9 @@
 #include <QStyleOption>
 #include <QTranslator>
 
-#include <fontconfig/fontconfig.h>
-
 #include "model/Traduction.h"
 
-#include <future>
-
 namespace q7 {
-
-namespace {
-// Waited for by PrepareApplication, or at exit by its destructor.
-std::future<FcBool> polices;
-} // namespace
-
-void CommencePolices() {
-    if (!polices.valid()) polices = std::async(std::launch::async, [] { return FcInit(); });
-}
 
 QFont PoliceFenetre() {
     static const bool substitutions = [] {
@@ -126,7 +113,6 @@ class StyleContraste : public QProxyStyle {
 } // namespace
 
 void PrepareApplication(QApplication& application) {
-    if (polices.valid()) polices.wait();
     QApplication::setApplicationName(QStringLiteral("configQ7"));
     // Also the default: an edit box lays its first text out in the default font before it
     // takes its own, which would load a second face at every start.

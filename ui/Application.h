@@ -9,11 +9,6 @@ class QCoreApplication;
 
 namespace q7 {
 
-// Called first in main, before the QApplication: fontconfig reads its configuration (some
-// 8 ms, which the first text of any Qt window waits for) in another thread while Qt starts.
-// PrepareApplication waits for it, so that Qt does not read it a second time.
-void CommencePolices();
-
 // The catalogues of the language gettext chose from the locale (French, the source, for C,
 // POSIX and languages without a catalogue): the window's texts and Qt's own.
 void InstalleTraductions(QCoreApplication& application);

@@ -61,7 +61,6 @@ int main(int argc, char** argv) {
         ligne.process(terminal); // --version prints and exits
         ligne.showHelp(0);
     }
-    q7::CommencePolices();
     QApplication application(argc, argv); // takes Qt's own options (-platform, -style...)
     q7::PrepareApplication(application);  // the user's language, the parser's messages too
     QCommandLineParser ligne;
