@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "files/Remplacement.h"
 #include "files/Systeme.h"
 #include "model/Nombres.h"
 #include "model/Traduction.h"
@@ -179,6 +180,19 @@ struct Paire::Verrou {
     Descripteur fichier;
     bool creeExclusif = false; // the lock file's existence is the lock (no flock here)
     bool sansVerrou = false;   // a reader reading without
+    std::string temoin;        // then, what the lock's name held when that was decided
+
+    // For a reader without it: the lock's name holds what it held when that was decided, and
+    // no save holds that (it is absent, or something that no save takes). Where the kernel's
+    // list of locks cannot be read, a regular file is taken as held.
+    bool libre() const {
+        if (Identite(dossier, NomVerrou, AT_SYMLINK_NOFOLLOW) != temoin) return false;
+        struct stat st {};
+        if (::fstatat(dossier, NomVerrou, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            return true;
+        const auto detenteur = Detenteur(st.st_dev, st.st_ino);
+        return detenteur && detenteur->empty();
+    }
 
     enum class Essai { Pris, Tenu, SansVerrou, Echec };
 
@@ -326,6 +340,8 @@ Paire& Paire::operator=(Paire&& autre) noexcept {
         verrous_ = std::move(autre.verrous_);
         autre.verrous_.clear();
         instantaneAvant_ = std::move(autre.instantaneAvant_);
+        entiereAvant_ = autre.entiereAvant_;
+        libreAvant_ = autre.libreAvant_;
     }
     return *this;
 }
@@ -351,38 +367,34 @@ bool Paire::TientEnEcriture(const struct stat& etat) const {
 
 namespace {
 
-// The pair's two names, following their links, and each folder's lock file: what a save
-// changes. Identical before and after a read made without the locks, with no lock file
-// present that a save could hold, means no save ran meanwhile.
-std::string Instantane(int dossier, const std::string& nom, const std::vector<int>& dossiers) {
+// What a save changes: the pair's two names, following their links (a rename gives a name
+// another file, or the same one a new change time), and the temporaries it names beside
+// them from before its first rename to after its last: with none, the pair is whole.
+std::string Instantane(const Paire& paire, const std::string& nom, bool& entiere) {
     const std::string base = ChangeExtension(nom, "");
-    std::string s = Identite(dossier, base + ".tm2", 0) + Identite(dossier, base + ".hex", 0);
-    for (int d : dossiers)
-        s += Identite(d, NomVerrou, AT_SYMLINK_NOFOLLOW);
+    std::string s = Identite(paire.dossier(), base + ".tm2", 0) +
+                    Identite(paire.dossier(), base + ".hex", 0);
+    const std::vector<std::string> temporaires = Conserves(paire, nom);
+    entiere = temporaires.empty();
+    for (const std::string& temporaire : temporaires)
+        s += temporaire + ";";
     return s;
 }
+
+// Whether we may create files in the folder, the lock file among them.
+bool PeutCreer(int dossier) { return ::faccessat(dossier, ".", W_OK | X_OK, AT_EACCESS) == 0; }
 
 } // namespace
 
 bool Paire::Stable() const {
-    std::vector<int> dossiers;
-    bool sansVerrou = false;
-    for (const Verrou& v : verrous_) {
-        dossiers.push_back(v.dossier);
-        sansVerrou |= v.sansVerrou;
-    }
-    if (!sansVerrou) return true;
-    for (const Verrou& v : verrous_) {
-        if (!v.sansVerrou) continue;
-        // A lock file that a save may hold now: only if nobody does. Where the kernel's list
-        // of locks cannot be read, its presence is enough to read again.
-        struct stat st {};
-        if (::fstatat(v.dossier, NomVerrou, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-            const auto detenteur = Detenteur(st.st_dev, st.st_ino);
-            if (!detenteur || !detenteur->empty()) return false;
-        }
-    }
-    return instantaneAvant_ == Instantane(dossier_, nom_, dossiers);
+    if (std::none_of(verrous_.begin(), verrous_.end(),
+                     [](const Verrou& v) { return v.sansVerrou; }))
+        return true;
+    // The pair was whole as the read began (no save between its renames: none had named its
+    // temporaries, or none held the locks just after), and the same now means that no save
+    // touched it meanwhile. A save that has only begun changes nothing yet.
+    bool entiere = false;
+    return (entiereAvant_ || libreAvant_) && instantaneAvant_ == Instantane(*this, nom_, entiere);
 }
 
 Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
@@ -449,8 +461,13 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
                 std::string raison, qui;
                 const Verrou::Essai e = v.essaie(p.ecrivain_, sansVerrous, raison, qui);
                 if (e == Verrou::Essai::Pris) break;
-                if (e == Verrou::Essai::SansVerrou) {
+                // A reader that may not create the lock file would have to come in between two
+                // saves that follow one another, when nobody has it: it reads without now,
+                // as then, and keeps what it read only if the pair was whole and stayed so.
+                if (e == Verrou::Essai::SansVerrou ||
+                    (e == Verrou::Essai::Tenu && !p.ecrivain_ && !PeutCreer(v.dossier))) {
                     v.sansVerrou = true;
+                    v.temoin = Identite(v.dossier, NomVerrou, AT_SYMLINK_NOFOLLOW);
                     break;
                 }
                 if (e == Verrou::Essai::Echec) return Resultat::Echec(raison);
@@ -495,10 +512,10 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
         for (auto v = p.verrous_.rbegin(); v != p.verrous_.rend(); ++v)
             v->libere(p.ecrivain_);
     }
-    std::vector<int> ouverts;
-    for (const Verrou& v : p.verrous_)
-        ouverts.push_back(v.dossier);
-    p.instantaneAvant_ = Instantane(p.dossier_, p.nom_, ouverts);
+    p.instantaneAvant_ = Instantane(p, p.nom_, p.entiereAvant_);
+    p.libreAvant_ = std::all_of(p.verrous_.begin(), p.verrous_.end(), [](const Verrou& v) {
+        return !v.sansVerrou || v.libre();
+    });
     paire = std::move(p);
     return Resultat::Succes();
 }
@@ -507,9 +524,16 @@ Resultat LitSousVerrou(const std::string& chemin,
                        const std::function<Resultat(const Paire&)>& lecture,
                        const Attente& attente) {
     const auto limite = std::chrono::steady_clock::now() + AttenteLecture;
+    // One wait, however many reads it takes: told once.
+    bool dite = false;
+    Attente uneFois = attente;
+    if (attente.attend)
+        uneFois.attend = [&](const std::string& verrou, const std::string& qui) {
+            if (!std::exchange(dite, true)) attente.attend(verrou, qui);
+        };
     for (;;) {
         Paire p;
-        if (Resultat r = Paire::Ouvre(chemin, Acces::Lecture, p, attente); !r) {
+        if (Resultat r = Paire::Ouvre(chemin, Acces::Lecture, p, uneFois); !r) {
             r.raison = Precise(chemin, r.raison);
             return r;
         }

@@ -58,7 +58,8 @@ class Paire {
     // openings never wait for each other. A lock is taken through a read-only descriptor, so
     // that another user's lock file serves as well; a lock file that is not a readable
     // regular file is never followed: a writer is refused, naming it, and a reader reads
-    // without, checking that no save ran meanwhile (Stable). Where the file system has no
+    // without, checking that the pair was whole and no save changed it meanwhile (Stable),
+    // as does a reader that may not create the lock file, rather than wait for a save. Where the file system has no
     // locks, the lock file's exclusive creation stands in. Waits up to 10 s for another save,
     // telling `attente`.
     static Resultat Ouvre(const std::string& chemin, Acces acces, Paire& paire,
@@ -76,7 +77,7 @@ class Paire {
     bool TientEnEcriture(const struct stat& etat) const;
 
     // True when the reads made since Ouvre were made under the locks, or, without them, when
-    // no save touched the pair meanwhile.
+    // the pair was whole at Ouvre and no save touched it meanwhile.
     bool Stable() const;
 
   private:
@@ -91,13 +92,16 @@ class Paire {
     std::string nom_; // the file named in Ouvre
     std::vector<Verrou> verrous_;
     std::string instantaneAvant_; // a read without a lock: the pair as it began
+    bool entiereAvant_ = false;   // ... with no save's temporaries beside it
+    bool libreAvant_ = false;     // ... or no save holding the locks just after
 };
 
 // The last component of a path, and the folder before it ("." when there is none).
 std::pair<std::string, std::string> SepareChemin(const std::string& chemin);
 
 // Reads under the pair's locks: opens, runs `lecture`, and, for a reader that could not lock,
-// reads again while a save changes the pair (then fails, after 2 s, saying so).
+// reads again while a save changes the pair (then fails, after 2 s, saying so). A wait is
+// told to `attente` once, however many reads it takes.
 Resultat LitSousVerrou(const std::string& chemin,
                        const std::function<Resultat(const Paire&)>& lecture,
                        const Attente& attente = {});

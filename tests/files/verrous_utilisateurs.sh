@@ -2,10 +2,12 @@
 # The folder's lock between two real users, through the companion: in a sticky folder open
 # to all (1777) and in a group-shared one (2775); the leftovers of a folder that cannot be
 # listed (0733). Another user's lock file, left or held, and
-# things planted under its name. Needs root, to become the two users (setpriv).
-# Usage: verrous_utilisateurs.sh CLI
+# things planted under its name. A reader who may not write in the folder, beside saves that
+# follow one another. Needs root, to become the two users (setpriv).
+# Usage: verrous_utilisateurs.sh CLI SAVE_LOOP
 set -u
 cli=$1
+boucle=$2
 if [ "$(id -u)" -ne 0 ] || ! command -v setpriv > /dev/null || ! command -v flock > /dev/null; then
     echo "needs root, setpriv and flock"
     exit 77
@@ -159,6 +161,33 @@ verifie "unlistable folder: the next save keeps it as p.tm2.precedent" \
     cmp -s "$racine/ancien.tm2" "$d/p.tm2.precedent"
 verifie "unlistable folder: ... says so" grep -qF "$d/p.tm2.precedent" "$racine/err"
 verifie "unlistable folder: ... and leaves no temporary" test ! -e "$d/.cq7-p.0000000000"
+
+# A folder only A may write in (0755), where A saves back to back: B, who cannot create the
+# lock file there, reads a whole pair every time, as A and the group's members do, and is
+# told of a wait once at most.
+d=$racine/lecteur
+mkdir "$d"
+chown $A:$G "$d"
+chmod 755 "$d"
+en $A "$cli" new "$d/p" > /dev/null
+premier=$(bloc "$d/p.tm2")
+en $A "$boucle" "$d/p.tm2" "$d/fin" > "$racine/sauvegardes" 2>&1 &
+ecrivain=$!
+fils+=("$ecrivain")
+for _ in $(seq 100); do [ "$(bloc "$d/p.tm2")" != "$premier" ] && break; sleep 0.01; done
+entiers=0 dites=0
+for _ in $(seq 100); do
+    timeout 20 setpriv --reuid=$B --regid=$B --clear-groups --inh-caps=-all -- \
+        "$cli" show "$d/p.tm2" > "$racine/show" 2> "$racine/err" &&
+        grep -q "^Partenaire.*identique" "$racine/show" && entiers=$((entiers + 1))
+    [ "$(grep -c . "$racine/err")" -gt 1 ] && dites=$((dites + 1))
+done
+touch "$d/fin"
+wait "$ecrivain"
+verifie "reader who may not write: the writer saved back to back ($(cat "$racine/sauvegardes") saves)" \
+    test "$(cat "$racine/sauvegardes")" -gt 100
+verifie "reader who may not write: 100 of 100 shows read a whole pair ($entiers)" test $entiers -eq 100
+verifie "reader who may not write: ... none told its wait more than once ($dites)" test $dites -eq 0
 
 # A file system with no free inode left: readers read without the lock they cannot create.
 d=$racine/plein
