@@ -120,28 +120,13 @@ void EcritValeur(OctetsProjet& octets, const Emplacement& e, std::uint32_t valeu
 ValeurLue LitTexteValeur(const Emplacement& e, std::string_view texte) {
     auto refus = [](std::string raison) { return ValeurLue{std::nullopt, std::move(raison)}; };
     if (e.sorte == Sorte::Reel) {
-        // LitFlottant gives the float nearest the decimal text, in any locale.
-        const std::string_view sans = !texte.empty() && texte[0] == '+' ? texte.substr(1) : texte;
-        float f = 0;
-        const auto [fin, erreur] = LitFlottant(sans.data(), sans.data() + sans.size(), f);
-        if (sans.empty() || fin != sans.data() + sans.size() ||
-            (erreur != std::errc() && erreur != std::errc::result_out_of_range))
-            return refus(Traduit("pas un nombre décimal (ni nan, inf, -inf)"));
-        if (erreur == std::errc::result_out_of_range) {
-            // Which side: the text in extended precision, whose range holds nearly any; past
-            // that, the exponent's sign.
-            long double d = 0;
-            const auto lu = LitFlottant(sans.data(), sans.data() + sans.size(), d);
-            const std::size_t e = sans.find_first_of("eE");
-            const bool petit = lu.ec == std::errc() ? std::fabs(d) < 1
-                                                    : e != std::string_view::npos &&
-                                                          e + 1 < sans.size() && sans[e + 1] == '-';
-            return refus(Traduit(petit ? N_("trop petit pour un float 32 bits (il deviendrait 0)")
-                                       : N_("au-delà de la plage d'un float 32 bits")));
-        }
-        // "nan" is the quiet NaN the window shows as nan; its sign follows the text's.
-        if (std::isnan(f)) f = texte.starts_with('-') ? -std::nanf("") : std::nanf("");
-        return {BitsDeFloat(f), {}};
+        const FloatLu lu = LitFloat(texte);
+        if (lu.valeur) return {BitsDeFloat(*lu.valeur), {}};
+        if (lu.hors == HorsFloat::TropPetit)
+            return refus(Traduit("trop petit pour un float 32 bits (il deviendrait 0)"));
+        if (lu.hors == HorsFloat::TropGrand)
+            return refus(Traduit("au-delà de la plage d'un float 32 bits"));
+        return refus(Traduit("pas un nombre décimal (ni nan, inf, -inf)"));
     }
     std::string_view compte = texte;
     bool demiPas = false;

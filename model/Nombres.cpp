@@ -1,6 +1,7 @@
 // Locale-free scanning of the "%d" and "%f" kinds.
 #include "model/Nombres.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -176,7 +177,11 @@ std::optional<float> LitReel(std::string_view texte) {
     return negatif ? -valeur : valeur;
 }
 
-std::optional<double> LitNombre(std::string_view t) {
+namespace {
+
+// LitNombre's grammar: the whole text is an optional minus, digits with at most one point,
+// and an optional exponent.
+bool EstDecimal(std::string_view t) {
     std::size_t i = 0;
     if (i < t.size() && t[i] == '-') ++i;
     std::size_t chiffres = 0;
@@ -185,20 +190,58 @@ std::optional<double> LitNombre(std::string_view t) {
     if (i < t.size() && t[i] == '.')
         for (++i; i < t.size() && EstChiffre(t[i]); ++i)
             ++chiffres;
-    if (chiffres == 0) return std::nullopt;
+    if (chiffres == 0) return false;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-        if (j == t.size() || !EstChiffre(t[j])) return std::nullopt;
+        if (j == t.size() || !EstChiffre(t[j])) return false;
         while (j < t.size() && EstChiffre(t[j]))
             ++j;
         i = j;
     }
-    if (i != t.size()) return std::nullopt;
+    return i == t.size();
+}
+
+bool MemeMot(std::string_view t, std::string_view mot) {
+    return t.size() == mot.size() && std::equal(t.begin(), t.end(), mot.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+           });
+}
+
+} // namespace
+
+std::optional<double> LitNombre(std::string_view t) {
+    if (!EstDecimal(t)) return std::nullopt;
     double v = 0;
     const auto r = LitFlottant(t.data(), t.data() + t.size(), v);
     if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
     return v;
+}
+
+FloatLu LitFloat(std::string_view texte) {
+    std::string_view t = texte;
+    if (t.starts_with('+') && !t.substr(1).starts_with('-')) t.remove_prefix(1);
+    const bool negatif = t.starts_with('-');
+    const std::string_view mot = negatif ? t.substr(1) : t;
+    if (MemeMot(mot, "nan")) // the quiet NaN, its sign the text's
+        return {negatif ? -std::numeric_limits<float>::quiet_NaN()
+                        : std::numeric_limits<float>::quiet_NaN()};
+    if (MemeMot(mot, "inf") || MemeMot(mot, "infinity"))
+        return {negatif ? -std::numeric_limits<float>::infinity()
+                        : std::numeric_limits<float>::infinity()};
+    if (!EstDecimal(t)) return {};
+    float f = 0;
+    const auto r = LitFlottant(t.data(), t.data() + t.size(), f);
+    if (r.ec == std::errc()) return {f};
+    // Which side: the text in extended precision, whose range holds nearly any; past that,
+    // the exponent's sign.
+    long double d = 0;
+    const auto lu = LitFlottant(t.data(), t.data() + t.size(), d);
+    const std::size_t e = t.find_first_of("eE");
+    const bool petit = lu.ec == std::errc() ? std::fabs(d) < 1
+                                            : e != std::string_view::npos && e + 1 < t.size() &&
+                                                  t[e + 1] == '-';
+    return {std::nullopt, petit ? HorsFloat::TropPetit : HorsFloat::TropGrand};
 }
 
 } // namespace q7

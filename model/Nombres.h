@@ -33,6 +33,17 @@ std::optional<float> LitReel(std::string_view texte);
 // 2.5e-3); the point whatever the locale. None for anything else, and beyond the double range.
 std::optional<double> LitNombre(std::string_view texte);
 
+// A whole text that is one 32-bit float, for a value that may be any float: LitNombre's
+// decimal, a '+' before it allowed, or nan, inf or infinity in any case with an optional
+// sign (a NaN is the quiet one, its sign the text's). The float nearest the decimal; none,
+// saying on which side, where that is 0 for a text that is not, or infinite.
+enum class HorsFloat { Non, TropPetit, TropGrand };
+struct FloatLu {
+    std::optional<float> valeur;
+    HorsFloat hors = HorsFloat::Non;
+};
+FloatLu LitFloat(std::string_view texte);
+
 // std::from_chars for the decimal texts of floating types, in the same rules (no blank, no
 // '+', no hexadecimal; "inf" and "nan" taken; the value untouched and result_out_of_range
 // when the nearest one is 0 or infinite), also where the C++ library has it for integers

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "model/Nombres.h"
+#include "model/VirguleFlottante.h"
 
 using q7::Imprime;
 using q7::LitEntier;
@@ -184,3 +185,65 @@ TEST(LitFlottant, StrtodSousUneLocaleAVirgule) {
 }
 
 } // namespace
+
+// A float typed whole, as the companion's DureeTour reads it: the decimal of LitNombre (a
+// '+' allowed too) to its nearest float, rounded once (through a double, the first text
+// would give 1); nan, inf and infinity with their signs; the side a float cannot hold.
+TEST(LitFloat, AWholeTextToItsNearestFloat) {
+    using q7::HorsFloat;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Cas {
+        const char* texte;
+        std::optional<std::uint32_t> bits; // none: refused
+        HorsFloat hors = HorsFloat::Non;
+    };
+    const Cas cas[] = {
+        {"1.00000005960464477539062500001", 0x3F800001u},
+        {"598.361816", 0x44159728u},
+        {"+1.5", 0x3FC00000u},
+        {"-0", 0x80000000u},
+        {"1.", 0x3F800000u},
+        {".5", 0x3F000000u},
+        {"2.5E-3", 0x3B23D70Au},
+        {"3.40282356e38", 0x7F7FFFFFu},
+        {"3.40282357e38", std::nullopt, HorsFloat::TropGrand},
+        {"1e-45", 0x00000001u},
+        {"0e9999", 0x00000000u},
+        {"nan", 0x7FC00000u},
+        {"-nan", 0xFFC00000u},
+        {"NaN", 0x7FC00000u},
+        {"inf", 0x7F800000u},
+        {"+inf", 0x7F800000u},
+        {"-Infinity", 0xFF800000u},
+        {"1e39", std::nullopt, HorsFloat::TropGrand},
+        {"-1e5000", std::nullopt, HorsFloat::TropGrand},
+        {"1e-50", std::nullopt, HorsFloat::TropPetit},
+        {"-1e-5000", std::nullopt, HorsFloat::TropPetit},
+        {"", std::nullopt},
+        {"x", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1e", std::nullopt},
+        {"+-1", std::nullopt},
+        {"9,5", std::nullopt},
+        {"0x1p3", std::nullopt},
+        {"nan(abc)", std::nullopt},
+        {"infinit", std::nullopt},
+    };
+    for (const Cas& c : cas) {
+        const q7::FloatLu lu = q7::LitFloat(c.texte);
+        EXPECT_EQ(lu.hors, c.hors) << c.texte;
+        ASSERT_EQ(lu.valeur.has_value(), c.bits.has_value()) << c.texte;
+        if (c.bits) EXPECT_EQ(q7::BitsDeFloat(*lu.valeur), *c.bits) << c.texte;
+    }
+    // Every decimal LitNombre takes is read to the float from_chars gives it.
+    for (const char* texte : textesFlottants) {
+        const std::string_view t(texte);
+        float attendu = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), attendu);
+        if (!q7::LitNombre(t) || r.ec != std::errc()) continue;
+        ASSERT_TRUE(q7::LitFloat(t).valeur) << texte;
+        EXPECT_EQ(q7::BitsDeFloat(*q7::LitFloat(t).valeur), q7::BitsDeFloat(attendu)) << texte;
+    }
+    EXPECT_EQ(*q7::LitFloat("-inf").valeur, -inf);
+}
