@@ -160,9 +160,18 @@ if [ -n "$installe" ]; then
     while read -r f; do [ -e "$f" ] && { echo "left: $f"; restes=$((restes + 1)); }; done < "$travail/fichiers"
     verifie "the purge leaves none of its $(wc -l < "$travail/fichiers") files" test "$restes" -eq 0
     gardes > "$travail/apres"
+    # fonts-liberation stays where fontconfig-config did before, as the README says: that
+    # package lists it among the fonts it depends on one of, and apt keeps all of them.
+    cp "$travail/avant" "$travail/attendus"
+    if grep -qx fontconfig-config "$travail/avant" && grep -qx fonts-liberation "$travail/apres"; then
+        echo fonts-liberation >> "$travail/attendus"
+        verifie "the README names fonts-liberation as the package that may stay" \
+            grep -qF 'One package may stay:' "$source/README.md"
+    fi
+    sort -u -o "$travail/attendus" "$travail/attendus"
     verifie "after the purge and autoremove, the system's packages are as before ($(wc -l < "$travail/avant"))" \
-        cmp -s "$travail/avant" "$travail/apres"
-    diff "$travail/avant" "$travail/apres" | head -n 20
+        cmp -s "$travail/attendus" "$travail/apres"
+    diff "$travail/attendus" "$travail/apres" | head -n 20
     verifie "the build's own package is gone" sh -c '! dpkg -s configq7-build-deps > /dev/null 2>&1'
 else
     echo "skip installing: neither root nor sudo here"
