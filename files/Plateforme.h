@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/types.h>
 
 namespace q7::systeme::plateforme {
 
@@ -15,5 +16,7 @@ int Verrouille(int fd, int operation);
 bool Alea(void* octets, std::size_t taille);
 // The C library's words for an error number, not translated; null when it has none.
 const char* MotsDuSysteme(int erreur);
+// The process's umask.
+mode_t MasqueCreation();
 
 } // namespace q7::systeme::plateforme

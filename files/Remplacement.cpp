@@ -79,28 +79,8 @@ bool EstTemporaireDe(const std::string& nom, const std::string& prefixe) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// The mode a plain create would give: 0666 less the umask, read without changing it.
-mode_t ModeNouveauFichier() {
-    mode_t masque = 022;
-    bool lu = false;
-    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
-        char ligne[256];
-        while (std::fgets(ligne, sizeof ligne, f) != nullptr) {
-            unsigned m = 0;
-            if (std::sscanf(ligne, "Umask: %o", &m) == 1) {
-                masque = static_cast<mode_t>(m);
-                lu = true;
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    if (!lu) {
-        masque = ::umask(022);
-        ::umask(masque);
-    }
-    return 0666 & ~masque;
-}
+// The mode a plain create would give: 0666 less the umask.
+mode_t ModeNouveauFichier() { return 0666 & ~MasqueCreation(); }
 
 // One file of the set, from its path to its place.
 struct Cible {

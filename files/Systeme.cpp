@@ -152,6 +152,7 @@ std::string EnMots(int erreur) {
 }
 
 bool Alea(void* octets, std::size_t taille) { return plateforme::Alea(octets, taille); }
+mode_t MasqueCreation() { return plateforme::MasqueCreation(); }
 
 std::string Raison(const std::string& action, int erreur) { return Precise(action, EnMots(erreur)); }
 

@@ -75,6 +75,9 @@ int Etat(int dossier, const char* nom, struct stat* st, int options);
 // Unpredictable bytes from the system; false when it has none to give.
 bool Alea(void* octets, std::size_t taille);
 
+// The umask new files are created under.
+mode_t MasqueCreation();
+
 // "c'est un dossier", "accès refusé", ...: an errno in words.
 std::string EnMots(int erreur);
 // "action : words".

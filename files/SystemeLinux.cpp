@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 
 namespace q7::systeme::plateforme {
 
@@ -21,5 +22,28 @@ bool Alea(void* octets, std::size_t taille) {
 
 // strerrordesc_np's words do not depend on the locale, unlike strerror's.
 const char* MotsDuSysteme(int erreur) { return ::strerrordesc_np(erreur); }
+
+// Read without changing it, where /proc tells it.
+mode_t MasqueCreation() {
+    mode_t masque = 022;
+    bool lu = false;
+    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+        char ligne[256];
+        while (std::fgets(ligne, sizeof ligne, f) != nullptr) {
+            unsigned m = 0;
+            if (std::sscanf(ligne, "Umask: %o", &m) == 1) {
+                masque = static_cast<mode_t>(m);
+                lu = true;
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    if (!lu) {
+        masque = ::umask(022);
+        ::umask(masque);
+    }
+    return masque;
+}
 
 } // namespace q7::systeme::plateforme

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace q7::systeme::plateforme {
@@ -22,5 +23,8 @@ bool Alea(void* octets, std::size_t taille) { return ::getentropy(octets, taille
 
 // musl's words are its own, whatever the locale.
 const char* MotsDuSysteme(int erreur) { return std::strerror(erreur); }
+
+// emscripten has no umask to read (its stub fails): a folder's usual one.
+mode_t MasqueCreation() { return 022; }
 
 } // namespace q7::systeme::plateforme

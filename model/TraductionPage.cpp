@@ -1,0 +1,28 @@
+// The page's translations: the catalogue the page chose, read from its .po file.
+#include <optional>
+
+#include "model/Catalogue.h"
+#include "model/Traduction.h"
+
+namespace q7 {
+
+namespace {
+
+std::optional<Catalogue> catalogue_;
+
+} // namespace
+
+const char* Traduit(const char* texte) {
+    if (*texte == '\0' || !catalogue_) return texte;
+    return catalogue_->Traduit(texte);
+}
+
+std::string LangueTraduction() { return catalogue_ ? catalogue_->Langue() : std::string(); }
+
+// The page has no folders of compiled catalogues: UtiliseCatalogue takes the texts.
+void UtiliseCatalogues(const std::string&) {}
+
+void UtiliseCatalogue(Catalogue catalogue) { catalogue_ = std::move(catalogue); }
+void UtiliseSource() { catalogue_.reset(); }
+
+} // namespace q7

@@ -1,0 +1,261 @@
+#!/usr/bin/python3
+"""The page alone, copied into an empty folder and opened from file:// in headless Chromium
+with no network: configq7.run against the native companion on a table of cases (standard
+output, standard error, exit status and every file byte for byte, in French and English),
+the console driven through the DOM as a person would, the page's texts in both languages,
+and no request other than the page itself and its own data.
+
+Usage: page_test.py PAGE.html NATIVE-CONFIGQ7-CLI"""
+import base64
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import urllib.parse
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+page, natif = sys.argv[1], os.path.abspath(sys.argv[2])
+echecs = 0
+
+
+def verifie(nom, ok, detail=""):
+    global echecs
+    print(("ok   " if ok else "FAIL ") + nom)
+    if not ok:
+        echecs += 1
+        if detail:
+            print("     " + detail.replace("\n", "\n     ")[:3000])
+
+
+LANGUES = {
+    "fr": {"LC_ALL": "C"},
+    "en": {"LANGUAGE": "en", "LC_ALL": "en_US.UTF-8"},
+}
+
+
+def lance_natif(args, fichiers, langue, entree=b""):
+    """The native companion in a folder holding `fichiers`: its outputs and the folder after."""
+    with tempfile.TemporaryDirectory() as d:
+        for nom, contenu in fichiers.items():
+            os.makedirs(os.path.dirname(os.path.join(d, nom)), exist_ok=True)
+            with open(os.path.join(d, nom), "wb") as f:
+                f.write(contenu)
+        env = {"PATH": os.environ["PATH"], **LANGUES[langue]}
+        p = subprocess.run([natif] + args, cwd=d, env=env, input=entree, capture_output=True)
+        apres = {}
+        for racine, _, noms in os.walk(d):
+            for n in noms:
+                chemin = os.path.join(racine, n)
+                with open(chemin, "rb") as f:
+                    apres[os.path.relpath(chemin, d)] = f.read()
+        return {"status": p.returncode, "stdout": p.stdout, "stderr": p.stderr, "files": apres}
+
+
+RUN = """
+const [args, fichiers, langue, entree, fin] = arguments;
+const files = {};
+for (const [n, b] of Object.entries(fichiers)) files[n] = Uint8Array.from(atob(b), c => c.charCodeAt(0));
+const b64 = (u) => { let s = ""; for (const o of u) s += String.fromCharCode(o); return btoa(s); };
+configq7.run(args, {files, lang: langue, stdin: atob(entree)}).then((r) => {
+  const f = {};
+  for (const [n, u] of Object.entries(r.files)) f[n] = b64(u);
+  fin({status: r.status, stdout: r.stdout, stderr: r.stderr, files: f});
+}, (e) => fin({erreur: String(e)}));
+"""
+
+
+def lance_page(pilote, args, fichiers, langue, entree=b""):
+    r = pilote.execute_async_script(
+        RUN, args, {n: base64.b64encode(c).decode() for n, c in fichiers.items()}, langue,
+        base64.b64encode(entree).decode())
+    if "erreur" in r:
+        return r
+    r["stdout"] = r["stdout"].encode()
+    r["stderr"] = r["stderr"].encode()
+    r["files"] = {n: base64.b64decode(c) for n, c in r["files"].items()}
+    return r
+
+
+def ecart(a, b):
+    for cle in ("status", "stdout", "stderr"):
+        if a[cle] != b[cle]:
+            return "%s: native %r\n page %r" % (cle, a[cle][:800], b.get(cle, b)[:800] if isinstance(b.get(cle), (bytes, str)) else b.get(cle, b))
+    if sorted(a["files"]) != sorted(b["files"]):
+        return "files: native %s, page %s" % (sorted(a["files"]), sorted(b["files"]))
+    for n in a["files"]:
+        if a["files"][n] != b["files"][n]:
+            return "file %s differs" % n
+    return ""
+
+
+# The inputs: a default project and its image, a changed one, a damaged image, and show's
+# JSON of the default one, all written by the native companion.
+base = lance_natif(["new", "base.tm2"], {}, "fr")["files"]
+autre = lance_natif(["set", "base.tm2", "JeuAD=300", "VitessesDe[2]=162"], base, "fr")["files"]
+paire = {"base.tm2": base["base.tm2"], "base.hex": base["base.hex"],
+         "autre.tm2": autre["base.tm2"], "autre.hex": autre["base.hex"]}
+abime = dict(paire, **{"abime.hex": base["base.hex"].replace(b":10", b":1G", 1)})
+json_base = lance_natif(["show", "--json", "base.tm2"], base, "fr")["stdout"]
+G = ["--quartz", "14745600", "--teeth", "144", "--motor-steps", "200", "--microsteps", "128"]
+
+cas = [
+    # (args, files, stdin)
+    (["--help"], {}, b""),
+    (["--version"], {}, b""),
+    ([], {}, b""),
+    (["inconnue"], {}, b""),
+    (["new", "essai.tm2"], {}, b""),
+    (["new", "essai"], {}, b""),
+    (["new", "base.tm2"], paire, b""),
+    (["new", "neuf.tm2", "--from", "-"], {}, json_base),
+    (["new", "neuf.tm2", "--from", "-"], {}, b"{\"bloc\": 3}"),
+    (["show", "base.tm2"], paire, b""),
+    (["show", "--json", "base.tm2"], paire, b""),
+    (["show", "base.hex"], paire, b""),
+    (["show", "autre.tm2"], paire, b""),
+    (["show", "absent.tm2"], {}, b""),
+    (["show", "abime.hex"], abime, b""),
+    (["show", ""], {}, b""),
+    (["show", "--json", "--json", "base.tm2"], paire, b""),
+    (["set", "base.tm2", "JeuAD=300"], paire, b""),
+    (["set", "base.tm2", "VitessesDe[2]=162"], paire, b""),
+    (["set", "base.tm2", "VitessesAD[3]=0.5x", "JeuDe=90arcsec"], paire, b""),
+    (["set", "base.tm2", "--timer-line", "2"], paire, b""),
+    (["set", "base.tm2", "--axis", "De"] + G[2:], paire, b""),
+    (["set", "base.tm2", "Inconnu=3"], paire, b""),
+    (["diff", "base.tm2", "autre.tm2"], paire, b""),
+    (["diff", "--json", "base.tm2", "autre.hex"], paire, b""),
+    (["diff", "base.tm2", "base.hex"], paire, b""),
+    (["diff", "base.tm2"], paire, b""),
+    (["export", "autre.tm2"], paire, b""),
+    (["export", "base.hex"], paire, b""),
+    (["search", "--quartz", "14745600", "--worm", "598.361816", "--steps", "25600"], {}, b""),
+    (["search", "--json", "--quartz", "16000000", "--worm", "478.689392", "--steps", "76800"], {}, b""),
+    (["search"] + G, {}, b""),
+    (["search", "--quartz", "14745600", "--worm", "598.361816", "--steps", "0"], {}, b""),
+    (["search", "--quartz", "3686400", "--worm", "86164.0905", "--steps", "1600"], {}, b""),
+    (["plan", "base.tm2", "VitessesDe[2]=0.5x", "VitessesAD[7]>=1.5deg/s"], paire, b""),
+    (["plan", "--json", "base.tm2", "VitessesDe[2]=0.5x", "VitessesAD[7]>=3deg/s"], paire, b""),
+    (["plan", "base.tm2", "VitessesDe[2]=0,5x"], paire, b""),
+    (["mechanics"] + G[2:] + ["--transfer", "48:16"], {}, b""),
+    (["mechanics", "--json", "--teeth", "144", "--motor-steps", "200", "--microsteps", "128",
+      "--day", "1000000.000000001"], {}, b""),
+    (["mechanics", "--teeth", "130", "--motor-steps", "200", "--microsteps", "16", "--transfer", "120:127"], {}, b""),
+    (["explain", "PeriodeTimer"], {}, b""),
+    (["explain", "--json", "VitessesAD[2]"], {}, b""),
+    (["explain", "VitessesAD[9]"], {}, b""),
+    (["explain"], {}, b""),
+]
+
+dossier = tempfile.mkdtemp()
+try:
+    seule = os.path.join(dossier, "configq7.html")
+    shutil.copy(page, seule)
+    verifie("the page is one file, alone in its folder", os.listdir(dossier) == ["configq7.html"])
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+              # No network: every host unresolvable, every proxied request sent nowhere.
+              "--host-resolver-rules=MAP * ~NOTFOUND", "--proxy-server=http://127.0.0.1:9",
+              "--proxy-bypass-list=<-loopback>", "--disable-background-networking",
+              "--disable-component-update", "--no-first-run", "--disable-sync",
+              "--disable-default-apps", "--disable-extensions", "--lang=fr"):
+        options.add_argument(a)
+    # The browser's language, which the page follows without ?lang=.
+    options.add_experimental_option("prefs", {"intl.accept_languages": "fr-FR,fr"})
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    pilote = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
+                              options=options)
+    try:
+        pilote.set_script_timeout(120)
+        url = "file://" + urllib.parse.quote(seule)
+        pilote.get(url)
+        WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
+        verifie("the page opens from file:// and its program starts", True)
+
+        identiques = 0
+        total = 0
+        for langue in ("fr", "en"):
+            for args, fichiers, entree in cas:
+                total += 1
+                attendu = lance_natif(args, fichiers, langue, entree)
+                obtenu = lance_page(pilote, args, fichiers, langue, entree)
+                d = ecart(attendu, obtenu) if "erreur" not in obtenu else obtenu["erreur"]
+                identiques += d == ""
+                verifie("run %s %s" % (langue, " ".join(args) or "(no argument)"), d == "", d)
+        print("%d of %d runs identical to the native companion" % (identiques, total))
+
+        # The console as a person uses it: type the arguments, press Enter, read the output.
+        champ = pilote.find_element(By.ID, "arguments")
+        champ.clear()
+        champ.send_keys("new 'mon essai.tm2'", Keys.ENTER)
+        WebDriverWait(pilote, 30).until(lambda p: "0" in p.find_element(By.ID, "etat").text and
+                                        p.find_element(By.ID, "sortie").text != "")
+        attendu = lance_natif(["new", "mon essai.tm2"], {}, "fr")
+        verifie("the console runs what is typed, quotes as a shell reads them",
+                pilote.find_element(By.ID, "sortie").get_attribute("textContent").encode() == attendu["stdout"])
+        noms = [e.text for e in pilote.find_elements(By.CSS_SELECTOR, "#fichiers .nom")]
+        verifie("the written files are listed in the page's folder", noms == ["mon essai.hex", "mon essai.tm2"], str(noms))
+        # Its download, clicked, lands in the browser's download folder.
+        telechargements = os.path.join(dossier, "telechargements")
+        os.mkdir(telechargements)
+        pilote.execute_cdp_cmd("Browser.setDownloadBehavior",
+                               {"behavior": "allow", "downloadPath": telechargements})
+        lien = pilote.find_element(By.CSS_SELECTOR, "#fichiers a")
+        lien.click()
+        chemin = os.path.join(telechargements, "mon essai.hex")
+        WebDriverWait(pilote, 30).until(lambda p: os.path.exists(chemin) and os.path.getsize(chemin) > 0)
+        with open(chemin, "rb") as f:
+            verifie("a file's download holds the native companion's bytes",
+                    f.read() == attendu["files"]["mon essai.hex"])
+        champ.clear()
+        champ.send_keys("show 'mon essai.tm2'", Keys.ENTER)
+        WebDriverWait(pilote, 30).until(lambda p: "PeriodeTimer" in p.find_element(By.ID, "sortie").text)
+        attendu = lance_natif(["show", "mon essai.tm2"], attendu["files"], "fr")
+        montre = pilote.find_element(By.ID, "sortie").get_attribute("textContent").encode()
+        verifie("the next command reads what the previous one wrote", montre == attendu["stdout"],
+                "%r\n%r" % (montre[-300:], attendu["stdout"][-300:]))
+
+        # The page's language: the browser's (French here), ?lang=en, and the menu.
+        titre_fr = pilote.find_element(By.ID, "titre").text
+        pilote.get(url + "?lang=en")
+        WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
+        titre_en = pilote.find_element(By.ID, "titre").text
+        verifie("?lang=en speaks English, French otherwise",
+                titre_fr == "configQ7 dans le navigateur" and titre_en == "configQ7 in the browser"
+                and pilote.execute_script("return document.documentElement.lang") == "en",
+                "%r %r" % (titre_fr, titre_en))
+        champ = pilote.find_element(By.ID, "arguments")
+        champ.clear()
+        champ.send_keys("show absent.tm2", Keys.ENTER)
+        WebDriverWait(pilote, 30).until(lambda p: p.find_element(By.ID, "erreurs").text != "")
+        attendu = lance_natif(["show", "absent.tm2"], {}, "en")
+        verifie("the console's commands speak the page's language",
+                pilote.find_element(By.ID, "erreurs").get_attribute("textContent").encode() == attendu["stderr"]
+                and "1" in pilote.find_element(By.ID, "etat").text)
+
+        # Nothing but the page and its own data was asked for.
+        adresses = []
+        for entree in pilote.get_log("performance"):
+            m = json.loads(entree["message"])["message"]
+            if m["method"] == "Network.requestWillBeSent":
+                adresses.append(m["params"]["request"]["url"])
+        autres = [a for a in adresses if urllib.parse.urlparse(a).scheme not in ("file", "data", "blob")]
+        verifie("the requests were seen, and the page's own was there", any(a.startswith("file://") for a in adresses))
+        verifie("no request left the page (no http, https, ws)", autres == [], str(autres[:5]))
+        fautes = [e["message"] for e in pilote.get_log("browser") if e["level"] == "SEVERE"]
+        verifie("no error in the browser's console", fautes == [], "\n".join(fautes[:5]))
+    finally:
+        pilote.quit()
+finally:
+    shutil.rmtree(dossier)
+
+print("%d failed" % echecs)
+sys.exit(1 if echecs else 0)
