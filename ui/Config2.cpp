@@ -27,9 +27,9 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <iostream>
 #include <memory>
@@ -989,10 +989,31 @@ void TForm1::QuEstCe(QWidget* controle) {
     if (nom.empty()) return;
     const QString texte = Texte(Explication(nom));
     controle->setWhatsThis(HtmlGuide(texte));
-    QWhatsThis::showText(controle->mapToGlobal(QPoint(0, controle->height())),
-                         controle->whatsThis(), controle);
-    // The popup is no text a screen reader reads of itself.
-    Annonce_->dit(QString(texte).replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
+    // A text the focus goes to, which a screen reader reviews line by line, rather than a
+    // popup it cannot enter or a notification it says once, whole.
+    const QString titre = texte.section(QStringLiteral("\n\n"), 0, 0);
+    QDialog fiche(this);
+    fiche.setObjectName(QStringLiteral("FicheGuide"));
+    fiche.setWindowTitle(titre);
+    auto* vue = new QTextEdit(&fiche);
+    vue->setObjectName(QStringLiteral("TexteGuide"));
+    vue->setAccessibleName(tr("Guide"));
+    vue->setReadOnly(true);
+    vue->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    vue->setFocusPolicy(Qt::StrongFocus);
+    vue->setTabChangesFocus(true);
+    vue->setHtml(controle->whatsThis());
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, &fiche);
+    connect(boutons, &QDialogButtonBox::rejected, &fiche, &QDialog::reject);
+    auto* disposition = new QVBoxLayout(&fiche);
+    disposition->addWidget(vue);
+    disposition->addWidget(boutons);
+    fiche.resize(560, 360);
+    vue->setFocus();
+    if (plateforme_.fiche)
+        Modal([&] { plateforme_.fiche(&fiche); });
+    else
+        Modal([&] { fiche.exec(); });
 }
 
 void TForm1::FacteurClick(QLineEdit* edit) { CibleClick(edit); }

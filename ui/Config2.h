@@ -55,6 +55,8 @@ struct Plateforme {
     std::function<bool(QWidget* parent, const QString& titre, const QString& texte)> confirme;
     // Shows the summary dialog (a test closes it); none: its own modal run.
     std::function<void(QDialog* dialogue)> resume;
+    // Shows a control's guide (What's This); none: its own modal run.
+    std::function<void(QDialog* dialogue)> fiche;
     // Asks a target (a factor, arc-seconds, ms...): `resultat` says what a text gives and
     // whether it may be applied. The text on OK, none on Cancel.
     std::function<std::optional<std::string>(

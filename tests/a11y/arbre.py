@@ -315,18 +315,28 @@ if guidage:
             attends(lambda: any(n.startswith(debut) for n in notifications()), 5), notifications())
 touches('Escape')
 
-# What's This: Shift+F1 in a box tells its guide, the same text as configq7-cli explain's.
+# What's This: Shift+F1 in a box shows its guide, the same text as configq7-cli explain's, in a
+# read-only text the focus goes to, which a screen reader reviews line by line; no
+# notification says it whole.
 guide = json.loads(subprocess.run([os.environ['CONFIGQ7_CLI'], 'explain', '--json', 'VitessesAD[2]'],
                                   capture_output=True, check=True, text=True).stdout)
-attendu = ' '.join([guide['titre'], guide['texte'], guide['table']['texte']])
+attendu = '\n'.join([guide['titre'], guide['texte'], guide['table']['texte']])
 vitesse2.queryComponent().grabFocus()
 attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED))
 del annonces[:]
 touches('shift+F1')
-verifie('Shift+F1 tells the box\'s guide, as explain has it', attends(lambda: attendu in notifications(), 5),
-        notifications())
+fiche = attends(lambda: focalise(pyatspi.ROLE_TEXT), 5)
+verifie('Shift+F1 puts the focus on the box\'s guide, as explain has it',
+        fiche is not None and texte(fiche).strip() == attendu, fiche and texte(fiche))
+verifie('read-only text to review, with a caret', fiche is not None and etats(fiche).contains(pyatspi.STATE_READ_ONLY)
+        and not etats(fiche).contains(pyatspi.STATE_EDITABLE) and fiche.queryText().caretOffset == 0,
+        fiche and (fiche.getState().getStates(), fiche.queryText().caretOffset))
+verifie('in a window of its own, named by the guide\'s title',
+        fiche is not None and fiche.parent.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_FILLER)
+        and any(o is not None and o.name == guide['titre'] and o.getRole() == pyatspi.ROLE_DIALOG for o in app))
+verifie('and no notification says it', not [n for n in notifications() if guide['titre'] in n], notifications())
 touches('Escape')
-verifie('and the focus stays in the box', attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED), 5))
+verifie('Escape: the focus is back in the box', attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED), 5))
 
 # The summary (Ctrl+R): a table, a row a line in the window's words, the hidden rows said to
 # be hidden, the focus on its first row.

@@ -64,6 +64,8 @@ touches Return Tab Tab ctrl+s Escape shift+F10 Escape
 touches ctrl+a
 tape 12,5
 touches ctrl+s Escape
+# Then the box's guide: its first line, the next one, and back.
+touches shift+F1 Down Escape
 arrete "$orca"
 paroles > "${CONFIGQ7_ORCA_PAROLES:-/dev/null}"
 
@@ -103,4 +105,10 @@ verifie "the save question is heard whole: its question and the box it lists" gr
     <<< "$question"
 verifie "once" test "$(grep -c 'Ces cases ne montrent pas' <<< "$question")" -eq 1
 verifie "after Cancel, that nothing was saved" grep -q "^notification Rien n'a été enregistré\.$" <<< "$question"
+fiche=$(entre '^Guide read only text\.$' '^escape $')
+# The text's name, its first line (the title), and the line Down reads.
+verifie "Shift+F1: the guide is a text read line by line" \
+    test "$(grep -cvE '^(escape |notification .*)$' <<< "$fiche")" -ge 3
+verifie "and no notification tells it" test -z "$(grep '^notification ' <<< "$fiche")"
+verifie "Escape: the box again" grep -qE ' text\.$' <<< "$(paroles | sed -n '/^Guide read only text\.$/,$p' | sed -n '/^escape $/,$p')"
 bilan

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include <deque>
 #include <memory>
@@ -59,6 +60,16 @@ class Fenetre : public ::testing::Test {
             questionsFermeture.push_back(texte);
             return reponseFermeture;
         };
+        // A guide shown: its text, and whether the focus went to it.
+        p.fiche = [this](QDialog* d) {
+            d->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+            auto* texte = d->findChild<QTextEdit*>(QStringLiteral("TexteGuide"));
+            EXPECT_NE(texte, nullptr);
+            fiches << (texte ? texte->toPlainText() : QString());
+            fichesFocalisees << (texte && texte->hasFocus() && texte->isReadOnly());
+            d->reject();
+        };
         p.echo = &echo;
         return p;
     }
@@ -96,6 +107,8 @@ class Fenetre : public ::testing::Test {
     QStringList erreurs, avertissements;
     QStringList sujets; // the control each error box was about
     QStringList confirmations; // the boxes that list marked fields before a save
+    QStringList fiches;         // the guides shown (What's This), as plain text
+    QList<bool> fichesFocalisees;
     bool enregistrerQuandMeme = true;
     QStringList questionsFermeture;
     q7::Plateforme::Fermeture reponseFermeture = q7::Plateforme::Fermeture::Annuler;

@@ -260,9 +260,13 @@ TEST_F(MecaniqueFenetre, ShiftF10InASpeedBoxOffersTheTargetAndTheSummary) {
 }
 
 // What's This: every control the keyboard reaches explains itself, with the guide's text for
-// its field; Shift+F1 and its context menu show it and tell it to screen readers.
+// its field; Shift+F1 and its context menu show it in a read-only text the focus goes to,
+// which a screen reader reviews line by line, and which no notification repeats whole.
 TEST_F(MecaniqueFenetre, EveryControlExplainsItselfFromShiftF1OrItsMenu) {
     auto annonce = [this] { return form->findChild<QWidget*>("Annonce")->accessibleName(); };
+    auto guide = [](const char* nom) {
+        return QString::fromStdString(q7::Explication(nom)).replace("\n\n", "\n");
+    };
     // From the keyboard the menu opens on its first entry, which a screen reader then speaks.
     Case("CheckBoxAD1")->setFocus();
     QString premiere;
@@ -279,24 +283,23 @@ TEST_F(MecaniqueFenetre, EveryControlExplainsItselfFromShiftF1OrItsMenu) {
     });
     QTest::keyClick(Case("CheckBoxAD1"), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(premiere, "ActionQuEstCe") << "a check box's menu holds What's This alone";
-    EXPECT_EQ(annonce(),
-              QString::fromStdString(q7::Explication("VitessesAD[1]")).replace("\n\n", " "));
-    if (QWidget* b = QApplication::activePopupWidget()) QTest::keyClick(b, Qt::Key_Escape);
+    ASSERT_EQ(fiches, QStringList{guide("VitessesAD[1]")});
+    EXPECT_EQ(fichesFocalisees, QList<bool>{true});
+    EXPECT_FALSE(annonce().contains(QString::fromStdString(q7::TrouveFiche("VitessesAD[1]")->Titre())))
+        << annonce().toStdString();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
-    // Shift+F1 in the control: what is told, and whether Qt's What's This popup showed.
+    // Shift+F1 in the control: the guide shown, and the focus back in the control after.
     auto explique = [&](QWidget* w) {
-        form->findChild<QWidget*>("Annonce")->setAccessibleName({});
+        fiches.clear();
+        fichesFocalisees.clear();
         w->setFocus();
         QTest::keyClick(w, Qt::Key_F1, Qt::ShiftModifier);
-        QWidget* bulle = QApplication::activePopupWidget();
-        if (bulle) QTest::keyClick(bulle, Qt::Key_Escape);
-        // The offscreen platform made the popup the active window: the window is made active
-        // again before the next popup, which the late news of that activation would close.
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        return bulle ? annonce() : QString();
+        EXPECT_EQ(QApplication::focusWidget(), w) << w->objectName().toStdString();
+        return fiches.size() == 1 && fichesFocalisees == QList<bool>{true} ? fiches[0] : QString();
     };
     QStringList muets;
     for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
@@ -305,9 +308,6 @@ TEST_F(MecaniqueFenetre, EveryControlExplainsItselfFromShiftF1OrItsMenu) {
             muets << w->objectName();
     EXPECT_TRUE(muets.isEmpty()) << muets.join(' ').toStdString();
 
-    auto dit = [](const char* nom) {
-        return QString::fromStdString(q7::Explication(nom)).replace("\n\n", " ");
-    };
     const struct {
         const char* controle;
         const char* nom;
@@ -322,8 +322,8 @@ TEST_F(MecaniqueFenetre, EveryControlExplainsItselfFromShiftF1OrItsMenu) {
     for (const auto& c : cas) {
         auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.controle));
         ASSERT_NE(w, nullptr) << c.controle;
-        EXPECT_EQ(explique(w), dit(c.nom)) << c.controle;
-        // The popup shows the same paragraphs, the title first.
+        EXPECT_EQ(explique(w), guide(c.nom)) << c.controle;
+        // The same paragraphs, the title first and bold.
         EXPECT_TRUE(w->whatsThis().startsWith(
             "<p><b>" + QString::fromStdString(q7::TrouveFiche(c.nom)->Titre()).toHtmlEscaped()))
             << w->whatsThis().toStdString();
