@@ -39,19 +39,20 @@ constexpr double MemoireAuPlus = 1.25;
 
 // The tool keeps the fits of its start-up in its cache folder: the runs share a scratch one,
 // filled by a first start, as every start after the first finds it.
+// Never destroyed: removed at exit, after the statics that name it.
+char dossierCache[] = "/tmp/q7-demarrage-XXXXXX";
+
 const std::string& Cache() {
     static const std::string dossier = [] {
-        char modele[] = "/tmp/q7-demarrage-XXXXXX";
-        const char* d = mkdtemp(modele);
-        std::string chemin = d ? d : "/tmp";
+        const char* d = mkdtemp(dossierCache);
         if (d)
             std::atexit([] {
                 std::error_code erreur;
-                std::filesystem::remove_all(Cache(), erreur);
+                std::filesystem::remove_all(dossierCache, erreur);
             });
-        setenv("XDG_CACHE_HOME", chemin.c_str(), 1);
+        setenv("XDG_CACHE_HOME", d ? d : "/tmp", 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return chemin;
+        return std::string(d ? d : "/tmp");
     }();
     return dossier;
 }
