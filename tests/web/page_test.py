@@ -148,6 +148,16 @@ cas = [
     (["mechanics", "--json", "--teeth", "144", "--motor-steps", "200", "--microsteps", "128",
       "--day", "1000000.000000001"], {}, b""),
     (["mechanics", "--teeth", "130", "--motor-steps", "200", "--microsteps", "16", "--transfer", "120:127"], {}, b""),
+    # Extended precision at its edges: x87 natively, IEEE quad in WebAssembly.
+    (["search", "--quartz", "14745600", "--worm", "598.361816", "--steps", "11520"], {}, b""),
+    (["search", "--quartz", "20000000", "--worm", "598.0", "--steps", "11520"], {}, b""),
+    (["mechanics", "--teeth", "1", "--motor-steps", "1", "--microsteps", "1", "--day", "0.000000001"], {}, b""),
+    (["mechanics", "--teeth", "100000", "--motor-steps", "100000", "--microsteps", "1024", "--day", "10000000"], {}, b""),
+    (["mechanics", "--teeth", "144", "--motor-steps", "100000", "--microsteps", "1024", "--transfer",
+      "9999.99999999999999999999"], {}, b""),
+    (["set", "base.tm2", "DureeTour=1e-46"], paire, b""),
+    (["set", "base.tm2", "DureeTour=3.40282357e38"], paire, b""),
+    (["set", "base.tm2", "DureeTour=nan"], paire, b""),
     (["explain", "PeriodeTimer"], {}, b""),
     (["explain", "--json", "VitessesAD[2]"], {}, b""),
     (["explain", "VitessesAD[9]"], {}, b""),
@@ -182,6 +192,7 @@ try:
 
         identiques = 0
         total = 0
+        lignes = 0
         for langue in ("fr", "en"):
             for args, fichiers, entree in cas:
                 total += 1
@@ -189,8 +200,9 @@ try:
                 obtenu = lance_page(pilote, args, fichiers, langue, entree)
                 d = ecart(attendu, obtenu) if "erreur" not in obtenu else obtenu["erreur"]
                 identiques += d == ""
+                lignes += attendu["stdout"].count(b"\n") + attendu["stderr"].count(b"\n")
                 verifie("run %s %s" % (langue, " ".join(args) or "(no argument)"), d == "", d)
-        print("%d of %d runs identical to the native companion" % (identiques, total))
+        print("%d of %d runs identical to the native companion (%d lines of output)" % (identiques, total, lignes))
 
         # The console as a person uses it: type the arguments, press Enter, read the output.
         champ = pilote.find_element(By.ID, "arguments")
