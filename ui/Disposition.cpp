@@ -548,6 +548,16 @@ void ChaineTab(const QHash<QString, QWidget*>& widgets, const char* parent,
 
 } // namespace
 
+QString TexteDessine(const QString& texte) {
+    QString dessine;
+    dessine.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        if (texte[i] == QLatin1Char('&') && ++i == texte.size()) break;
+        dessine += texte[i];
+    }
+    return dessine;
+}
+
 AjustementsDifferes::AjustementsDifferes() { ++differes; }
 
 AjustementsDifferes::~AjustementsDifferes() {
@@ -586,8 +596,8 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
             if (c.aspect & Titre) f.setPixelSize(24);
             w->setFont(f);
         }
-        if (auto* l = qobject_cast<QLabel*>(w)) Ajuste(l, l->font(), l->text());
-        if (auto* b = qobject_cast<QPushButton*>(w)) Ajuste(b, b->font(), b->text());
+        if (auto* l = qobject_cast<QLabel*>(w)) Ajuste(l, l->font(), TexteDessine(l->text()));
+        if (auto* b = qobject_cast<QPushButton*>(w)) Ajuste(b, b->font(), TexteDessine(b->text()));
         if (c.aspect & Cache) w->setHidden(true);
         if (c.genre == Genre::Affichage || c.genre == Genre::Edit) {
             // Every value a box shows, typed or written, whole or visibly cut. The displays
@@ -617,6 +627,9 @@ QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
     ChaineTab(widgets, nullptr, ordre);
     for (std::size_t i = 1; i < ordre.size(); ++i)
         QWidget::setTabOrder(ordre[i - 1], ordre[i]);
+    for (const auto& r : Raccourcis())
+        static_cast<QLabel*>(widgets.value(QString::fromLatin1(r.etiquette)))
+            ->setBuddy(widgets.value(QString::fromLatin1(r.cible)));
     return widgets;
 }
 

@@ -49,6 +49,16 @@ std::span<const NomAccessible> NomsAccessibles();
 // descriptions.
 std::span<const NomAccessible> DescriptionsClavier();
 
+// A label whose text marks a letter with & and the control Alt and that letter go to.
+struct Raccourci {
+    const char* etiquette;
+    const char* cible;
+};
+std::span<const Raccourci> Raccourcis();
+
+// A label's or a button's text as drawn: its mnemonic's & removed, && as one &.
+QString TexteDessine(const QString& texte);
+
 // Client size of the window at 96 dpi.
 inline constexpr int LargeurClient = 867;
 inline constexpr int HauteurClient = 464;

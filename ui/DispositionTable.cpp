@@ -10,29 +10,29 @@ namespace {
 const Controle Controles[] = {
     {"Image1", Genre::Image, nullptr, 29, 3, 260, 86, -1, "", Normal, nullptr},
     {"Label47", Genre::Etiquette, nullptr, 377, 8, 114, 29, -1, "Config Q7", Titre, nullptr},
-    {"Label22", Genre::Etiquette, nullptr, 8, 104, 151, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Fréquence du  Quartz (Hz)"), Gras, nullptr},
+    {"Label22", Genre::Etiquette, nullptr, 8, 104, 151, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Fréquence du  &Quartz (Hz)"), Gras, nullptr},
     {"EditFrequenceQuartz", Genre::Edit, nullptr, 184, 99, 57, 21, 7, "14745600", Normal, QT_TRANSLATE_NOOP("Disposition", "Fréquence du quartz en Hertz")},
-    {"Label23", Genre::Etiquette, nullptr, 8, 136, 166, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Durée d'un tour de vis AD (s)"), Gras, nullptr},
+    {"Label23", Genre::Etiquette, nullptr, 8, 136, 166, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Durée d'un &tour de vis AD (s)"), Gras, nullptr},
     {"EditDureeTour", Genre::Edit, nullptr, 184, 131, 65, 21, 8, "598.361816", Normal, QT_TRANSLATE_NOOP("Disposition", "Période de rotation de la vis sans fin en secondes")},
-    {"Label24", Genre::Etiquette, nullptr, 8, 168, 141, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas par tour"), Gras, nullptr},
+    {"Label24", Genre::Etiquette, nullptr, 8, 168, 141, 13, -1, QT_TRANSLATE_NOOP("Disposition", "&Nombre de µpas par tour"), Gras, nullptr},
     {"EditPasParTour", Genre::Edit, nullptr, 184, 163, 49, 21, 9, "11520", Normal, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas pour faire un tour de vis sans fin")},
     {"Label37", Genre::Etiquette, nullptr, 240, 171, 12, 13, -1, QT_TRANSLATE_NOOP("Disposition", "à"), Normal, nullptr},
     {"EditPerPas", Genre::Affichage, nullptr, 254, 163, 41, 21, 37, "51.64", Normal, QT_TRANSLATE_NOOP("Disposition", "Période d'un µpas en ms")},
     {"Label38", Genre::Etiquette, nullptr, 302, 171, 13, 13, -1, QT_TRANSLATE_NOOP("Disposition", "ms"), Normal, nullptr},
     // Dec's gearing, beside RA's in the Tab order, in the band above the speeds.
-    {"Label56", Genre::Etiquette, nullptr, 556, 12, 220, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Mécanique De (si elle diffère de AD)"), Gras, nullptr},
+    {"Label56", Genre::Etiquette, nullptr, 556, 12, 220, 13, -1, QT_TRANSLATE_NOOP("Disposition", "&Mécanique De (si elle diffère de AD)"), Gras, nullptr},
     {"GroupBox6", Genre::Groupe, nullptr, 457, 30, 377, 33, 9, "", Normal, nullptr},
     {"Label57", Genre::Etiquette, "GroupBox6", 8, 11, 100, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Durée d'un tour (s):"), Normal, nullptr},
     {"EditDureeTourDe", Genre::Edit, "GroupBox6", 112, 9, 65, 21, 0, "598.361816", Normal, QT_TRANSLATE_NOOP("Disposition", "Période de rotation de la vis sans fin De en secondes ; la même que AD si même rapport")},
     {"Label58", Genre::Etiquette, "GroupBox6", 200, 11, 80, 13, -1, QT_TRANSLATE_NOOP("Disposition", "µpas par tour:"), Normal, nullptr},
     {"EditPasParTourDe", Genre::Edit, "GroupBox6", 288, 9, 57, 21, 1, "25600", Normal, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas pour faire un tour de la vis De ; le même que AD si même rapport")},
-    {"Label25", Genre::Etiquette, nullptr, 8, 200, 105, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Tranches PEC (-1)"), Gras, nullptr},
+    {"Label25", Genre::Etiquette, nullptr, 8, 200, 105, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Tranches P&EC (-1)"), Gras, nullptr},
     {"EditTranchePec", Genre::Edit, nullptr, 184, 200, 25, 21, 10, "0", Normal, QT_TRANSLATE_NOOP("Disposition", "Nombre de tranches de PEC sur un tour de vis sans fin")},
     {"Label43", Genre::Etiquette, nullptr, 248, 203, 24, 13, -1, "<256", Normal, nullptr},
-    {"Label26", Genre::Etiquette, nullptr, 8, 232, 107, 13, -1, QT_TRANSLATE_NOOP("Disposition", "µpas par Tranches"), Gras, nullptr},
+    {"Label26", Genre::Etiquette, nullptr, 8, 232, 107, 13, -1, QT_TRANSLATE_NOOP("Disposition", "µpas par T&ranches"), Gras, nullptr},
     {"EditPasParTranche", Genre::Edit, nullptr, 184, 227, 49, 21, 11, "45", Normal, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas par tranche de PEC")},
     {"Label42", Genre::Etiquette, nullptr, 248, 235, 36, 13, -1, "<65536", Normal, nullptr},
-    {"Label33", Genre::Etiquette, nullptr, 8, 264, 100, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Période IT (ns)"), Gras, nullptr},
+    {"Label33", Genre::Etiquette, nullptr, 8, 264, 100, 13, -1, QT_TRANSLATE_NOOP("Disposition", "&Période IT (ns)"), Gras, nullptr},
     {"EditPeriodeTimer", Genre::Edit, nullptr, 184, 259, 49, 21, 33, "1403809", Lime, QT_TRANSLATE_NOOP("Disposition", "Cliquer pour sélectionner une valeur")},
     {"EditErreur", Genre::Affichage, nullptr, 240, 259, 65, 21, 35, " ", Normal, QT_TRANSLATE_NOOP("Disposition", "Taux d'erreur obtenu")},
     {"Label35", Genre::Etiquette, nullptr, 256, 283, 28, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Erreur"), Normal, nullptr},
@@ -40,7 +40,7 @@ const Controle Controles[] = {
     {"Label34", Genre::Etiquette, nullptr, 192, 330, 35, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Vit Max"), Normal, nullptr},
     {"EditPeriodeMax", Genre::Affichage, nullptr, 239, 302, 66, 21, 36, " ", Normal, QT_TRANSLATE_NOOP("Disposition", "Période maximale( pour focus)")},
     {"Label36", Genre::Etiquette, nullptr, 239, 329, 63, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Pér. max (ms)"), Normal, nullptr},
-    {"Label46", Genre::Etiquette, nullptr, 364, 77, 31, 13, -1, "PWM", Gras, nullptr},
+    {"Label46", Genre::Etiquette, nullptr, 364, 77, 31, 13, -1, "P&WM", Gras, nullptr},
     {"Label39", Genre::Etiquette, nullptr, 348, 112, 33, 13, -1, "PWM1", Dessous, nullptr},
     {"GroupBox4", Genre::Groupe, nullptr, 332, 96, 97, 233, 3, "", Normal, nullptr},
     {"Label41", Genre::Etiquette, "GroupBox4", 16, 16, 33, 13, -1, "PWM0", Normal, nullptr},
@@ -61,7 +61,7 @@ const Controle Controles[] = {
     {"EditPwm7", Genre::Edit, "GroupBox4", 64, 176, 25, 21, 1, "0", Normal, nullptr},
     {"EditPwm8", Genre::Edit, "GroupBox4", 64, 200, 25, 21, 7, "0", Normal, nullptr},
     {"EditPwm0", Genre::Edit, nullptr, 396, 104, 25, 21, 39, "0", Dessus, nullptr},
-    {"Label48", Genre::Etiquette, nullptr, 568, 77, 146, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Paramétrage des vitesses"), Gras, nullptr},
+    {"Label48", Genre::Etiquette, nullptr, 568, 77, 146, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Paramétrage des &vitesses"), Gras, nullptr},
     {"GroupBox1", Genre::Groupe, nullptr, 457, 96, 377, 129, 0, "", Normal, nullptr},
     {"Label10", Genre::Etiquette, "GroupBox1", 152, 8, 18, 13, -1, QT_TRANSLATE_NOOP("Disposition", "AD"), Gras, nullptr},
     {"Label11", Genre::Etiquette, "GroupBox1", 248, 8, 24, 13, -1, QT_TRANSLATE_NOOP("Disposition", "De"), Gras, nullptr},
@@ -135,7 +135,7 @@ const Controle Controles[] = {
     {"EditMsFoc5", Genre::Affichage, nullptr, 695, 17, 33, 21, 16, "", Cache, nullptr},
     {"EditMsFoc6", Genre::Affichage, nullptr, 576, 17, 33, 21, 17, "", Cache, nullptr},
     {"EditMsFoc7", Genre::Affichage, nullptr, 793, 192, 33, 21, 18, "", Dessus, nullptr},
-    {"Label49", Genre::Etiquette, nullptr, 570, 232, 153, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Rattrapage de jeux AD/DE"), Gras, nullptr},
+    {"Label49", Genre::Etiquette, nullptr, 570, 232, 153, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Rattrapage de jeux &AD/DE"), Gras, nullptr},
     {"GroupBox2", Genre::Groupe, nullptr, 457, 252, 377, 33, 1, "", Normal, nullptr},
     {"Label13", Genre::Etiquette, "GroupBox2", 8, 11, 81, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas:"), Normal, nullptr},
     {"Label54", Genre::Etiquette, "GroupBox2", 132, 11, 18, 13, -1, QT_TRANSLATE_NOOP("Disposition", "AD:"), Normal, nullptr},
@@ -143,11 +143,11 @@ const Controle Controles[] = {
     {"Label55", Genre::Etiquette, "GroupBox2", 225, 12, 22, 13, -1, QT_TRANSLATE_NOOP("Disposition", "DE:"), Normal, nullptr},
     {"EditJeuDe", Genre::Edit, "GroupBox2", 249, 9, 41, 21, 1, "1", Normal, QT_TRANSLATE_NOOP("Disposition", "Nombre de µpas pour effectuer le rattrapage de jeu")},
     {"Label44", Genre::Etiquette, "GroupBox2", 312, 13, 36, 13, -1, "<65536", Normal, nullptr},
-    {"Label50", Genre::Etiquette, nullptr, 561, 291, 190, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Rattrapage de jeux Moteur Focus"), Gras, nullptr},
+    {"Label50", Genre::Etiquette, nullptr, 561, 291, 190, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Rattrapage de jeux Moteur &Focus"), Gras, nullptr},
     {"GroupBox3", Genre::Groupe, nullptr, 457, 308, 377, 33, 2, "", Normal, nullptr},
     {"Label14", Genre::Etiquette, "GroupBox3", 8, 13, 108, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Durée maintien (en ms)"), Normal, nullptr},
     {"EditMaintienFoc", Genre::Edit, "GroupBox3", 156, 9, 40, 21, 0, "1", Normal, QT_TRANSLATE_NOOP("Disposition", "Largeur des impulsions envoyées au moteur de focus")},
-    {"Label51", Genre::Etiquette, nullptr, 564, 351, 185, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Durée accélération/décélération"), Gras, nullptr},
+    {"Label51", Genre::Etiquette, nullptr, 564, 351, 185, 13, -1, QT_TRANSLATE_NOOP("Disposition", "&Durée accélération/décélération"), Gras, nullptr},
     {"GroupBox5", Genre::Groupe, nullptr, 457, 370, 377, 41, 40, "", Normal, nullptr},
     {"Label7", Genre::Etiquette, "GroupBox5", 8, 17, 139, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Temps en secondes entières:"), Normal, nullptr},
     {"EditV3De", Genre::Edit, "GroupBox5", 156, 12, 43, 21, 0, "1", Normal, QT_TRANSLATE_NOOP("Disposition", "Durée des phases d'accélération et de décélération")},
@@ -271,9 +271,31 @@ const NomAccessible Touches[] = {
 };
 // clang-format on
 
+// Alt and a heading's marked letter go to its group's first box, reading from the top left
+// (the Tab order, which stays as it always was, starts some groups elsewhere); Alt and a
+// box's marked label, to that box.
+// clang-format off
+const Raccourci Titres[] = {
+    {"Label22", "EditFrequenceQuartz"},
+    {"Label23", "EditDureeTour"},
+    {"Label24", "EditPasParTour"},
+    {"Label25", "EditTranchePec"},
+    {"Label26", "EditPasParTranche"},
+    {"Label33", "EditPeriodeTimer"},
+    {"Label56", "EditDureeTourDe"},
+    {"Label46", "EditPwm0"},
+    {"Label48", "CheckBoxAD1"},
+    {"Label49", "EditJeuAD"},
+    {"Label50", "EditMaintienFoc"},
+    {"Label51", "EditV3De"},
+};
+// clang-format on
+
 } // namespace
 
 std::span<const Controle> Disposition() { return Controles; }
+
+std::span<const Raccourci> Raccourcis() { return Titres; }
 
 std::span<const NomAccessible> DescriptionsClavier() { return Touches; }
 

@@ -108,7 +108,7 @@ TEST_F(FenetreActive, EveryTextIsShownWhole) {
         ASSERT_NE(w, nullptr) << c.nom;
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
             ++controles;
-            EXPECT_LE(Largeur(l->font(), l->text()), l->contentsRect().width())
+            EXPECT_LE(Largeur(l->font(), q7::TexteDessine(l->text())), l->contentsRect().width())
                 << c.nom << " \"" << l->text().toStdString() << "\"";
             EXPECT_TRUE(l->font().stretch() == 0 || l->font().stretch() >= 70)
                 << c.nom << " \"" << l->text().toStdString() << "\" at " << l->font().stretch()
@@ -116,7 +116,7 @@ TEST_F(FenetreActive, EveryTextIsShownWhole) {
             EXPECT_LE(QFontMetricsF(l->font()).height(), l->contentsRect().height() + 2) << c.nom;
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             ++controles;
-            EXPECT_LE(Largeur(b->font(), b->text()), PlaceBouton(b))
+            EXPECT_LE(Largeur(b->font(), q7::TexteDessine(b->text())), PlaceBouton(b))
                 << c.nom << " \"" << b->text().toStdString() << "\"";
             EXPECT_TRUE(b->font().stretch() == 0 || b->font().stretch() >= 70) << c.nom;
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -195,10 +195,10 @@ TEST_F(FenetreActive, TranslationsKeepTheWindowsFace) {
         QString texte;
         qreal place = 0;
         if (auto* l = qobject_cast<QLabel*>(w)) {
-            texte = l->text();
+            texte = q7::TexteDessine(l->text());
             place = l->contentsRect().width();
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-            texte = b->text();
+            texte = q7::TexteDessine(b->text());
             place = PlaceBouton(b);
         } else {
             continue;
@@ -207,7 +207,7 @@ TEST_F(FenetreActive, TranslationsKeepTheWindowsFace) {
         QFont fenetre = w->font();
         fenetre.setFamily(q7::PoliceFenetre().family());
         fenetre.setStretch(0);
-        const QString source = QString::fromUtf8(c.texte);
+        const QString source = q7::TexteDessine(QString::fromUtf8(c.texte));
         if (Largeur(fenetre, source) <= place)
             etroites << QStringLiteral("%1 « %2 » in %3 px, where « %4 » fits")
                             .arg(w->objectName(), texte)

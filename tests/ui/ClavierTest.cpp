@@ -4,7 +4,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QSet>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
 
 #include "ui/Disposition.h"
@@ -363,5 +366,73 @@ TEST_F(FenetreActive, TextRunsCoverTheWholeValue) {
             EXPECT_EQ(debut, 0) << nom;
             EXPECT_EQ(fin, e->text().size()) << nom;
         }
+    }
+}
+
+// Alt and a heading's marked letter go to its group's first box, reading from the top left;
+// Alt and a box's marked label, to the box on its row. In every language (ctest runs this in
+// each catalogue): each letter once in the window, and no other shortcut of it on that key.
+TEST_F(Clavier, HeadingMnemonicsGoToTheirGroupsFirstBox) {
+    QHash<QKeyCombination, QString> lettres;
+    auto prend = [&](const QWidget* w, const QString& texte) {
+        const QKeySequence m = QKeySequence::mnemonic(texte);
+        if (m.isEmpty()) return;
+        EXPECT_FALSE(lettres.contains(m[0]))
+            << m.toString().toStdString() << ": " << w->objectName().toStdString() << " and "
+            << lettres.value(m[0]).toStdString();
+        lettres.insert(m[0], w->objectName());
+    };
+    for (const QLabel* l : form->findChildren<QLabel*>()) prend(l, l->text());
+    for (const QAbstractButton* b : form->findChildren<QAbstractButton*>()) prend(b, b->text());
+    EXPECT_EQ(lettres.size(), qsizetype(q7::Raccourcis().size()));
+    for (const QShortcut* s : form->findChildren<QShortcut*>())
+        EXPECT_FALSE(lettres.contains(s->key()[0])) << s->key().toString().toStdString();
+    for (const QAction* a : form->findChildren<QAction*>())
+        for (const QKeySequence& k : a->shortcuts())
+            EXPECT_FALSE(lettres.contains(k[0])) << k.toString().toStdString();
+
+    auto dansLaFenetre = [this](const QWidget* w) {
+        return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+    };
+    QList<QWidget*> focalisables;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled())
+            focalisables << w;
+    for (const q7::Raccourci& r : q7::Raccourcis()) {
+        auto* l = form->findChild<QLabel*>(QString::fromLatin1(r.etiquette));
+        ASSERT_NE(l, nullptr) << r.etiquette;
+        const QKeySequence m = QKeySequence::mnemonic(l->text());
+        ASSERT_FALSE(m.isEmpty()) << r.etiquette << " « " << l->text().toStdString() << " »";
+        // The box it should reach: the first of the group under the heading, or the box on
+        // the label's row.
+        const QRect titre = dansLaFenetre(l);
+        const QGroupBox* groupe = nullptr;
+        for (const QGroupBox* g : form->findChildren<QGroupBox*>()) {
+            const QRect cadre = dansLaFenetre(g);
+            if (cadre.top() >= titre.bottom() && cadre.top() - titre.bottom() <= 12 &&
+                cadre.left() <= titre.center().x() && titre.center().x() <= cadre.right())
+                groupe = g;
+        }
+        QWidget* attendu = nullptr;
+        for (QWidget* w : focalisables) {
+            const QRect z = dansLaFenetre(w);
+            const bool candidat =
+                groupe ? dansLaFenetre(groupe).contains(z.center())
+                       : std::abs(z.center().y() - titre.center().y()) <= 8 && z.left() > titre.left();
+            // In a group the top left one; on a row the nearest.
+            auto rang = [&](const QRect& r) {
+                return groupe ? std::pair(r.top(), r.left()) : std::pair(r.left(), 0);
+            };
+            if (candidat && (!attendu || rang(z) < rang(dansLaFenetre(attendu)))) attendu = w;
+        }
+        ASSERT_NE(attendu, nullptr) << r.etiquette;
+        QWidget* depart = attendu == Edit("EditPwm8") ? Edit("EditPwm7") : Edit("EditPwm8");
+        depart->setFocus();
+        QTest::keySequence(depart, m);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), attendu)
+            << m.toString().toStdString() << " (« " << l->text().toStdString() << " ») went to "
+            << QApplication::focusWidget()->objectName().toStdString() << ", not "
+            << attendu->objectName().toStdString();
     }
 }

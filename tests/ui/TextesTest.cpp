@@ -11,6 +11,7 @@
 
 #include "model/Traduction.h"
 #include "ui/DialogueMecanique.h"
+#include "ui/Disposition.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(FenetreActive, NamesHoldTheirLabels) {
         const auto* l = form->findChild<QLabel*>(QString::fromLatin1(p.etiquette));
         const auto* w = form->findChild<QWidget*>(QString::fromLatin1(p.controle));
         ASSERT_TRUE(l && w) << p.etiquette << " " << p.controle;
-        if (!forme(w->accessibleName()).contains(forme(l->text())))
+        if (!forme(w->accessibleName()).contains(forme(q7::TexteDessine(l->text()))))
             ecarts << QStringLiteral("%1 « %2 » / %3 « %4 »")
                           .arg(p.etiquette, l->text(), p.controle, w->accessibleName());
     }
