@@ -45,6 +45,7 @@ verifie('search\'s heading reads "relative error" down its column',
         haut.index('relative') <= bas.index('error') <= haut.index('relative') + len('relative'))
 verifie('one glyph that means "gives" between microsteps and their period',
         e[('Disposition|', 'à')] == '→')
+verifie('the speed grid\'s focus column says "Focus", as every other text', e[('Disposition|', 'Foc')] == 'Focus')
 verifie('the focus group is "Focus motor"', e[('Disposition|', 'Rattrapage de jeux Moteur Focus')] == 'Focus motor')
 for mauvais in ('goes back to 255', 'a comma ends the number', 'µsteps', 'Day length', '(root)',
                 "sky's units", 'With 0 the search is impossible', 'is said on standard error',
