@@ -4,6 +4,7 @@
   "use strict";
   const $ = (id) => document.getElementById(id);
   let dossier = {}; // name -> Uint8Array, kept from one run to the next
+  let liens = []; // the download links' object URLs, freed when the list is drawn again
 
   // The arguments as a shell splits them: blanks separate, '...' and "..." quote, \ escapes.
   function decoupe(ligne) {
@@ -37,6 +38,8 @@
   function montreDossier() {
     const liste = $("fichiers");
     liste.replaceChildren();
+    liens.forEach((u) => URL.revokeObjectURL(u));
+    liens = [];
     const noms = Object.keys(dossier).sort();
     if (noms.length === 0) {
       const li = document.createElement("li");
@@ -52,6 +55,7 @@
       lien.textContent = t("telecharger");
       lien.download = nom.split("/").pop();
       lien.href = URL.createObjectURL(new Blob([dossier[nom]], { type: "application/octet-stream" }));
+      liens.push(lien.href);
       lien.setAttribute("aria-label", t("telecharger") + " " + nom);
       const retire = document.createElement("button");
       retire.type = "button";

@@ -259,6 +259,7 @@ try:
             m = json.loads(entree["message"])["message"]
             if m["method"] == "Network.requestWillBeSent":
                 adresses.append(m["params"]["request"]["url"])
+        print("     requests: " + ", ".join(sorted({a.split(",")[0][:60] for a in adresses})))
         autres = [a for a in adresses if urllib.parse.urlparse(a).scheme not in ("file", "data", "blob")]
         verifie("the requests were seen, and the page's own was there", any(a.startswith("file://") for a in adresses))
         verifie("no request left the page (no http, https, ws)", autres == [], str(autres[:5]))
