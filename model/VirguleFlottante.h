@@ -1,5 +1,6 @@
 // Checked extended-precision arithmetic: the faults the controller's tool reports (division
-// by zero, invalid operation, overflow) become one exception type with the French message.
+// by zero, invalid operation, overflow) become one exception type, its message in the user's
+// language.
 #pragma once
 
 #include <cstdint>
