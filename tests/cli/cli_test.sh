@@ -19,7 +19,7 @@ verifie "new exits 0" test $? -eq 0
 verifie "new forces .tm2" test -f "$dir/monture.tm2"
 verifie "new leaves no .txt" test ! -e "$dir/monture.txt"
 verifie "new project is 61 bytes" test "$(stat -c %s "$dir/monture.tm2")" -eq 61
-verifie "new project bytes" test "$(od -An -tx1 -v "$dir/monture.tm2" | tr -d ' \n')" = \
+verifie "new project bytes" test "$(octets "$dir/monture.tm2")" = \
     "4523b7ce0a0000211008060402010021100806040201002110080604020164006400052d000086939da7b3a1cde0f7debc0000e1000064000028971544"
 verifie "new image is 214 bytes" test "$(stat -c %s "$dir/monture.hex")" -eq 214
 verifie "new echoes four data records" test "$(grep -c '^:107c' "$dir/out")" -eq 4
@@ -675,7 +675,7 @@ verifie "Dec's record survives show --json and new --from" cmp -s c.tm2 a.tm2
 verifie "diff names Dec's two values" sh -c '[ "$0" -eq 1 ] && [ "$(cut -d" " -f1 diff | sort | tr "\n" " ")" = "DureeTourDe PasParTourDe " ]' "$rc"
 # RA's gearing changed: Dec keeps its own; Dec given RA's again: 61 bytes.
 "$cli" set a.tm2 PasParTour=12800 > /dev/null 2>&1
-verifie "RA's change leaves Dec's own gearing" test "$(od -An -tu4 -j67 -N4 a.tm2 | tr -d ' ')" = 3200
+verifie "RA's change leaves Dec's own gearing" test "$(entier a.tm2 67 4)" = 3200
 "$cli" set a.tm2 PasParTourDe=12800 DureeTourDe=598.36181640625 > /dev/null 2>&1
 verifie "Dec given RA's values is geared like RA, 61 bytes again" test "$(stat -c %s a.tm2)" -eq 61
 "$cli" set a.tm2 PasParTour=25600 > /dev/null 2>&1
@@ -683,9 +683,9 @@ verifie "and follows RA" cmp -s a.tm2 origine.tm2
 # Targets on Dec rows with Dec's microstep; a line gives Dec its own count, or is refused.
 "$cli" set a.tm2 --axis De --teeth 100 --motor-steps 200 --microsteps 16 PeriodeTimer=4985329 \
     'JeuDe=90arcsec' > /dev/null 2>&1
-verifie "JeuDe=90arcsec from Dec's microstep: 90 / 4.05 = 22" test "$(od -An -tu2 -j32 -N2 a.tm2 | tr -d ' ')" = 22
+verifie "JeuDe=90arcsec from Dec's microstep: 90 / 4.05 = 22" test "$(entier a.tm2 32 2)" = 22
 "$cli" set a.tm2 'VitessesDe[2]=0.5x' > /dev/null 2>&1
-verifie "VitessesDe[2]=0.5x from Dec's microstep: 2 x 54.01 = 108" test "$(od -An -tu1 -j8 -N1 a.tm2 | tr -d ' ')" = 108
+verifie "VitessesDe[2]=0.5x from Dec's microstep: 2 x 54.01 = 108" test "$(entier a.tm2 8 1)" = 108
 cp a.tm2 avant.tm2
 "$cli" set a.tm2 --timer-line 1 > /dev/null 2> err; rc=$?
 verifie "a line Dec cannot track is refused, nothing written" sh -c \
@@ -706,7 +706,7 @@ mkdir "$dir/maintien" && cd "$dir/maintien"
 "$cli" new m > /dev/null
 "$cli" set m.tm2 PeriodeTimer=354000 > /dev/null 2> err
 verifie "PeriodeTimer= keeps the pulse width in ms: 3.54 ms is 10 periods of 354000 ns" sh -c \
-    '[ "$(od -An -tu1 -j34 -N1 m.tm2 | tr -d " ")" = 10 ] && grep -q MaintienFoc err'
+    '[ "$0" = 10 ] && grep -q MaintienFoc err' "$(entier m.tm2 34 1)"
 "$cli" new p > /dev/null
 "$cli" set p.tm2 MaintienFoc=255 > /dev/null
 cp p.tm2 avant.tm2
@@ -763,9 +763,9 @@ PY
 "$cli" new u > /dev/null
 "$cli" set u.tm2 MaintienFoc=2ms 'VitessesFoc[7]=0.71ms' 'VitessesDe[7]=0.138°/s' > /dev/null 2> err
 verifie "MaintienFoc=2ms is read as its box reads it: 3 periods of 708279 ns" \
-    test "$(od -An -tu1 -j34 -N1 u.tm2 | tr -d ' ')" = 3
+    test "$(entier u.tm2 34 1)" = 3
 verifie "VitessesFoc[7]=0.71ms is count 1, VitessesDe[7]=0.138°/s count 1 (0.1379 °/s)" \
-    test "$(od -An -tu1 -j29 -N1 u.tm2 | tr -d ' ')/$(od -An -tu1 -j13 -N1 u.tm2 | tr -d ' ')" = 1/1
+    test "$(entier u.tm2 29 1)/$(entier u.tm2 13 1)" = 1/1
 verifie "show reads the pulse width back in ms" grep -qE "^MaintienFoc +3 .*\(2\.12 ms\)" <("$cli" show u.tm2)
 cp u.tm2 avant.tm2
 for cible in 'VitessesAD[2]=1e-300x' 'VitessesFoc[7]=1ms' 'VitessesAD[2]=4.9e-324x' 'VitessesAD[7]>=3deg/s'; do

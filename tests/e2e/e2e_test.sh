@@ -279,5 +279,5 @@ for scene in readme guide-liste guide-reglee; do
         test "$(compare -metric AE "$artefacts/$image" "$source/docs/$image" null: 2>&1)" = 0
 done
 verifie "the fourth line's period and count were applied" \
-    test "$(od -An -tu4 -j2 -N4 "$travail/clavier.tm2" | tr -d ' ')/$(od -An -tu1 -j15 -N1 "$travail/clavier.tm2" | tr -d ' ')" = 5843370/4
+    test "$(entier "$travail/clavier.tm2" 2 4)/$(entier "$travail/clavier.tm2" 15 1)" = 5843370/4
 fin

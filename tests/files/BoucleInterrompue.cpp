@@ -11,14 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Contenu.h"
 #include "files/FichierHex.h"
 #include "files/FichierProjet.h"
 #include "files/Sauvegarde.h"
@@ -41,10 +40,7 @@ Version Fait(std::uint16_t jeu) {
     return v;
 }
 
-std::string Lit(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
+std::string Lit(const std::filesystem::path& p) { return essais::Contenu(p.string()); }
 
 bool Sauve(const std::string& projet, const Version& v) {
     std::ostringstream echo;

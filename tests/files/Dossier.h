@@ -2,21 +2,18 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Contenu.h"
+
 class DossierTemporaire : public ::testing::Test {
   public:
-    static std::string Contenu(const std::string& chemin) {
-        std::ifstream f(chemin, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), {}};
-    }
+    static std::string Contenu(const std::string& chemin) { return q7::essais::Contenu(chemin); }
     static void Ecrit(const std::string& chemin, const std::string& contenu) {
-        std::ofstream(chemin, std::ios::binary) << contenu;
+        q7::essais::Ecrit(chemin, contenu);
     }
     std::string chemin(const std::string& nom) const { return (dossier_ / nom).string(); }
 

@@ -39,7 +39,6 @@ tient() {
     return 1
 }
 proprietaire() { stat -c %u "$1"; }
-bloc() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
 for genre in partage groupe; do
     d=$racine/$genre
@@ -106,14 +105,14 @@ for genre in partage groupe; do
         ferme) en $A sh -c "echo > '$verrou'; chmod 000 '$verrou'"; attendu="illisible pour vous" ;;
         esac
         avant=$(stat -c %i:%F "$verrou")
-        octets=$(bloc "$pb")
+        octets=$(octets "$pb")
         timeout 20 setpriv --reuid=$B --regid=$B --groups=$G --inh-caps=-all -- \
             "$cli" set "$pb" JeuAD=33 > /dev/null 2> "$racine/err"
         r=$?
         verifie "$genre, $plante: B's save refused" test $r -eq 1
         verifie "$genre, $plante: ... naming the lock, what it is and whose" \
             grep -qF "verrou $verrou inutilisable : $attendu, de utilisateur $A ($retrait)" "$racine/err"
-        verifie "$genre, $plante: ... nothing written" test "$(bloc "$pb")" = "$octets"
+        verifie "$genre, $plante: ... nothing written" test "$(octets "$pb")" = "$octets"
         verifie "$genre, $plante: ... the planted thing left as it was" \
             test "$(stat -c %i:%F "$verrou")" = "$avant"
         verifie "$genre, $plante: ... nothing written through it" test "$(cat "$racine/cible")" = garde
@@ -170,11 +169,11 @@ mkdir "$d"
 chown $A:$G "$d"
 chmod 755 "$d"
 en $A "$cli" new "$d/p" > /dev/null
-premier=$(bloc "$d/p.tm2")
+premier=$(octets "$d/p.tm2")
 en $A "$boucle" "$d/p.tm2" "$d/fin" > "$racine/sauvegardes" 2>&1 &
 ecrivain=$!
 fils+=("$ecrivain")
-for _ in $(seq 100); do [ "$(bloc "$d/p.tm2")" != "$premier" ] && break; sleep 0.01; done
+for _ in $(seq 100); do [ "$(octets "$d/p.tm2")" != "$premier" ] && break; sleep 0.01; done
 entiers=0 dites=0
 for _ in $(seq 100); do
     timeout 20 setpriv --reuid=$B --regid=$B --clear-groups --inh-caps=-all -- \

@@ -15,23 +15,8 @@ QString Reference(const char* nom) {
 
 } // namespace
 
-class Apparence : public FenetreActive {
+class Apparence : public FenetreImmobile {
   protected:
-    const int flash_ = QApplication::cursorFlashTime();
-
-    void SetUp() override {
-        // A steady text cursor: a blinking one would make the pictures depend on timing.
-        QApplication::setCursorFlashTime(0);
-        FenetreActive::SetUp();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    void TearDown() override {
-        QApplication::setCursorFlashTime(flash_);
-        FenetreActive::TearDown();
-    }
-
     void Compare(const char* nom) {
         QCoreApplication::processEvents();
         const QImage image = form->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -35,14 +35,8 @@ struct Etat {
 
 } // namespace
 
-class Clavier : public FenetreActive {
+class Clavier : public FenetreMontree {
   protected:
-    void SetUp() override {
-        FenetreActive::SetUp();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
     QWidget* Focus() const { return QApplication::focusWidget(); }
     void Touche(Qt::Key touche, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(Focus(), touche, m);

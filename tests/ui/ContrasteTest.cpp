@@ -116,23 +116,8 @@ QRect Interieur(const QLineEdit* e) { return e->rect().adjusted(3, 3, -3, -3); }
 
 } // namespace
 
-class Contrastes : public FenetreActive {
+class Contrastes : public FenetreImmobile {
   protected:
-    const int flash_ = QApplication::cursorFlashTime();
-
-    void SetUp() override {
-        // No text cursor in the pictures: it would be the darkest pixel of a box.
-        QApplication::setCursorFlashTime(0);
-        FenetreActive::SetUp();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    void TearDown() override {
-        QApplication::setCursorFlashTime(flash_);
-        FenetreActive::TearDown();
-    }
-
     Mesure LigneChoisie() {
         QTest::mouseClick(Edit("EditPeriodeTimer"), Qt::LeftButton);
         QListWidget* liste = Liste();

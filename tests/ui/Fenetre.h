@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -78,6 +79,12 @@ class Fenetre : public ::testing::Test {
         QEvent activation(QEvent::WindowActivate);
         QCoreApplication::sendEvent(form.get(), &activation);
     }
+    // On screen and active, for what needs the focus or the pixels.
+    void Montre() {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
 
     QLineEdit* Edit(const char* nom) const {
         auto* e = form->findChild<QLineEdit*>(QString::fromLatin1(nom));
@@ -125,4 +132,29 @@ class FenetreActive : public Fenetre {
         Active();
         ASSERT_TRUE(erreurs.isEmpty()) << erreurs.join('\n').toStdString();
     }
+};
+
+// Activated and shown at the start of each test.
+class FenetreMontree : public FenetreActive {
+  protected:
+    void SetUp() override {
+        FenetreActive::SetUp();
+        if (!HasFatalFailure()) Montre();
+    }
+};
+
+// Shown with a steady text cursor: a blinking one would make its pixels depend on timing.
+class FenetreImmobile : public FenetreMontree {
+  protected:
+    void SetUp() override {
+        QApplication::setCursorFlashTime(0);
+        FenetreMontree::SetUp();
+    }
+    void TearDown() override {
+        QApplication::setCursorFlashTime(flash_);
+        FenetreMontree::TearDown();
+    }
+
+  private:
+    const int flash_ = QApplication::cursorFlashTime();
 };

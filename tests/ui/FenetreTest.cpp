@@ -136,10 +136,7 @@ TEST_F(FenetreActive, RefreshErrorThroughACheckBoxOrAHiddenEditEndsTheRefresh) {
     }
 }
 
-TEST_F(FenetreActive, TabOrder) {
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+TEST_F(FenetreMontree, TabOrder) {
     Case("CheckBoxAD1")->setFocus();
     const QStringList attendu = {
         "CheckBoxAD1",      "EditV1AD",       "EditV7AD",          "EditV1De",

@@ -135,9 +135,7 @@ class MecaniqueFenetre : public Fenetre {
                                       const q7::ReglagesMecaniques&) { return objectifs; };
         form = std::make_unique<TForm1>(plateforme);
         Active();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Montre();
     }
     // Opens the box's context menu the way `ouvre` does, and picks the mechanics entry from
     // the keyboard once the menu is up.
