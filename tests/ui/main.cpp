@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     QTemporaryDir maison;
     qputenv("HOME", maison.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (maison.path() + "/config").toLocal8Bit());
+    // The kept fits too: a test that rewrites them must not reach another process's start.
+    qputenv("XDG_CACHE_HOME", (maison.path() + "/cache").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", maison.path().toLocal8Bit());
     // French, the source, whatever the shell's locale, unless a run asks for another
     // language (CONFIGQ7_LANGUE_TESTS=en_US.UTF-8); the catalogues are this build's.
