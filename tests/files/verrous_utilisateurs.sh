@@ -162,8 +162,9 @@ verifie "unlistable folder: ... says so" grep -qF "$d/p.tm2.precedent" "$racine/
 verifie "unlistable folder: ... and leaves no temporary" test ! -e "$d/.cq7-p.0000000000"
 
 # A folder only A may write in (0755), where A saves back to back: B, who cannot create the
-# lock file there, reads a whole pair every time, as A and the group's members do, and is
-# told of a wait once at most.
+# lock file there, reads a whole pair every time, as A and the group's members do (never a
+# running save's temporaries taken for what a killed one left), and is told of a wait once
+# at most.
 d=$racine/lecteur
 mkdir "$d"
 chown $A:$G "$d"
@@ -178,7 +179,8 @@ entiers=0 dites=0
 for _ in $(seq 100); do
     timeout 20 setpriv --reuid=$B --regid=$B --clear-groups --inh-caps=-all -- \
         "$cli" show "$d/p.tm2" > "$racine/show" 2> "$racine/err" &&
-        grep -q "^Partenaire.*identique" "$racine/show" && entiers=$((entiers + 1))
+        grep -q "^Partenaire.*identique" "$racine/show" && ! grep -q "^Conserve" "$racine/show" &&
+        entiers=$((entiers + 1))
     [ "$(grep -c . "$racine/err")" -gt 1 ] && dites=$((dites + 1))
 done
 touch "$d/fin"
