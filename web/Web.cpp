@@ -76,6 +76,9 @@ constexpr TextePage TextesPage[] = {
     {"enCours", N_("En cours…")},
     {"pret", N_("Prêt.")},
     {"guillemet", N_("guillemet non fermé dans les arguments")},
+    // Translators: the heading of the page's part that holds the window's first controls.
+    {"fenetre", N_("La fenêtre : la mécanique et la période IT")},
+    {"console", N_("La console : configq7-cli")},
 };
 
 } // namespace
@@ -112,6 +115,9 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_texte(const char* cle, const char* lan
         if (std::strcmp(t.cle, cle) == 0) return q7::Traduit(t.texte);
     return cle;
 }
+
+// The language of what the core says next (the window's marks and captions).
+EMSCRIPTEN_KEEPALIVE void configq7_langue(const char* langue) { ChoisitLangue(langue); }
 
 // The languages the page can speak, "fr" first, separated by spaces.
 EMSCRIPTEN_KEEPALIVE const char* configq7_langues() {

@@ -73,6 +73,8 @@
     $("titre").textContent = t("titre");
     $("intro").textContent = t("intro");
     $("etiquette-langue").textContent = t("langue");
+    $("titre-fenetre").textContent = t("fenetre");
+    $("titre-console").textContent = t("console");
     $("etiquette-arguments").textContent = t("arguments");
     $("executer").textContent = t("executer");
     $("titre-dossier").textContent = t("dossier");
@@ -118,7 +120,11 @@
       choix.append(o);
     }
     choix.value = configq7.lang;
-    choix.addEventListener("change", () => { configq7.lang = choix.value; montreTextes(); });
+    choix.addEventListener("change", () => {
+      configq7.lang = choix.value;
+      montreTextes();
+      document.dispatchEvent(new Event("configq7-langue"));
+    });
     $("console").addEventListener("submit", execute);
     $("ajout").addEventListener("change", ajoute);
     montreTextes();

@@ -204,6 +204,76 @@ try:
                 verifie("run %s %s" % (langue, " ".join(args) or "(no argument)"), d == "", d)
         print("%d of %d runs identical to the native companion (%d lines of output)" % (identiques, total, lignes))
 
+        # The window's first controls, by its names, driven as a person drives them.
+        def case(id):
+            return pilote.find_element(By.ID, id)
+
+        def valeur(id):
+            return case(id).get_attribute("value")
+
+        def tape(id, texte):
+            c = case(id)
+            c.click()
+            c.send_keys(Keys.CONTROL, "a")
+            c.send_keys(Keys.DELETE)
+            if texte:
+                c.send_keys(texte)
+
+        def champ_show(sortie, nom):
+            for ligne in sortie.decode().splitlines():
+                if ligne.startswith(nom + " "):
+                    return ligne.split()[1]
+
+        defaut = lance_natif(["show", "base.tm2"], base, "fr")["stdout"]
+        ids = ["EditFrequenceQuartz", "EditDureeTour", "EditPasParTour", "EditPerPas",
+               "EditPeriodeTimer", "EditErreur", "EditVmax", "EditPeriodeMax"]
+        etiquettes = [pilote.execute_script(
+            "return document.querySelector('label[for=' + arguments[0] + ']').textContent", i) for i in ids]
+        verifie("the window's controls are there by its names, each with its caption",
+                all(etiquettes) and pilote.find_elements(By.ID, "ListBoxValeurTimer") != [], str(etiquettes))
+        depart = {n: valeur("Edit" + n) for n in ("FrequenceQuartz", "DureeTour", "PasParTour", "PeriodeTimer")}
+        verifie("it starts with the default project's values",
+                depart == {n: champ_show(defaut, n) for n in depart}, str(depart))
+        tape("EditDureeTour", "598,5")
+        raison = case("EditDureeTour-raison").text
+        marquee = case("EditDureeTour").get_attribute("aria-invalid")
+        decrite = pilote.execute_script("return document.getElementById(arguments[0]).getAttribute('aria-describedby')",
+                                        "EditDureeTour")
+        verifie("a worm period read in part is marked, its reason beside it and read with it",
+                marquee == "true" and raison != "" and "EditDureeTour-raison" in decrite, "%r %r" % (marquee, raison))
+        tape("EditDureeTour", "598.361816")
+        verifie("and no longer once it is whole", case("EditDureeTour").get_attribute("aria-invalid") == "false"
+                and case("EditDureeTour-raison").text == "")
+        tape("EditPeriodeTimer", "")
+        verifie("an empty period box is marked (the image keeps the former period)",
+                case("EditPeriodeTimer").get_attribute("aria-invalid") == "true")
+        tape("EditPasParTour", "11520")
+        attendues = lance_natif(["search", "--quartz", "14745600", "--worm", "598.361816", "--steps", "11520"], {},
+                                "fr")["stdout"].decode().splitlines()
+        case("EditPeriodeTimer").click()
+        liste = case("ListBoxValeurTimer")
+        lignes = [li.get_attribute("textContent") for li in liste.find_elements(By.CSS_SELECTOR, "li[role=option]")]
+        verifie("a click in the period box lists the native search's lines for the typed mechanics",
+                liste.is_displayed() and lignes == attendues, "%d against %d lines" % (len(lignes), len(attendues)))
+        actif = pilote.switch_to.active_element
+        actif.send_keys(Keys.ARROW_DOWN, Keys.ENTER)
+        periode2 = attendues[1].split()[0]
+        verifie("the arrows and Enter apply the second line: its period, the list closed, the focus back",
+                valeur("EditPeriodeTimer") == periode2 and not liste.is_displayed()
+                and pilote.switch_to.active_element.get_attribute("id") == "EditPeriodeTimer"
+                and case("EditPeriodeTimer").get_attribute("aria-invalid") == "false"
+                and valeur("EditErreur") != "" and valeur("EditVmax") != "" and valeur("EditPeriodeMax") != "",
+                valeur("EditPeriodeTimer"))
+        par_cli = lance_natif(["set", "base.tm2", "PasParTour=11520", "--timer-line", "2"], base, "fr")
+        verifie("the period the companion's --timer-line 2 saves",
+                champ_show(lance_natif(["show", "base.tm2"], par_cli["files"], "fr")["stdout"], "PeriodeTimer")
+                == valeur("EditPeriodeTimer"), par_cli["stderr"].decode())
+        case("EditPeriodeTimer").send_keys(Keys.ALT, Keys.ARROW_DOWN)
+        premiere = liste.find_elements(By.CSS_SELECTOR, "li[role=option]")[0]
+        webdriver.ActionChains(pilote).double_click(premiere).perform()
+        verifie("Alt+Down opens the list, a double click applies a line",
+                valeur("EditPeriodeTimer") == attendues[0].split()[0] and not liste.is_displayed())
+
         # The console as a person uses it: type the arguments, press Enter, read the output.
         champ = pilote.find_element(By.ID, "arguments")
         champ.clear()
@@ -240,8 +310,10 @@ try:
         pilote.get(url + "?lang=en")
         WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
         titre_en = pilote.find_element(By.ID, "titre").text
+        legende = pilote.execute_script("return document.querySelector('label[for=EditPeriodeTimer]').textContent")
         verifie("?lang=en speaks English, French otherwise",
                 titre_fr == "configQ7 dans le navigateur" and titre_en == "configQ7 in the browser"
+                and legende == "Timer period (ns)"
                 and pilote.execute_script("return document.documentElement.lang") == "en",
                 "%r %r" % (titre_fr, titre_en))
         champ = pilote.find_element(By.ID, "arguments")

@@ -1,0 +1,175 @@
+// The window's first controls in the page, by the window's names: the mechanics boxes, the
+// timer period box, the candidate list and the displays a line fills. Every rule is the
+// core's (web/Fenetre.cpp): this script sends what is typed and shows what comes back.
+(function () {
+  "use strict";
+  const $ = (id) => document.getElementById(id);
+  const CASES = [
+    ["EditFrequenceQuartz", true], ["EditDureeTour", true], ["EditPasParTour", true],
+    ["EditPerPas", false], ["EditPeriodeTimer", true], ["EditErreur", false],
+    ["EditVmax", false], ["EditPeriodeMax", false],
+  ];
+  let periodeTapee = false;
+
+  // (No destructuring nor rest parameters here: emscripten 3.1.6's dead code pass breaks them.)
+  function appelle(fonction) {
+    const pointeurs = [];
+    const valeurs = Array.prototype.slice.call(arguments, 1).map((a) => {
+      if (typeof a !== "string") return a;
+      const taille = lengthBytesUTF8(a) + 1;
+      const p = _malloc(taille);
+      stringToUTF8(a, p, taille);
+      pointeurs.push(p);
+      return p;
+    });
+    try { return JSON.parse(UTF8ToString(fonction.apply(null, valeurs))); } finally { pointeurs.forEach(_free); }
+  }
+  function langue() {
+    const l = String(configq7.lang), taille = lengthBytesUTF8(l) + 1, p = _malloc(taille);
+    stringToUTF8(l, p, taille);
+    try { _configq7_langue(p); } finally { _free(p); }
+  }
+
+  // Texts into the boxes, marks onto them: aria-invalid, and the reason read with the box.
+  function montre(r) {
+    for (const id of Object.keys(r.cases || {})) $(id).value = r.cases[id];
+    for (const id of Object.keys(r.marques || {})) {
+      const raison = r.marques[id];
+      const boite = $(id);
+      boite.setAttribute("aria-invalid", raison ? "true" : "false");
+      boite.title = raison;
+      $(id + "-raison").textContent = raison;
+    }
+  }
+
+  function construit(depart) {
+    const grille = $("cases");
+    grille.replaceChildren();
+    for (const c of CASES) {
+      const id = c[0], modifiable = c[1];
+      const etiquette = document.createElement("label");
+      etiquette.htmlFor = id;
+      etiquette.id = id + "-etiquette";
+      const fiche = depart.fiches[id];
+      etiquette.textContent = fiche ? fiche.titre : id;
+      const boite = document.createElement("input");
+      boite.id = id;
+      boite.autocomplete = "off";
+      boite.spellcheck = false;
+      boite.readOnly = !modifiable;
+      boite.setAttribute("aria-describedby", id + "-raison " + id + "-aide");
+      const raison = document.createElement("span");
+      raison.id = id + "-raison";
+      raison.className = "raison";
+      const aide = document.createElement("span");
+      aide.id = id + "-aide";
+      aide.hidden = true;
+      aide.textContent = fiche ? fiche.texte : "";
+      if (modifiable)
+        boite.addEventListener("input", () => {
+          if (id === "EditPeriodeTimer") periodeTapee = true;
+          langue();
+          montre(appelle(_configq7_fenetre_case, id, boite.value));
+        });
+      grille.append(etiquette, boite, raison, aide);
+    }
+    const liste = $("ListBoxValeurTimer");
+    const fiche = depart.fiches.ListBoxValeurTimer;
+    liste.setAttribute("aria-label", fiche ? fiche.titre : "ListBoxValeurTimer");
+    montre(depart);
+    $("EditPeriodeTimer").setAttribute("aria-controls", "ListBoxValeurTimer");
+    $("EditPeriodeTimer").setAttribute("aria-haspopup", "listbox");
+    $("EditPeriodeTimer").addEventListener("click", ouvreListe);
+    $("EditPeriodeTimer").addEventListener("keydown", (e) => {
+      if ((e.altKey && e.key === "ArrowDown") || e.key === "F4" || (e.key === "Enter" && !periodeTapee)) {
+        e.preventDefault();
+        ouvreListe();
+      }
+    });
+  }
+
+  // ---- The candidate list ----
+
+  function choisit(indice) {
+    const liste = $("ListBoxValeurTimer");
+    const lignes = liste.children;
+    if (lignes.length === 0) return;
+    indice = Math.max(0, Math.min(lignes.length - 1, indice));
+    for (const li of lignes) li.setAttribute("aria-selected", "false");
+    lignes[indice].setAttribute("aria-selected", "true");
+    liste.setAttribute("aria-activedescendant", lignes[indice].id);
+    lignes[indice].scrollIntoView({ block: "nearest" });
+    liste.dataset.indice = String(indice);
+  }
+
+  function ouvreListe() {
+    langue();
+    const r = appelle(_configq7_fenetre_liste);
+    const liste = $("ListBoxValeurTimer");
+    liste.replaceChildren();
+    if (r.erreur) {
+      $("EditPeriodeTimer-raison").textContent = r.erreur;
+      return;
+    }
+    r.lignes.forEach((texte, i) => {
+      const li = document.createElement("li");
+      li.id = "ligne-" + (i + 1);
+      li.setAttribute("role", "option");
+      li.textContent = texte;
+      li.addEventListener("click", () => choisit(i));
+      li.addEventListener("dblclick", () => applique(i));
+      liste.append(li);
+    });
+    liste.hidden = false;
+    choisit(0);
+    liste.focus();
+  }
+
+  function fermeListe() {
+    $("ListBoxValeurTimer").hidden = true;
+    $("EditPeriodeTimer").focus();
+  }
+
+  function applique(indice) {
+    langue();
+    montre(appelle(_configq7_fenetre_applique, indice));
+    periodeTapee = false;
+    fermeListe();
+  }
+
+  function clavierListe(e) {
+    const indice = Number($("ListBoxValeurTimer").dataset.indice || 0);
+    const pas = { ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 }[e.key];
+    if (pas) choisit(indice + pas);
+    else if (e.key === "Home") choisit(0);
+    else if (e.key === "End") choisit(Infinity);
+    else if (e.key === "Enter") applique(indice);
+    else if (e.key === "Escape") fermeListe();
+    else return;
+    e.preventDefault();
+  }
+
+  configq7.ready.then(() => {
+    langue();
+    construit(appelle(_configq7_fenetre_depart));
+    const liste = $("ListBoxValeurTimer");
+    liste.addEventListener("keydown", clavierListe);
+    liste.addEventListener("focusout", (e) => {
+      if (!liste.contains(e.relatedTarget) && e.relatedTarget !== null) liste.hidden = true;
+    });
+    // Another language: the captions and What's This texts in it; a mark is said in it
+    // from the box's next edit on.
+    document.addEventListener("configq7-langue", () => {
+      langue();
+      const fiches = appelle(_configq7_fenetre_fiches).fiches;
+      for (const c of CASES) {
+        const fiche = fiches[c[0]];
+        if (fiche) {
+          $(c[0] + "-etiquette").textContent = fiche.titre;
+          $(c[0] + "-aide").textContent = fiche.texte;
+        }
+      }
+      if (fiches.ListBoxValeurTimer) liste.setAttribute("aria-label", fiches.ListBoxValeurTimer.titre);
+    });
+  });
+})();
