@@ -144,9 +144,28 @@ class SaisieAccessible : public LigneAccessible, public QAccessibleEditableTextI
 
 // The selection an edit box makes or drops, and the caret it places, as the focus arrives or
 // leaves are no news: Orca would say "selected" before the box's name, "Text unselected" at
-// every Tab, and would take a caret's move for the focus itself and not read the box.
+// every Tab, and would take a caret's move for the focus itself and not read the box. Nor is
+// a text the window writes into the box as it gives it the focus (a line applied, a dialog's
+// OK): Orca reads the new text with the focus, then would say it again as it changes.
 QPointer<QLineEdit> focusArrivant;
 QAccessible::UpdateHandler suivant = nullptr;
+// Set while the whole text is selected as the focus arrived: the first key typed replaces it,
+// which Orca would announce as "Selection deleted" at the start of every edit.
+constexpr const char* ProprieteSelectionArrivee = "q7SelectionArrivee";
+
+void ArriveeFocus(QLineEdit* edit) {
+    focusArrivant = edit;
+    // The box selects its text while it handles the focus, not later.
+    QMetaObject::invokeMethod(
+        qApp,
+        [edit = QPointer<QLineEdit>(edit)] {
+            if (focusArrivant == edit) focusArrivant = nullptr;
+            if (edit && edit->hasFocus() && !edit->text().isEmpty() &&
+                edit->selectedText() == edit->text())
+                edit->setProperty(ProprieteSelectionArrivee, true);
+        },
+        Qt::QueuedConnection);
+}
 
 void FiltreMisesAJour(QAccessibleEvent* evenement) {
     const QAccessible::Event type = evenement->type();
@@ -165,11 +184,23 @@ void FiltreMisesAJour(QAccessibleEvent* evenement) {
         if (type == QAccessible::DescriptionChanged && edit->property(ProprieteAffichage).toBool())
             return;
     }
-    if (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved) {
-        auto* edit = qobject_cast<QLineEdit*>(evenement->object());
-        if (edit && edit->property(ProprieteSaisie).toBool() &&
-            (edit == focusArrivant ||
-             (type == QAccessible::TextSelectionChanged && !edit->hasFocus())))
+    if (auto* edit = qobject_cast<QLineEdit*>(evenement->object());
+        edit && edit->property(ProprieteSaisie).toBool()) {
+        if (type == QAccessible::Focus && edit->hasFocus() && edit != focusArrivant)
+            ArriveeFocus(edit); // told again, as a dialog closes
+        if (type == QAccessible::TextSelectionChanged || type == QAccessible::TextCaretMoved) {
+            if (edit == focusArrivant ||
+                (type == QAccessible::TextSelectionChanged && !edit->hasFocus()))
+                return;
+            edit->setProperty(ProprieteSelectionArrivee, false); // the user's own
+        }
+        if (type == QAccessible::TextRemoved && edit->property(ProprieteSelectionArrivee).toBool()) {
+            edit->setProperty(ProprieteSelectionArrivee, false);
+            return;
+        }
+        if (edit == focusArrivant &&
+            (type == QAccessible::TextUpdated || type == QAccessible::TextInserted ||
+             type == QAccessible::TextRemoved || type == QAccessible::ValueChanged))
             return;
     }
     // Qt sends to the platform only when no handler is installed.
@@ -184,12 +215,8 @@ class Transitions : public QObject {
 
   protected:
     bool eventFilter(QObject* objet, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn) {
-            focusArrivant = static_cast<QLineEdit*>(objet);
-            // The box selects its text while it handles this event, not later.
-            QMetaObject::invokeMethod(
-                this, [] { focusArrivant = nullptr; }, Qt::QueuedConnection);
-        }
+        if (e->type() == QEvent::FocusIn) ArriveeFocus(static_cast<QLineEdit*>(objet));
+        if (e->type() == QEvent::FocusOut) objet->setProperty(ProprieteSelectionArrivee, false);
         return false;
     }
 };
@@ -261,6 +288,15 @@ Annonce::Annonce(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Annonce"));
     setGeometry(0, 0, 1, 1);
     hide(); // nothing to say while the window appears
+}
+
+Annonce* Annonce::DuDialogue(QWidget* dialogue) {
+    QWidget* derriere = dialogue->parentWidget() ? dialogue->parentWidget()->window() : nullptr;
+    if (!derriere) return new Annonce(dialogue);
+    auto* annonce = new Annonce(derriere);
+    annonce->setObjectName(QStringLiteral("AnnonceDialogue")); // not the window's own
+    QObject::connect(dialogue, &QObject::destroyed, annonce, [annonce] { delete annonce; });
+    return annonce;
 }
 
 void Annonce::ditQuandCalme(const QString& texte) {

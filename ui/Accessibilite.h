@@ -30,6 +30,9 @@ void MarqueSaisie(QLineEdit* saisie);
 class Annonce : public QWidget {
   public:
     explicit Annonce(QWidget* parent);
+    // A dialog's, in the window behind it, for as long as the dialog lives: Orca says the
+    // dialog's name before each notification inside it, and nothing before the window's.
+    static Annonce* DuDialogue(QWidget* dialogue);
     void dit(const QString& texte);
     // Says `texte` once no other text has come for a moment: a result that changes with each
     // key typed is heard once, as it stands when the typing pauses.

@@ -759,6 +759,13 @@ void TForm1::CalculeMecaniqueClick(QObject*) {
                              ? Modal([this] { return plateforme_.mecanique(this); })
                              : std::nullopt;
     if (!valeurs) return;
+    // Every box the dialog rewrote is told, before what followed from it: the one with the
+    // focus is read as the focus comes back, the others nobody would hear.
+    QLineEdit* const boites[] = {EditDureeTour_, EditPasParTour_, EditDureeTourDe_,
+                                 EditPasParTourDe_};
+    QStringList avant;
+    for (const QLineEdit* e : boites) avant << e->text();
+    const QStringList suites = std::exchange(changements_, {});
     // Geared like RA, Dec's boxes follow RA's; its own values are judged against RA's new ones.
     if (!valeurs->De) MecaniqueDe.reset();
     couplage_.notifie(EditDureeTour_, Texte(TexteDureeTour(valeurs->AD.DureeTour)));
@@ -767,6 +774,11 @@ void TForm1::CalculeMecaniqueClick(QObject*) {
         couplage_.notifie(EditDureeTourDe_, Texte(TexteDureeTour(valeurs->De->DureeTour)));
         couplage_.notifie(EditPasParTourDe_, Texte(Imprime("%u", valeurs->De->PasParTour)));
     }
+    QStringList dits;
+    for (std::size_t i = 0; i < std::size(boites); ++i)
+        if (boites[i]->text() != avant[static_cast<int>(i)] && boites[i]->isVisibleTo(this))
+            dits << tr("%1 : %2").arg(boites[i]->accessibleName(), boites[i]->text());
+    if (saisies_ > 0) changements_ = suites + dits + changements_;
 }
 
 void TForm1::Affiche(QLineEdit* affichage, const QString& texte) {

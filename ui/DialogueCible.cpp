@@ -27,7 +27,7 @@ DialogueCible::DialogueCible(const QString& titre, const QString& libelle, Resul
     resultat_->setObjectName(QStringLiteral("LabelCible"));
     resultat_->setWordWrap(true);
     resultat_->setFocusPolicy(Qt::TabFocus);
-    annonce_ = new Annonce(this);
+    annonce_ = Annonce::DuDialogue(this);
     boutons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(boutons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(boutons_, &QDialogButtonBox::rejected, this, &QDialog::reject);

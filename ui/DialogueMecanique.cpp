@@ -85,7 +85,7 @@ DialogueMecanique::DialogueMecanique(QWidget* parent) : QDialog(parent) {
     // Its text is its name for screen readers, reached by Tab; its changes are told as they
     // happen through a notification, which Orca speaks while the focus is in a field (a
     // name change away from the focus it does not).
-    annonce_ = new Annonce(this);
+    annonce_ = Annonce::DuDialogue(this);
     boutons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(boutons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(boutons_, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -77,7 +77,7 @@ DialogueObjectifs::DialogueObjectifs(const BlocParametres& bloc, const ReglagesM
     resultat_->setWordWrap(true);
     resultat_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     resultat_->setFocusPolicy(Qt::TabFocus);
-    annonce_ = new Annonce(this);
+    annonce_ = Annonce::DuDialogue(this);
     boutons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(boutons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(boutons_, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -125,9 +125,19 @@ for evenement in ('object:text-changed', 'object:state-changed:focused',
     pyatspi.Registry.registerEventListener(lambda e: annonces.append(e), evenement)
 
 
+def notification(e):
+    """The text of a notification shown, None for any other event (or one of an object gone)."""
+    try:
+        if e.type == 'object:state-changed:showing' and e.detail1 == 1 and \
+                e.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            return e.source.name
+    except GLib.GError:
+        pass
+    return None
+
+
 def notifications():
-    return [e.source.name for e in annonces if e.type == 'object:state-changed:showing' and e.detail1 == 1
-            and e.source.getRole() == pyatspi.ROLE_NOTIFICATION]
+    return [n for n in map(notification, annonces) if n is not None]
 
 
 verifie('the speed boxes\' names carry their limits',
@@ -202,6 +212,11 @@ verifie('Enter applies the line and the focus returns to the period box',
 verifie('the period box holds the chosen period', texte(periode) == choisie[0], (texte(periode), choisie))
 verifie('the error display reads the chosen error', texte(par[N('Erreur')]) == choisie[1],
         (texte(par[N('Erreur')]), choisie))
+time.sleep(0.5)
+# Read with the focus as it comes back, the new period is not sent again as a change.
+verifie('the period box\'s new text is no change to tell',
+        not [e for e in annonces if e.type.startswith('object:text-changed') and e.source == periode],
+        [(e.type, e.any_data) for e in annonces if e.source == periode])
 
 # F4 opens the list; Tab to another control closes it, unapplied: it would cover that one.
 periode.queryComponent().grabFocus()
@@ -264,6 +279,18 @@ entendu = attends(lambda: attendu in notifications(), 5)
 attends(lambda: False, 0.8)  # what else comes meanwhile
 verifie('in one notification, once the typing pauses', entendu and notifications() == [attendu],
         notifications())
+
+
+def fenetre_de(o):
+    while o is not None and o.parent is not None and o.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        o = o.parent
+    return o
+
+
+sources = [e.source for e in annonces if notification(e) is not None]
+verifie('the dialog\'s notification is the window\'s, not named with the dialog before it',
+        sources and all(fenetre_de(o).getRole() != pyatspi.ROLE_DIALOG for o in sources),
+        [fenetre_de(o).getRoleName() for o in sources])
 touches('Escape')
 
 # New mechanics: each V1 that no longer tracks is marked, in its description, until a line
@@ -375,6 +402,54 @@ if tables:
             [(e.source.getRoleName(), e.source.name) for e in annonces if e.type == 'object:state-changed:focused'])
 touches('Escape')
 verifie('closed, the focus is back in the box', attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED), 5))
+
+# Tab into a box selects its text; the first key replaces it: the new text is sent, not the
+# removal of a selection the user never made (Orca: "Selection deleted" at every edit).
+vitesse2.queryComponent().grabFocus()
+attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED))
+touches('shift+Tab', 'Tab')
+attends(lambda: etats(vitesse2).contains(pyatspi.STATE_FOCUSED))
+time.sleep(0.3)
+ancien = texte(vitesse2)
+del annonces[:]
+touches('5')
+attends(lambda: texte(vitesse2) == '5', 5)
+time.sleep(0.3)
+changes = [(e.type, e.any_data) for e in annonces if e.type.startswith('object:text-changed') and e.source == vitesse2]
+verifie('the first key after Tab sends its text, not the removal of the selection',
+        ancien and ('object:text-changed:insert', '5') in changes and
+        not [c for c in changes if c[0].startswith('object:text-changed:delete')], (ancien, changes))
+del annonces[:]
+touches('BackSpace')
+attends(lambda: texte(vitesse2) == '', 5)
+time.sleep(0.3)
+verifie('later removals are sent as they are', ('object:text-changed:delete', '5') in
+        [(e.type, e.any_data) for e in annonces if e.source == vitesse2],
+        [(e.type, e.any_data) for e in annonces if e.source == vitesse2])
+touches('7')
+
+# The mechanics dialog again, OK: every box it rewrote is told (both axes, Dec geared like
+# RA), none said twice.
+duree.queryComponent().grabFocus()
+attends(lambda: etats(duree).contains(pyatspi.STATE_FOCUSED))
+touches('shift+F10', 'Up', 'Up', 'Return')
+attends(boite, 5)
+touches('1', '4', '4', 'Tab', '2', '0', '0', 'Tab', '1', '6')
+time.sleep(0.5)
+mecaniques = [par[N(n)] for n in ("Durée d'un tour de vis AD (s)", 'Nombre de µpas par tour',
+                                  'Mécanique De, durée d\'un tour (s)', 'Mécanique De, µpas par tour')
+              if N(n) in par]
+del annonces[:]
+touches('Return')
+attends(lambda: etats(duree).contains(pyatspi.STATE_FOCUSED), 5)
+ditOK = attends(lambda: [n for n in notifications() if T('TForm1', '%1 : %2', duree.name, '598.361755') in n], 5)
+verifie('after OK, the focus is back in the box, its new value no change to tell',
+        etats(duree).contains(pyatspi.STATE_FOCUSED) and texte(duree) == '598.361755' and
+        not [e for e in annonces if e.type.startswith('object:text-changed') and e.source == duree],
+        [(e.type, e.any_data) for e in annonces if e.source == duree])
+verifie('one notification tells every box OK rewrote', ditOK and all(
+    T('TForm1', '%1 : %2', b.name, texte(b)) in ditOK[0] for b in mecaniques) and len(mecaniques) == 4,
+        (ditOK, [(b.name, texte(b)) for b in mecaniques]))
 
 print(f'{reussis} passed, {echecs} failed')
 sys.exit(1 if echecs else 0)

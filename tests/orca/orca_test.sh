@@ -60,8 +60,9 @@ tape essai
 touches Return ctrl+o
 tape essai.tm2
 touches Return Tab Tab ctrl+s Escape shift+F10 Escape
-# A mark typed in the box that has the focus, then Ctrl+S: the question, cancelled.
-touches ctrl+a
+# Into the next box and back, which selects its text; a mark typed over it, then Ctrl+S: the
+# question, cancelled.
+touches Tab shift+Tab
 tape 12,5
 touches ctrl+s Escape
 # Then the box's guide: its first line, the next one, and back.
@@ -80,6 +81,12 @@ verifie "Alt+Down reads line 1 with its meaning" test -n "$(premiere \
     '^1 sur 293 : période 449490 ns, erreur 1\.15e-06, 1657 comptes de timer, 52 IT par µpas, vitesse maximale 416X')"
 verifie "Enter on a line says what it applied" test -n "$(premiere \
     '^notification Période 898980 ns, suivi 26, erreur 1\.15e-06')"
+verifie "Enter on a line: the period box's new value is said once" test "$(paroles |
+    sed -n '/^return $/,/^notification Période/{p;/^notification Période/q}' | grep -c '^898980')" -eq 1
+# From Shift+F10's menu to the save question: Tab and back, then the mark typed.
+retape=$(entre '^F10 $' '^alert ')
+verifie "the first key typed over the text Tab selected says no \"Selection deleted\"" \
+    test -n "$(grep '^1 $' <<< "$retape")" -a -z "$(grep -i 'selection deleted' <<< "$retape")"
 verifie "leaving a box says nothing of its selection" test -z "$(paroles | grep -i 'unselected')"
 verifie "the speed group's row caption is no loose text read on entering it" \
     test -z "$(paroles | grep -E '^Suivi \( 1X\)\.?$')"
