@@ -73,7 +73,16 @@
         });
       grille.append(etiquette, boite, raison, aide);
     }
+    for (const c of CASES)
+      $(c[0]).addEventListener("keydown", (e) => {
+        if (e.key === "F1" && e.shiftKey) { e.preventDefault(); montreAide(c[0]); }
+      });
     const liste = $("ListBoxValeurTimer");
+    const aideListe = document.createElement("span");
+    aideListe.id = "ListBoxValeurTimer-aide";
+    aideListe.hidden = true;
+    aideListe.textContent = depart.fiches.ListBoxValeurTimer ? depart.fiches.ListBoxValeurTimer.texte : "";
+    $("cases").append(aideListe);
     const fiche = depart.fiches.ListBoxValeurTimer;
     liste.setAttribute("aria-label", fiche ? fiche.titre : "ListBoxValeurTimer");
     montre(depart);
@@ -86,6 +95,25 @@
         ouvreListe();
       }
     });
+  }
+
+  // ---- What's This: Shift+F1 in a control shows its guide text, and the focus goes there;
+  // Escape or Shift+F1 again takes it back. ----
+
+  let aideDe = null;
+  function montreAide(id) {
+    const aide = $("aide");
+    aideDe = id;
+    $("aide-titre").textContent = $(id + "-etiquette") ? $(id + "-etiquette").textContent
+                                                       : $(id).getAttribute("aria-label");
+    $("aide-texte").textContent = $(id + "-aide").textContent;
+    aide.hidden = false;
+    aide.focus();
+  }
+  function fermeAide() {
+    $("aide").hidden = true;
+    if (aideDe) $(aideDe).focus();
+    aideDe = null;
   }
 
   // ---- The candidate list ----
@@ -138,6 +166,7 @@
   }
 
   function clavierListe(e) {
+    if (e.key === "F1" && e.shiftKey) { e.preventDefault(); montreAide("ListBoxValeurTimer"); return; }
     const indice = Number($("ListBoxValeurTimer").dataset.indice || 0);
     const pas = { ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 }[e.key];
     if (pas) choisit(indice + pas);
@@ -154,6 +183,9 @@
     construit(appelle(_configq7_fenetre_depart));
     const liste = $("ListBoxValeurTimer");
     liste.addEventListener("keydown", clavierListe);
+    $("aide").addEventListener("keydown", (e) => {
+      if (e.key === "Escape" || (e.key === "F1" && e.shiftKey)) { e.preventDefault(); fermeAide(); }
+    });
     liste.addEventListener("focusout", (e) => {
       if (!liste.contains(e.relatedTarget) && e.relatedTarget !== null) liste.hidden = true;
     });
@@ -169,7 +201,10 @@
           $(c[0] + "-aide").textContent = fiche.texte;
         }
       }
-      if (fiches.ListBoxValeurTimer) liste.setAttribute("aria-label", fiches.ListBoxValeurTimer.titre);
+      if (fiches.ListBoxValeurTimer) {
+        liste.setAttribute("aria-label", fiches.ListBoxValeurTimer.titre);
+        $("ListBoxValeurTimer-aide").textContent = fiches.ListBoxValeurTimer.texte;
+      }
     });
   });
 })();

@@ -274,6 +274,18 @@ try:
         verifie("Alt+Down opens the list, a double click applies a line",
                 valeur("EditPeriodeTimer") == attendues[0].split()[0] and not liste.is_displayed())
 
+        # What's This: Shift+F1 shows the guide's text for the control, as explain says it.
+        case("EditPeriodeTimer").send_keys(Keys.SHIFT, Keys.F1)
+        guide = json.loads(lance_natif(["explain", "--json", "PeriodeTimer"], {}, "fr")["stdout"])
+        verifie("Shift+F1 in the period box shows its guide text, and the focus goes there",
+                case("aide").is_displayed() and case("aide-titre").text == guide["titre"]
+                and case("aide-texte").get_attribute("textContent") == guide["texte"]
+                and pilote.switch_to.active_element.get_attribute("id") == "aide")
+        pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+        verifie("Escape takes the focus back to the box",
+                not case("aide").is_displayed()
+                and pilote.switch_to.active_element.get_attribute("id") == "EditPeriodeTimer")
+
         # The console as a person uses it: type the arguments, press Enter, read the output.
         champ = pilote.find_element(By.ID, "arguments")
         champ.clear()
