@@ -910,6 +910,7 @@ void TForm1::ResumeClick(QObject*) {
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, &dialogue);
     QPushButton* copier = boutons->addButton(tr("Copier le résumé"), QDialogButtonBox::ActionRole);
     copier->setObjectName(QStringLiteral("CopierResume"));
+    copier->setAutoDefault(false); // Enter in the table is no request to copy
     connect(copier, &QPushButton::clicked, table,
             [table] { QGuiApplication::clipboard()->setText(table->Texte(false)); });
     connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
