@@ -370,15 +370,31 @@ namespace {
 // What a save changes: the pair's two names, following their links (a rename gives a name
 // another file, or the same one a new change time), and the temporaries it names beside
 // them from before its first rename to after its last: with none, the pair is whole.
-std::string Instantane(const Paire& paire, const std::string& nom, bool& entiere) {
+// A save can run whole between looking at the names and listing the folder, so the order
+// matters: before a read the names come first, after it the temporaries do. Then a save
+// that named its temporaries before the second listing either still has them there, or
+// has renamed since, and the names differ.
+enum class Ordre { NomsDAbord, TemporairesDAbord };
+std::string Instantane(const Paire& paire, const std::string& nom, bool& entiere, Ordre ordre) {
     const std::string base = ChangeExtension(nom, "");
-    std::string s = Identite(paire.dossier(), base + ".tm2", 0) +
-                    Identite(paire.dossier(), base + ".hex", 0);
-    const std::vector<std::string> temporaires = Conserves(paire, nom);
-    entiere = temporaires.empty();
-    for (const std::string& temporaire : temporaires)
-        s += temporaire + ";";
-    return s;
+    const auto noms = [&] {
+        return Identite(paire.dossier(), base + ".tm2", 0) +
+               Identite(paire.dossier(), base + ".hex", 0);
+    };
+    const auto listees = [&] {
+        const std::vector<std::string> temporaires = Conserves(paire, nom);
+        entiere = temporaires.empty();
+        std::string s;
+        for (const std::string& temporaire : temporaires)
+            s += temporaire + ";";
+        return s;
+    };
+    if (ordre == Ordre::NomsDAbord) {
+        std::string s = noms();
+        return s + listees();
+    }
+    std::string s = listees();
+    return noms() + s;
 }
 
 // Whether we may create files in the folder, the lock file among them.
@@ -394,7 +410,7 @@ bool Paire::Stable() const {
     // temporaries, or none held the locks just after), and the same now means that no save
     // touched it meanwhile. A save that has only begun changes nothing yet.
     bool entiere = false;
-    return (entiereAvant_ || libreAvant_) && instantaneAvant_ == Instantane(*this, nom_, entiere);
+    return (entiereAvant_ || libreAvant_) && instantaneAvant_ == Instantane(*this, nom_, entiere, Ordre::TemporairesDAbord);
 }
 
 Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
@@ -512,7 +528,7 @@ Resultat Paire::Ouvre(const std::string& chemin, Acces acces, Paire& paire,
         for (auto v = p.verrous_.rbegin(); v != p.verrous_.rend(); ++v)
             v->libere(p.ecrivain_);
     }
-    p.instantaneAvant_ = Instantane(p, p.nom_, p.entiereAvant_);
+    p.instantaneAvant_ = Instantane(p, p.nom_, p.entiereAvant_, Ordre::NomsDAbord);
     p.libreAvant_ = std::all_of(p.verrous_.begin(), p.verrous_.end(), [](const Verrou& v) {
         return !v.sansVerrou || v.libre();
     });
