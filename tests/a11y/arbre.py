@@ -12,9 +12,12 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+sys.dont_write_bytecode = True  # nothing written into the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from verifie import verifie, termine  # noqa: E402
+
 INTERACTIFS = {pyatspi.ROLE_TEXT, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PUSH_BUTTON,
                pyatspi.ROLE_LIST, pyatspi.ROLE_PASSWORD_TEXT}
-reussis = echecs = 0
 # The window's texts in the run's language, from the build's catalogues (French: the texts
 # themselves).
 _langue = os.environ.get('LC_ALL', 'C').split('.')[0]
@@ -32,16 +35,6 @@ def T(contexte, texte, *valeurs):
     for i, v in enumerate(valeurs):
         t = t.replace('%%%d' % (i + 1), str(v))
     return t
-
-
-def verifie(nom, condition, detail=''):
-    global reussis, echecs
-    if condition:
-        reussis += 1
-        print('ok   ' + nom)
-    else:
-        echecs += 1
-        print('FAIL ' + nom + (': ' + str(detail) if detail else ''))
 
 
 def attends(condition, delai=10.0):
@@ -451,5 +444,4 @@ verifie('one notification tells every box OK rewrote', ditOK and all(
     T('TForm1', '%1 : %2', b.name, texte(b)) in ditOK[0] for b in mecaniques) and len(mecaniques) == 4,
         (ditOK, [(b.name, texte(b)) for b in mecaniques]))
 
-print(f'{reussis} passed, {echecs} failed')
-sys.exit(1 if echecs else 0)
+termine()

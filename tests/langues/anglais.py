@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """English that does not mislead: entries of po/en.po that once read wrong, checked as the
 catalogue holds them. Usage: anglais.py PO"""
+import os
 import re
 import sys
+
+sys.dont_write_bytecode = True  # nothing written into the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from verifie import verifie, termine  # noqa: E402
 
 
 def entrees(chemin):
@@ -27,16 +32,6 @@ def entrees(chemin):
 
 e = entrees(sys.argv[1])
 tous = '\n'.join(e.values())
-reussis = echecs = 0
-
-
-def verifie(nom, condition):
-    global reussis, echecs
-    print(('ok   ' if condition else 'FAIL ') + nom)
-    if condition:
-        reussis += 1
-    else:
-        echecs += 1
 
 
 entete = e[('', '  période    erreur  comptes   IT/µpas  vitesse max\n    (ns)  relative  de timer            (x V1)\n')]
@@ -55,5 +50,4 @@ for mauvais in ('goes back to 255', 'a comma ends the number', 'µsteps', 'Day l
     verifie('no "%s" left' % mauvais, mauvais not in tous and not tous.endswith(mauvais.rstrip()))
 verifie('a count is said in IRQs', e[('', '%3d IT')] == '%3d IRQs' and
         not re.search(r'(%[0-9]*[du]|[0-9]) IRQ(?!s)', tous))
-print('%d passed, %d failed' % (reussis, echecs))
-sys.exit(1 if echecs else 0)
+termine()

@@ -7,6 +7,10 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+sys.dont_write_bytecode = True  # nothing written into the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from verifie import verifie, termine  # noqa: E402
+
 dossier = sys.argv[1]
 bureau = {}
 for ligne in open(os.path.join(dossier, 'configq7.desktop'), encoding='utf-8'):
@@ -17,14 +21,9 @@ for ligne in open(os.path.join(dossier, 'configq7.desktop'), encoding='utf-8'):
 XML_LANG = '{http://www.w3.org/XML/1998/namespace}lang'
 appstream = {s.get(XML_LANG, ''): s.text for s in ET.parse(chemin).getroot().findall('summary')}
 
-echecs = 0
 for langue in sorted(set(bureau) | set(appstream)):
     a, b = bureau.get(langue), appstream.get(langue)
-    ok = a is not None and a == b
-    print(('ok   ' if ok else 'FAIL ') + '[%s] Comment %r, summary %r' % (langue or 'fr', a, b))
-    echecs += not ok
+    verifie('[%s] Comment %r, summary %r' % (langue or 'fr', a, b), a is not None and a == b)
 # English at least: a language missing from both would pass the loop unseen.
-if 'en' not in bureau:
-    print('FAIL no English summary')
-    echecs += 1
-sys.exit(1 if echecs else 0)
+verifie('an English summary', 'en' in bureau)
+termine()
