@@ -79,6 +79,11 @@ constexpr TextePage TextesPage[] = {
     // Translators: the heading of the page's part that holds the window's first controls.
     {"fenetre", N_("La fenêtre : la mécanique et la période IT")},
     {"console", N_("La console : configq7-cli")},
+    // Translators: the name the page's Save gives the project and its image, without
+    // extension.
+    {"nomProjet", N_("Nom du projet")},
+    {"sauvegarder", N_("Sauvegarder")},
+    {"ouvrir", N_("Ouvrir (.tm2, .hex)")},
 };
 
 } // namespace

@@ -7,7 +7,7 @@
   const CASES = [
     ["EditFrequenceQuartz", true], ["EditDureeTour", true], ["EditPasParTour", true],
     ["EditPerPas", false], ["EditPeriodeTimer", true], ["EditErreur", false],
-    ["EditVmax", false], ["EditPeriodeMax", false],
+    ["EditVmax", false], ["EditPeriodeMax", false], ["EditMaintienFoc", true],
   ];
   let periodeTapee = false;
 
@@ -178,8 +178,96 @@
     e.preventDefault();
   }
 
+  // ---- Save and Open: the window's buttons, the pair downloaded, files chosen read ----
+
+  const DOSSIER_SAUVE = "/fenetre-sauve", DOSSIER_OUVERT = "/fenetre-ouvert";
+  function videDossier(dossier) {
+    if (!FS.analyzePath(dossier).exists) FS.mkdir(dossier);
+    for (const nom of FS.readdir(dossier)) {
+      if (nom === "." || nom === "..") continue;
+      const chemin = dossier + "/" + nom;
+      if (FS.isDir(FS.lstat(chemin).mode)) { videDossier(chemin); FS.rmdir(chemin); } else FS.unlink(chemin);
+    }
+  }
+  function annonce(texte) {
+    // Emptied first, so that the same words said twice are told twice.
+    $("Annonce").textContent = "";
+    setTimeout(() => { $("Annonce").textContent = texte; }, 50);
+  }
+  function avertit(texte) {
+    $("avertissement-texte").textContent = texte;
+    $("avertissement").showModal();
+  }
+  function telecharge(chemin) {
+    const lien = document.createElement("a");
+    lien.download = chemin.split("/").pop();
+    lien.href = URL.createObjectURL(new Blob([FS.readFile(chemin)], { type: "application/octet-stream" }));
+    document.body.append(lien);
+    lien.click();
+    lien.remove();
+    // Freed once the browser has surely taken it.
+    setTimeout(() => URL.revokeObjectURL(lien.href), 60000);
+  }
+
+  function ecrit() {
+    langue();
+    videDossier(DOSSIER_SAUVE);
+    const nom = $("EditNomFichier").value.trim().split("/").pop() || "projet";
+    const r = appelle(_configq7_fenetre_sauve, DOSSIER_SAUVE + "/" + nom);
+    if (r.erreur) { avertit(r.erreur); return; }
+    telecharge(r.projet);
+    telecharge(r.image);
+    annonce(r.annonce);
+    if (r.avertissement) avertit(r.avertissement);
+  }
+
+  // The marked boxes first, as the window asks: in the Tab order, each by its name.
+  function sauvegarde() {
+    const marquees = Array.from(document.querySelectorAll('#cases input[aria-invalid="true"]'))
+      .map((b) => [$(b.id + "-etiquette").textContent, $(b.id + "-raison").textContent]);
+    if (marquees.length === 0) { ecrit(); return; }
+    langue();
+    const q = appelle(_configq7_fenetre_question, JSON.stringify(marquees));
+    $("question-texte").textContent = q.texte;
+    $("question-enregistrer").textContent = q.enregistrer;
+    $("question-annuler").textContent = q.annuler;
+    $("question").dataset.rien = q.rien;
+    $("question").showModal();
+    $("question-annuler").focus();
+  }
+
+  async function ouvre() {
+    const choisis = Array.from($("ButtonOuvrir").files);
+    $("ButtonOuvrir").value = "";
+    if (choisis.length === 0) return;
+    videDossier(DOSSIER_OUVERT);
+    for (const f of choisis)
+      FS.writeFile(DOSSIER_OUVERT + "/" + f.name.split("/").pop(), new Uint8Array(await f.arrayBuffer()));
+    // The project when there is one; its image beside it is then compared with it.
+    const fichier = choisis.find((f) => /\.tm2$/.test(f.name)) || choisis[0];
+    langue();
+    const r = appelle(_configq7_fenetre_ouvre, DOSSIER_OUVERT + "/" + fichier.name);
+    if (r.erreur) { avertit(r.erreur); return; }
+    montre(r);
+    periodeTapee = false;
+    $("EditNomFichier").value = fichier.name.replace(/\.[^.]*$/, "");
+    if (r.avertissement) avertit(r.avertissement);
+  }
+
   configq7.ready.then(() => {
     langue();
+    $("ButtonSauvegarder").addEventListener("click", sauvegarde);
+    $("ButtonOuvrir").addEventListener("change", ouvre);
+    $("question-enregistrer").addEventListener("click", () => { $("question").close("oui"); });
+    $("question-annuler").addEventListener("click", () => { $("question").close("non"); });
+    $("question").addEventListener("close", () => {
+      const q = $("question");
+      if (q.returnValue === "oui") ecrit();
+      else annonce(q.dataset.rien);
+      q.returnValue = "";
+      $("ButtonSauvegarder").focus();
+    });
+    $("avertissement-ok").addEventListener("click", () => { $("avertissement").close(); });
     construit(appelle(_configq7_fenetre_depart));
     const liste = $("ListBoxValeurTimer");
     liste.addEventListener("keydown", clavierListe);

@@ -75,6 +75,9 @@
     $("etiquette-langue").textContent = t("langue");
     $("titre-fenetre").textContent = t("fenetre");
     $("titre-console").textContent = t("console");
+    $("EditNomFichier-etiquette").textContent = t("nomProjet");
+    $("ButtonSauvegarder").textContent = t("sauvegarder");
+    $("ButtonOuvrir-etiquette").textContent = t("ouvrir");
     $("etiquette-arguments").textContent = t("arguments");
     $("executer").textContent = t("executer");
     $("titre-dossier").textContent = t("dossier");

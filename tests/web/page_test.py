@@ -317,6 +317,150 @@ try:
         verifie("the next command reads what the previous one wrote", montre == attendu["stdout"],
                 "%r\n%r" % (montre[-300:], attendu["stdout"][-300:]))
 
+        # Save and Open, as the window's buttons: the pair downloaded, byte for byte the
+        # companion's for the same fields; the question before saving marked boxes.
+        def recharge(suffixe=""):
+            pilote.get(url + suffixe)
+            WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
+
+        def paire_telechargee(nom):
+            chemins = [os.path.join(telechargements, nom + e) for e in (".tm2", ".hex")]
+            WebDriverWait(pilote, 30).until(
+                lambda p: all(os.path.exists(c) for c in chemins)
+                and not any(n.endswith(".crdownload") for n in os.listdir(telechargements)))
+            octets = []
+            for c in chemins:
+                with open(c, "rb") as f:
+                    octets.append(f.read())
+            return octets
+
+        def paire_native(reglages):
+            f = lance_natif(["new", "p.tm2"], {}, "fr")["files"]
+            if reglages:
+                r = lance_natif(["set", "p.tm2"] + reglages, f, "fr")
+                f = r["files"]
+            return [f["p.tm2"], f["p.hex"]]
+
+        def question_ouverte():
+            return case("question").is_displayed()
+
+        etats = [
+            # (name, what is typed, settings given to the companion's set, marked boxes)
+            ("defaut", [], [], []),
+            ("mecanique", [("EditFrequenceQuartz", "16000000"), ("EditDureeTour", "478.689392"),
+                           ("EditPasParTour", "76800"), ("EditPeriodeTimer", "1234567")],
+             ["FrequenceQuartz=16000000", "DureeTour=478.689392", "PasParTour=76800",
+              "PeriodeTimer=1234567"], []),
+            # Read in part: the block holds what was read, and the question names the box.
+            ("marquee", [("EditDureeTour", "598,5")], ["DureeTour=598"], ["EditDureeTour"]),
+        ]
+        for nom, saisies, reglages, marquees in etats:
+            recharge()
+            for id, texte in saisies:
+                tape(id, texte)
+            tape("EditNomFichier", nom)
+            case("ButtonSauvegarder").click()
+            if marquees:
+                texte = case("question-texte").get_attribute("textContent")
+                noms = [pilote.execute_script("return document.getElementById(arguments[0] + '-etiquette').textContent", m)
+                        for m in marquees]
+                verifie("Save asks first when a box is marked (%s), naming it with its reason" % nom,
+                        question_ouverte()
+                        and texte.startswith("Ces cases ne montrent pas ce que le contrôleur lira dans l'image :\n\n")
+                        and all(n + " : " + case(m + "-raison").text in texte for n, m in zip(noms, marquees))
+                        and pilote.switch_to.active_element.get_attribute("id") == "question-annuler", texte)
+                case("question-enregistrer").click()
+            obtenue = paire_telechargee(nom)
+            attendue = paire_native(reglages)
+            verifie("Save downloads %s.tm2 and %s.hex, the companion's bytes for the same fields" % (nom, nom),
+                    obtenue == attendue, "%r\n%r" % (obtenue[0], attendue[0]))
+            WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
+            verifie("and says so (%s)" % nom, case("Annonce").text == "%s.tm2 et %s.hex enregistrés" % (nom, nom),
+                    case("Annonce").text)
+
+        # Cancel saves nothing, and says so.
+        recharge()
+        tape("EditPeriodeTimer", "")
+        tape("EditNomFichier", "annule")
+        case("ButtonSauvegarder").click()
+        ouverte = question_ouverte()
+        case("question-annuler").click()
+        WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
+        verifie("Cancel writes nothing and says « Rien n'a été enregistré. »",
+                ouverte and not question_ouverte() and case("Annonce").text == "Rien n'a été enregistré."
+                and not any(n.startswith("annule") for n in os.listdir(telechargements)), case("Annonce").text)
+
+        # Open: a companion-made pair with Dec's own gearing, then Save gives the same bytes.
+        a_ouvrir = os.path.join(dossier, "a-ouvrir")
+        os.mkdir(a_ouvrir)
+
+        def ecrit(nom, octets):
+            chemin = os.path.join(a_ouvrir, nom)
+            with open(chemin, "wb") as f:
+                f.write(octets)
+            return chemin
+
+        de = lance_natif(["set", "base.tm2", "JeuAD=300", "--axis", "De", "--teeth", "130",
+                          "--motor-steps", "200", "--microsteps", "16"], base, "fr")["files"]
+        verifie("the companion gave Dec its own gearing (79 bytes)", len(de["base.tm2"]) == 79, str(len(de["base.tm2"])))
+        recharge()
+        case("ButtonOuvrir").send_keys(ecrit("dec.tm2", de["base.tm2"]) + "\n" + ecrit("dec.hex", de["base.hex"]))
+        WebDriverWait(pilote, 10).until(lambda p: valeur("EditNomFichier") == "dec")
+        verifie("Open shows the project's values and warns of nothing",
+                valeur("EditPeriodeTimer") == champ_show(lance_natif(["show", "base.tm2"], de, "fr")["stdout"], "PeriodeTimer")
+                and not case("avertissement").is_displayed())
+        tape("EditNomFichier", "dec-resauve")
+        case("ButtonSauvegarder").click()
+        verifie("Open of a companion's pair, then Save: the same bytes",
+                paire_telechargee("dec-resauve") == [de["base.tm2"], de["base.hex"]])
+
+        # Foreign bytes after the 61st: ignored and said, as the window says it; Save then
+        # writes the 61 bytes of the companion's.
+        recharge()
+        case("ButtonOuvrir").send_keys(ecrit("queue.tm2", base["base.tm2"] + b"\x01\x02\x03"))
+        WebDriverWait(pilote, 10).until(lambda p: case("avertissement").is_displayed())
+        avertissement = case("avertissement-texte").get_attribute("textContent")
+        verifie("a foreign tail is warned of, naming the file",
+                avertissement.startswith("queue.tm2 : les octets qui suivent les 61 premiers"), avertissement)
+        case("avertissement-ok").click()
+        tape("EditNomFichier", "queue-resauve")
+        case("ButtonSauvegarder").click()
+        verifie("and Save writes the project without it", paire_telechargee("queue-resauve") == [base["base.tm2"], base["base.hex"]])
+        # An image beside from another save.
+        jeu = lance_natif(["set", "base.tm2", "JeuAD=300"], base, "fr")["files"]
+        verifie("the companion changed the block", jeu["base.hex"] != base["base.hex"])
+        recharge()
+        case("ButtonOuvrir").send_keys(ecrit("melange.tm2", base["base.tm2"]) + "\n" + ecrit("melange.hex", jeu["base.hex"]))
+        WebDriverWait(pilote, 10).until(lambda p: case("avertissement").is_displayed())
+        avertissement = case("avertissement-texte").get_attribute("textContent")
+        verifie("an image beside from another save is warned of",
+                avertissement.startswith("L'image melange.hex, à côté de ce projet, ne contient pas le même bloc"), avertissement)
+        case("avertissement-ok").click()
+        # An image alone gives the block.
+        recharge()
+        case("ButtonOuvrir").send_keys(ecrit("seule.hex", jeu["base.hex"]))
+        WebDriverWait(pilote, 10).until(lambda p: valeur("EditNomFichier") == "seule")
+        tape("EditNomFichier", "seule-resauve")
+        case("ButtonSauvegarder").click()
+        verifie("an image opened alone gives its block to the next Save",
+                paire_telechargee("seule-resauve") == [jeu["base.tm2"], jeu["base.hex"]])
+
+        # In English: the question and the announcement from en.po.
+        recharge("?lang=en")
+        tape("EditPeriodeTimer", "")
+        tape("EditNomFichier", "anglais")
+        case("ButtonSauvegarder").click()
+        texte = case("question-texte").get_attribute("textContent")
+        verifie("the question in English",
+                texte.startswith("These boxes do not show what the controller will read in the image:\n\n")
+                and case("question-enregistrer").text == "Save anyway", texte)
+        case("question-enregistrer").click()
+        verifie("and the pair saved anyway keeps the former period, as the companion's new",
+                paire_telechargee("anglais") == paire_native([]))
+        WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
+        verifie("said in English", case("Annonce").text == "anglais.tm2 and anglais.hex saved", case("Annonce").text)
+        recharge()
+
         # The page's language: the browser's (French here), ?lang=en, and the menu.
         titre_fr = pilote.find_element(By.ID, "titre").text
         pilote.get(url + "?lang=en")
