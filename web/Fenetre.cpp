@@ -1,7 +1,9 @@
 // The window's first controls in the page: the mechanics and the timer period with their
 // marks, the candidate list and what applying a line sets. The rules are the core's, called
 // as the window's handlers call them; the page's script only shows what these answer.
+#include <array>
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@
 #include "model/Nombres.h"
 #include "model/Texte.h"
 #include "model/Traduction.h"
+#include "model/VirguleFlottante.h"
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
 
@@ -32,93 +35,450 @@ using Json = nlohmann::json;
 
 namespace {
 
-// What the window holds behind these controls.
+// What the window holds behind these controls: the block, the mechanics, and every box's
+// text and check state, which its handlers read as the window's read theirs.
 struct Fenetre {
     BlocParametres bloc = BlocParametres::ParDefaut();
     ReglagesMecaniques reglages = ReglagesMecaniques::ParDefaut();
+    float periodePas = 0;
     std::vector<std::string> lignes;
-    // The focus hold box's text, in milliseconds: a new period reads it again.
-    std::string texteMaintien;
+    std::map<std::string, std::string> textes;
+    std::map<std::string, bool> coches;
+    // V1 is checked against the sidereal rate once an axis's mechanics changed since the
+    // last line applied; Dec's count from that line may be marked.
+    std::array<bool, 2> suiviAVerifier{};
+    Verdict verdictLigneDe;
+    bool rafraichit = false;
 };
 Fenetre fenetre;
+Json* reponse = nullptr; // what the handlers running now change
+
+const char* NomAxe(Axe axe) { return axe == Axe::AD ? "AD" : "De"; }
+std::string EditV(Axe axe, int n) { return "EditV" + std::to_string(n) + NomAxe(axe); }
+std::string CaseDemiPas(Axe axe, int n) {
+    return "CheckBox" + std::string(NomAxe(axe)) + std::to_string(n);
+}
+std::string EditX(Axe axe, int n) { return "EditX" + std::string(NomAxe(axe)) + std::to_string(n); }
+std::string EditVFoc(int n) { return "EditV" + std::to_string(n) + "Foc"; }
+std::string EditMsFoc(int n) { return "EditMsFoc" + std::to_string(n); }
+std::string EditPwm(int n) { return "EditPwm" + std::to_string(n); }
 
 // Each control, by the window's name, with the guide's entry that explains it.
-struct Controle {
-    const char* id;
-    const char* fiche;
-};
-constexpr Controle Controles[] = {
-    {"EditFrequenceQuartz", "FrequenceQuartz"},
-    {"EditDureeTour", "DureeTour"},
-    {"EditPasParTour", "PasParTour"},
-    {"EditPerPas", "PeriodePas"},
-    {"EditPeriodeTimer", "PeriodeTimer"},
-    {"ListBoxValeurTimer", "Liste"},
-    {"EditErreur", "Erreur"},
-    {"EditVmax", "VitMax"},
-    {"EditPeriodeMax", "PeriodeMax"},
-    {"EditMaintienFoc", "MaintienFoc"},
-};
-
-std::string TextePeriodePas() {
-    return TextePerPas(CalculePeriodePas(fenetre.reglages.DureeTour, fenetre.reglages.PasParTour));
+std::vector<std::pair<std::string, std::string>> Controles() {
+    std::vector<std::pair<std::string, std::string>> c = {
+        {"EditFrequenceQuartz", "FrequenceQuartz"},
+        {"EditDureeTour", "DureeTour"},
+        {"EditPasParTour", "PasParTour"},
+        {"EditPerPas", "PeriodePas"},
+        {"EditDureeTourDe", "DureeTourDe"},
+        {"EditPasParTourDe", "PasParTourDe"},
+        {"EditTranchePec", "TranchesPec"},
+        {"EditPasParTranche", "PasParTranche"},
+        {"EditPeriodeTimer", "PeriodeTimer"},
+        {"ListBoxValeurTimer", "Liste"},
+        {"EditErreur", "Erreur"},
+        {"EditVmax", "VitMax"},
+        {"EditPeriodeMax", "PeriodeMax"},
+        {"EditJeuAD", "JeuAD"},
+        {"EditJeuDe", "JeuDe"},
+        {"EditMaintienFoc", "MaintienFoc"},
+        {"EditV3De", "VitessesDe[3]"},
+    };
+    for (int n = 1; n <= 7; ++n) {
+        for (Axe axe : {Axe::AD, Axe::De}) {
+            const std::string fiche = Imprime("Vitesses%s[%d]", NomAxe(axe), n);
+            if (EstVitesseAxe(axe, n)) {
+                c.push_back({EditV(axe, n), fiche});
+                c.push_back({CaseDemiPas(axe, n), fiche});
+            }
+        }
+        c.push_back({EditVFoc(n), Imprime("VitessesFoc[%d]", n)});
+    }
+    for (int n = 0; n <= 8; ++n)
+        c.push_back({EditPwm(n), Imprime("Pwm[%d]", n)});
+    return c;
 }
 
-void Marque(Json& r, const char* id, const Verdict& v) { r["marques"][id] = v ? "" : v.raison; }
-
-void LitMaintienFoc(Json& r) {
-    const auto l =
-        LitMaintien(fenetre.texteMaintien, fenetre.bloc.PeriodeTimer(), fenetre.bloc.MaintienFoc());
-    if (l.valeur) fenetre.bloc.SetMaintienFoc(static_cast<std::uint8_t>(*l.valeur));
-    Marque(r, "EditMaintienFoc", l.verdict);
+void Marque(const std::string& id, const Verdict& v) {
+    (*reponse)["marques"][id] = v ? "" : v.raison;
+}
+// A display's or a box's new text, as the program writes it.
+void Affiche(const std::string& id, const std::string& texte) {
+    fenetre.textes[id] = texte;
+    (*reponse)["cases"][id] = texte;
+}
+void Change(const std::string& id);
+// The window's notifying assignment: the text, then the box's handler, even for the same text.
+void Notifie(const std::string& id, const std::string& texte) {
+    Affiche(id, texte);
+    Change(id);
+}
+// Nothing for an equal text.
+void Compare(const std::string& id, const std::string& texte) {
+    if (fenetre.textes[id] != texte) Notifie(id, texte);
+}
+// A check box set by the program: its handler only when its state changes.
+void Coche(const std::string& id, bool etat) {
+    if (fenetre.coches[id] == etat) return;
+    fenetre.coches[id] = etat;
+    (*reponse)["coches"][id] = etat;
+    Change(id);
 }
 
-// The period box read as its change handler reads it; a new period keeps the focus hold's
-// milliseconds, so its count follows.
-void LitPeriode(Json& r, const std::string& texte) {
-    const std::uint32_t ancienne = fenetre.bloc.PeriodeTimer();
-    const auto l = LitEntierChamp(texte, LimiteLong, ancienne);
-    if (l.valeur) fenetre.bloc.SetPeriodeTimer(*l.valeur);
-    Marque(r, "EditPeriodeTimer", l.verdict);
-    if (fenetre.bloc.PeriodeTimer() == ancienne) return;
-    if (fenetre.bloc.PeriodeTimer() == 0)
-        Marque(r, "EditMaintienFoc", VerdictMaintienPeriodeNulle(fenetre.bloc.MaintienFoc()));
+const std::string& Texte(const std::string& id) { return fenetre.textes[id]; }
+
+void AffichePerPas() { Affiche("EditPerPas", TextePerPas(fenetre.periodePas)); }
+
+std::uint8_t Vitesse(Axe axe, int n) {
+    return axe == Axe::AD ? fenetre.bloc.VitessesAD(n) : fenetre.bloc.VitessesDe(n);
+}
+void SetVitesse(Axe axe, int n, std::uint8_t v) {
+    if (axe == Axe::AD)
+        fenetre.bloc.SetVitessesAD(n, v);
     else
-        LitMaintienFoc(r);
+        fenetre.bloc.SetVitessesDe(n, v);
+}
+std::size_t Indice(Axe axe) { return axe == Axe::AD ? 0 : 1; }
+
+Verdict VerdictV1(Axe axe) {
+    if (axe == Axe::De && !fenetre.verdictLigneDe) return fenetre.verdictLigneDe;
+    if (!fenetre.suiviAVerifier[Indice(axe)]) return {};
+    return VerdictSuivi(fenetre.bloc, fenetre.reglages, axe);
 }
 
-// Every box's text as the window's refresh writes it, and the marks they then have.
-void AfficheTout(Json& r) {
-    const ReglagesMecaniques& m = fenetre.reglages;
-    // "%ld" prints the unsigned 32-bit values as signed ones, as the window does.
-    r["cases"]["EditFrequenceQuartz"] =
-        Imprime("%ld", static_cast<std::int32_t>(m.FrequenceQuartz));
-    r["cases"]["EditDureeTour"] = Imprime("%f", static_cast<double>(m.DureeTour));
-    r["cases"]["EditPasParTour"] = Imprime("%ld", static_cast<std::int32_t>(m.PasParTour));
-    r["cases"]["EditPerPas"] = TextePeriodePas();
-    const std::string periode =
-        Imprime("%ld", static_cast<std::int32_t>(fenetre.bloc.PeriodeTimer()));
-    r["cases"]["EditPeriodeTimer"] = periode;
-    for (const char* id : {"EditFrequenceQuartz", "EditDureeTour", "EditPasParTour"})
-        r["marques"][id] = "";
-    Marque(r, "EditPeriodeTimer",
-           LitEntierChamp(periode, LimiteLong, fenetre.bloc.PeriodeTimer()).verdict);
-    // Last: it uses the period above.
-    fenetre.texteMaintien =
-        TexteMaintienFoc(fenetre.bloc.MaintienFoc(), fenetre.bloc.PeriodeTimer());
-    r["cases"]["EditMaintienFoc"] = fenetre.texteMaintien;
-    Marque(
-        r, "EditMaintienFoc",
-        LitMaintien(fenetre.texteMaintien, fenetre.bloc.PeriodeTimer(), fenetre.bloc.MaintienFoc())
-            .verdict);
+LectureVitesseAxe LitVitesse(Axe axe, int n) {
+    return LitVitesseAxe(Texte(EditV(axe, n)), fenetre.coches[CaseDemiPas(axe, n)],
+                         Vitesse(axe, n));
+}
+
+void MarqueV1(Axe axe) {
+    const LectureVitesseAxe l = LitVitesse(axe, 1);
+    Marque(EditV(axe, 1), l.verdict ? VerdictV1(axe) : l.verdict);
+}
+
+void SuitMecanique(Axe axe) {
+    if (fenetre.rafraichit) return;
+    fenetre.suiviAVerifier[Indice(axe)] = true;
+    if (axe == Axe::De) fenetre.verdictLigneDe = {};
+    // Dec geared like RA has just followed it.
+    if (axe == Axe::AD && !fenetre.reglages.De) SuitMecanique(Axe::De);
+    MarqueV1(axe);
+}
+
+void SuitAD() {
+    if (fenetre.reglages.De) return;
+    Compare("EditDureeTourDe", Texte("EditDureeTour"));
+    Compare("EditPasParTourDe", Texte("EditPasParTour"));
+}
+
+// Dec's two boxes read together: the same texts or values as RA's make Dec geared like RA
+// again.
+void MecaniqueDeChange() {
+    ReglagesMecaniques& r = fenetre.reglages;
+    const MecaniqueAxe avant = r.Mecanique(Axe::De);
+    MecaniqueAxe m = avant;
+    const auto duree = LitReelChamp(Texte("EditDureeTourDe"));
+    if (duree.valeur) m.DureeTour = *duree.valeur;
+    Marque("EditDureeTourDe", duree.verdict);
+    const auto pas = LitEntierChamp(Texte("EditPasParTourDe"), LimiteLong, m.PasParTour);
+    if (pas.valeur) m.PasParTour = *pas.valeur;
+    Marque("EditPasParTourDe", pas.verdict);
+    const bool commeAD = (Texte("EditDureeTourDe") == Texte("EditDureeTour") &&
+                          Texte("EditPasParTourDe") == Texte("EditPasParTour")) ||
+                         m == MecaniqueAxe{r.PasParTour, r.DureeTour};
+    if (commeAD)
+        r.De.reset();
+    else
+        r.De = m;
+    if (r.Mecanique(Axe::De) != avant) SuitMecanique(Axe::De);
+}
+
+void LitMaintienFoc() {
+    const auto l = LitMaintien(Texte("EditMaintienFoc"), fenetre.bloc.PeriodeTimer(),
+                               fenetre.bloc.MaintienFoc());
+    if (l.valeur) fenetre.bloc.SetMaintienFoc(static_cast<std::uint8_t>(*l.valeur));
+    Marque("EditMaintienFoc", l.verdict);
+}
+
+// A new period: V1's tracking, the focus periods, and the focus hold that keeps its
+// milliseconds.
+void SuitPeriode() {
+    const std::uint32_t periode = fenetre.bloc.PeriodeTimer();
+    MarqueV1(Axe::AD);
+    MarqueV1(Axe::De);
+    for (int n = 1; n <= 7; ++n)
+        Affiche(EditMsFoc(n), TexteMsFoc(fenetre.bloc.VitessesFoc(n), periode));
+    if (periode == 0)
+        Marque("EditMaintienFoc", VerdictMaintienPeriodeNulle(fenetre.bloc.MaintienFoc()));
+    else
+        LitMaintienFoc();
+}
+
+void LigneVitesse(Axe axe, int n) {
+    const LectureVitesseAxe l = LitVitesse(axe, n);
+    SetVitesse(axe, n, l.cn);
+    Marque(EditV(axe, n), l.verdict);
+    // The flag goes in after the factor, so the divisor never holds the box's flag.
+    std::string facteur;
+    try {
+        facteur = TexteFacteur(Vitesse(axe, 1), l.cn, fenetre.coches[CaseDemiPas(axe, n)],
+                               fenetre.coches[CaseDemiPas(axe, 1)]);
+    } catch (const ErreurVirgule&) {
+        Marque(EditV(axe, n), VerdictFacteurArrete(Texte(EditV(axe, n)),
+                                                   fenetre.coches[CaseDemiPas(axe, n)], l.cn));
+        throw;
+    }
+    SetVitesse(axe, n, l.octet);
+    Affiche(EditX(axe, n), facteur);
+}
+
+void VitesseV1(Axe axe) {
+    const LectureVitesseAxe l = LitVitesse(axe, 1);
+    SetVitesse(axe, 1, l.octet);
+    Marque(EditV(axe, 1), l.verdict ? VerdictV1(axe) : l.verdict);
+    Affiche(EditX(axe, 1), axe == Axe::AD ? Imprime("% 6.2f", 1.0) : std::string("1.00"));
+    for (int n = 2; n <= 7; ++n) {
+        if (!EstVitesseAxe(axe, n))
+            Change("EditV3De"); // the acceleration time sits in the declination table
+        else
+            LigneVitesse(axe, n);
+    }
+}
+
+void VitesseFoc(int n) {
+    const std::string id = EditVFoc(n);
+    const LectureVitesseFoc l = LitVitesseFoc(Texte(id), fenetre.bloc.VitessesFoc(n));
+    if (l.bornee) Affiche(id, Imprime("%d", l.octet));
+    fenetre.bloc.SetVitessesFoc(n, l.octet);
+    Marque(id, l.verdict);
+    Affiche(EditMsFoc(n), TexteMsFoc(fenetre.bloc.VitessesFoc(n), fenetre.bloc.PeriodeTimer()));
+}
+
+// A whole number of the block: a text with no number leaves the field as it is.
+template <class T>
+void EntierBloc(const std::string& id, Limite limite, T (BlocParametres::*lit)() const,
+                void (BlocParametres::*set)(T)) {
+    const auto l = LitEntierChamp(Texte(id), limite, (fenetre.bloc.*lit)());
+    if (l.valeur) (fenetre.bloc.*set)(static_cast<T>(*l.valeur));
+    Marque(id, l.verdict);
+}
+
+// The control's handler, as the window ties it.
+void Change(const std::string& id) {
+    ReglagesMecaniques& m = fenetre.reglages;
+    if (id == "EditFrequenceQuartz") {
+        const auto l = LitEntierChamp(Texte(id), LimiteLong, m.FrequenceQuartz);
+        if (l.valeur) m.FrequenceQuartz = *l.valeur;
+        Marque(id, l.verdict);
+        // The period chosen for the former quartz no longer applies; the block keeps it.
+        Notifie("EditPeriodeTimer", "");
+        AffichePerPas();
+    } else if (id == "EditDureeTour" || id == "EditPasParTour") {
+        if (id == "EditDureeTour") {
+            const auto l = LitReelChamp(Texte(id));
+            if (l.valeur) m.DureeTour = *l.valeur;
+            Marque(id, l.verdict);
+        } else {
+            const auto l = LitEntierChamp(Texte(id), LimiteLong, m.PasParTour);
+            if (l.valeur) m.PasParTour = *l.valeur;
+            Marque(id, l.verdict);
+        }
+        fenetre.periodePas = CalculePeriodePas(m.DureeTour, m.PasParTour);
+        AffichePerPas();
+        SuitAD();
+        SuitMecanique(Axe::AD);
+    } else if (id == "EditDureeTourDe" || id == "EditPasParTourDe") {
+        MecaniqueDeChange();
+    } else if (id == "EditPeriodeTimer") {
+        const std::uint32_t ancienne = fenetre.bloc.PeriodeTimer();
+        const auto l = LitEntierChamp(Texte(id), LimiteLong, ancienne);
+        if (l.valeur) fenetre.bloc.SetPeriodeTimer(*l.valeur);
+        Marque(id, l.verdict);
+        if (fenetre.bloc.PeriodeTimer() != ancienne) SuitPeriode();
+    } else if (id == "EditMaintienFoc") {
+        LitMaintienFoc();
+    } else if (id == "EditTranchePec") {
+        EntierBloc(id, LimiteOctet, &BlocParametres::TranchesPec, &BlocParametres::SetTranchesPec);
+    } else if (id == "EditPasParTranche") {
+        EntierBloc(id, LimiteMot, &BlocParametres::PasParTranche,
+                   &BlocParametres::SetPasParTranche);
+    } else if (id == "EditJeuAD") {
+        EntierBloc(id, LimiteMot, &BlocParametres::JeuAD, &BlocParametres::SetJeuAD);
+    } else if (id == "EditJeuDe") {
+        EntierBloc(id, LimiteMot, &BlocParametres::JeuDe, &BlocParametres::SetJeuDe);
+    } else if (id == "EditV3De") {
+        const auto l = LitAcceleration(Texte(id), fenetre.bloc.VitessesDe(3));
+        Marque(id, l.verdict);
+        if (!l.valeur) return;
+        fenetre.bloc.SetVitessesDe(3, static_cast<std::uint8_t>(*l.valeur));
+        if (l.bornee) Notifie(id, "255");
+    } else {
+        for (int n = 0; n <= 8; ++n)
+            if (id == EditPwm(n)) {
+                const auto l = LitEntierChamp(Texte(id), LimiteOctet, fenetre.bloc.Pwm(n));
+                if (l.valeur) fenetre.bloc.SetPwm(n, static_cast<std::uint8_t>(*l.valeur));
+                Marque(id, l.verdict);
+                return;
+            }
+        for (int n = 1; n <= 7; ++n) {
+            if (id == EditVFoc(n)) return VitesseFoc(n);
+            for (Axe axe : {Axe::AD, Axe::De})
+                if (EstVitesseAxe(axe, n) && (id == EditV(axe, n) || id == CaseDemiPas(axe, n)))
+                    return n == 1 ? VitesseV1(axe) : LigneVitesse(axe, n);
+        }
+    }
+}
+
+// The window's refresh: every box written from the block and the mechanics, each through
+// its handler, in the window's order.
+void AfficheParametres(const BlocParametres a) {
+    fenetre.rafraichit = true;
+    fenetre.suiviAVerifier = {};
+    fenetre.verdictLigneDe = {};
+    struct Fin {
+        ~Fin() { fenetre.rafraichit = false; }
+    } fin;
+    const ReglagesMecaniques r = fenetre.reglages;
+    const std::optional<MecaniqueAxe> de = r.De;
+    // "%ld" prints the unsigned 32-bit values as signed ones.
+    Notifie("EditFrequenceQuartz", Imprime("%ld", static_cast<std::int32_t>(r.FrequenceQuartz)));
+    Notifie("EditDureeTour", Imprime("%f", static_cast<double>(r.DureeTour)));
+    Notifie("EditPasParTour", Imprime("%ld", static_cast<std::int32_t>(r.PasParTour)));
+    if (de) {
+        fenetre.reglages.De = de;
+        Notifie("EditDureeTourDe", TexteDureeTour(de->DureeTour));
+        Notifie("EditPasParTourDe", Imprime("%u", de->PasParTour));
+    }
+    Notifie("EditPeriodeTimer", Imprime("%ld", static_cast<std::int32_t>(a.PeriodeTimer())));
+    Notifie("EditJeuAD", Imprime("%d", a.JeuAD()));
+    Notifie("EditJeuDe", Imprime("%d", a.JeuDe()));
+    Notifie("EditPasParTranche", Imprime("%d", a.PasParTranche()));
+    Notifie("EditTranchePec", Imprime("%d", a.TranchesPec()));
+    // V1 last in each column: its cascade recomputes the other rows with the final V1.
+    constexpr int ordre[7] = {2, 3, 4, 5, 6, 7, 1};
+    for (int n : ordre)
+        Coche(CaseDemiPas(Axe::AD, n), a.VitessesAD(n) & DemiPas);
+    for (int n : ordre)
+        Notifie(EditV(Axe::AD, n), Imprime("%d", a.VitessesAD(n) & 0x7F));
+    for (int n : ordre)
+        Compare(EditV(Axe::De, n), Imprime("%d", EstVitesseAxe(Axe::De, n) ? a.VitessesDe(n) & 0x7F
+                                                                           : a.VitessesDe(n)));
+    for (int n : ordre)
+        Coche(CaseDemiPas(Axe::De, n), a.VitessesDe(n) & DemiPas);
+    for (int n : ordre)
+        Notifie(EditVFoc(n), Imprime("%d", a.VitessesFoc(n)));
+    for (int n = 0; n <= 8; ++n)
+        Notifie(EditPwm(n), Imprime("%d", a.Pwm(n)));
+    // Last: it uses the period that the working copy received above.
+    Notifie("EditMaintienFoc", TexteMaintienFoc(a.MaintienFoc(), fenetre.bloc.PeriodeTimer()));
+}
+
+// A handler's fault, as the window's error box would say it; nothing escapes to the page.
+template <class F> void Garde(Json& r, F&& f) {
+    reponse = &r;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        r["erreur"] = e.what();
+    }
+    reponse = nullptr;
+}
+
+// A start as the window's: the layout's texts, then the default project shown.
+void Demarre() {
+    fenetre = Fenetre{};
+    for (const auto& [id, fiche] : Controles())
+        if (id.rfind("CheckBox", 0) != 0) fenetre.textes[id] = "1";
+    // The layout's own texts where they are not "1".
+    for (const auto& [id, texte] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"EditFrequenceQuartz", "14745600"},
+             {"EditDureeTour", "598.361816"},
+             {"EditPasParTour", "11520"},
+             {"EditDureeTourDe", "598.361816"},
+             {"EditPasParTourDe", "25600"},
+             {"EditTranchePec", "0"},
+             {"EditPasParTranche", "45"},
+             {"EditPeriodeTimer", "1403809"}})
+        fenetre.textes[id] = texte;
+    for (int n = 0; n <= 8; ++n)
+        fenetre.textes[EditPwm(n)] = "0";
+    for (const char* id : {"CheckBoxAD7", "CheckBoxDe7", "CheckBoxAD6", "CheckBoxDe6"})
+        fenetre.coches[id] = true;
+    fenetre.bloc = BlocParametres::ParDefaut();
+    fenetre.reglages = ReglagesMecaniques::ParDefaut();
 }
 
 Json FichesControles() {
     Json f = Json::object();
-    for (const Controle& c : Controles)
-        if (const Fiche* fiche = TrouveFiche(c.fiche))
-            f[c.id] = {{"titre", fiche->Titre()}, {"texte", fiche->Texte()}};
+    for (const auto& [id, nom] : Controles())
+        if (const Fiche* fiche = TrouveFiche(nom))
+            f[id] = {{"titre", fiche->Titre()}, {"texte", fiche->Texte()}};
     return f;
+}
+
+// What the window's controls and groups are called for a screen reader, the texts a
+// sighted user reads around them: the page's labels.
+struct Nom {
+    const char* id;
+    const char* nom;
+};
+constexpr Nom Noms[] = {
+    {"GroupBox1", N_("Paramétrage des vitesses")},
+    {"CheckBoxAD1", N_("Demi-pas, Suivi (1X), AD")},
+    {"EditV1AD", N_("Vitesse Suivi (1X), AD, nombre d'IT, moins de 128")},
+    {"EditXAD1", N_("Facteur, Suivi (1X), AD")},
+    {"CheckBoxDe1", N_("Demi-pas, Suivi (1X), De")},
+    {"EditV1De", N_("Vitesse Suivi (1X), De, nombre d'IT, moins de 128")},
+    {"EditXDe1", N_("Facteur, Suivi (1X), De")},
+    {"EditV1Foc", N_("Vitesse Suivi (1X), Foc, nombre d'IT, moins de 256")},
+    {"EditMsFoc1", N_("Période (ms), Suivi (1X), Foc")},
+    {"CheckBoxAD2", N_("Demi-pas, Autoguidage, AD")},
+    {"EditV2AD", N_("Vitesse Autoguidage, AD, nombre d'IT, moins de 128")},
+    {"EditXAD2", N_("Facteur, Autoguidage, AD")},
+    {"CheckBoxDe2", N_("Demi-pas, Autoguidage, De")},
+    {"EditV2De", N_("Vitesse Autoguidage, De, nombre d'IT, moins de 128")},
+    {"EditXDe2", N_("Facteur, Autoguidage, De")},
+    {"CheckBoxAD7", N_("Demi-pas, Maximale, AD")},
+    {"EditV7AD", N_("Vitesse Maximale, AD, nombre d'IT, moins de 128")},
+    {"EditXAD7", N_("Facteur, Maximale, AD")},
+    {"CheckBoxDe7", N_("Demi-pas, Maximale, De")},
+    {"EditV7De", N_("Vitesse Maximale, De, nombre d'IT, moins de 128")},
+    {"EditXDe7", N_("Facteur, Maximale, De")},
+    {"EditV7Foc", N_("Vitesse Maximale, Foc, nombre d'IT, moins de 256")},
+    {"EditMsFoc7", N_("Période (ms), Maximale, Foc")},
+    {"GroupBox2", N_("Rattrapage de jeux AD/DE")},
+    {"EditJeuAD", N_("Rattrapage de jeux, nombre de µpas, AD, moins de 65536")},
+    {"EditJeuDe", N_("Rattrapage de jeux, nombre de µpas, DE, moins de 65536")},
+    {"GroupBox3", N_("Rattrapage de jeux Moteur Focus")},
+    {"EditMaintienFoc", N_("Moteur focus, durée maintien (en ms)")},
+    {"GroupBox4", "PWM"},
+    {"EditPwm0", "PWM0"},
+    {"EditPwm1", "PWM1"},
+    {"EditPwm2", "PWM2"},
+    {"EditPwm3", "PWM3"},
+    {"EditPwm4", "PWM4"},
+    {"EditPwm5", "PWM5"},
+    {"EditPwm6", "PWM6"},
+    {"EditPwm7", "PWM7"},
+    {"EditPwm8", "PWM8"},
+    {"GroupBox5", N_("Durée accélération/décélération")},
+    {"EditV3De", N_("Durée accélération/décélération, temps en secondes entières, moins de 256")},
+    {"GroupBox6", N_("Mécanique De (si elle diffère de AD)")},
+    {"EditDureeTourDe", N_("Mécanique De, durée d'un tour (s)")},
+    {"EditPasParTourDe", N_("Mécanique De, µpas par tour")},
+    {"EditTranchePec", N_("Tranches PEC (-1), moins de 256")},
+    {"EditPasParTranche", N_("µpas par Tranches, moins de 65536")},
+};
+
+Json NomsControles() {
+    Json n = Json::object();
+    for (const Nom& c : Noms)
+        n[c.id] = Traduit(c.nom);
+    return n;
+}
+
+Json Vide() {
+    return {{"cases", Json::object()}, {"marques", Json::object()}, {"coches", Json::object()}};
 }
 
 const std::string& Reponse(const Json& r) {
@@ -133,50 +493,38 @@ extern "C" {
 
 // The window as it starts: every control's text and its caption and What's This.
 EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_depart() {
-    fenetre = Fenetre{};
-    Json r{{"cases", Json::object()}, {"marques", Json::object()}};
-    AfficheTout(r);
+    Demarre();
+    Json r = Vide();
+    Garde(r, [] { AfficheParametres(fenetre.bloc); });
+    for (const auto& [id, texte] : fenetre.textes)
+        r["cases"][id] = texte;
+    for (const auto& [id, coche] : fenetre.coches)
+        r["coches"][id] = coche;
     r["cases"]["EditErreur"] = "";
     r["cases"]["EditVmax"] = "";
     r["cases"]["EditPeriodeMax"] = "";
     r["fiches"] = FichesControles();
-    r["marques"] = Json::object();
+    r["noms"] = NomsControles();
     return Reponse(r).c_str();
 }
 
 // The captions and What's This texts alone, in the language chosen last.
 EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_fiches() {
-    return Reponse({{"fiches", FichesControles()}}).c_str();
+    return Reponse({{"fiches", FichesControles()}, {"noms", NomsControles()}}).c_str();
 }
 
-// A box's text as typed: what its change handler does, the marks and texts it changes.
+// A box's text as typed, or a check box's state ("1" checked): what its handler does, the
+// marks and texts it changes.
 EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_case(const char* id, const char* texte) {
     const std::string c = id, t = texte;
-    ReglagesMecaniques& m = fenetre.reglages;
-    Json r{{"cases", Json::object()}, {"marques", Json::object()}};
-    if (c == "EditFrequenceQuartz") {
-        const auto l = LitEntierChamp(t, LimiteLong, m.FrequenceQuartz);
-        if (l.valeur) m.FrequenceQuartz = *l.valeur;
-        Marque(r, "EditFrequenceQuartz", l.verdict);
-        // The period chosen for the former quartz no longer applies; the block keeps it.
-        r["cases"]["EditPeriodeTimer"] = "";
-        LitPeriode(r, "");
-    } else if (c == "EditDureeTour") {
-        const auto l = LitReelChamp(t);
-        if (l.valeur) m.DureeTour = *l.valeur;
-        Marque(r, "EditDureeTour", l.verdict);
-        r["cases"]["EditPerPas"] = TextePeriodePas();
-    } else if (c == "EditPasParTour") {
-        const auto l = LitEntierChamp(t, LimiteLong, m.PasParTour);
-        if (l.valeur) m.PasParTour = *l.valeur;
-        Marque(r, "EditPasParTour", l.verdict);
-        r["cases"]["EditPerPas"] = TextePeriodePas();
-    } else if (c == "EditPeriodeTimer") {
-        LitPeriode(r, t);
-    } else if (c == "EditMaintienFoc") {
-        fenetre.texteMaintien = t;
-        LitMaintienFoc(r);
-    }
+    Json r = Vide();
+    Garde(r, [&] {
+        if (c.rfind("CheckBox", 0) == 0)
+            fenetre.coches[c] = t == "1";
+        else
+            fenetre.textes[c] = t;
+        Change(c);
+    });
     return Reponse(r).c_str();
 }
 
@@ -194,21 +542,26 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_liste() {
     return Reponse(r).c_str();
 }
 
-// Line `indice` (from 0) applied, as a double click applies it.
+// Line `indice` (from 0) applied, as a double click applies it: the period and both axes'
+// V1 written into their boxes, through their handlers.
 EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_applique(int indice) {
-    Json r{{"cases", Json::object()}, {"marques", Json::object()}};
+    Json r = Vide();
     if (indice < 0 || static_cast<std::size_t>(indice) >= fenetre.lignes.size())
         return Reponse(r).c_str();
     const auto choisie = AnalyseLigne(fenetre.lignes[static_cast<std::size_t>(indice)]);
     if (!choisie) return Reponse(r).c_str();
-    const LigneAppliquee ligne = AppliqueLigne(choisie->P, choisie->l, fenetre.reglages);
-    const std::string periode = Imprime("%d", choisie->P);
-    r["cases"]["EditPeriodeTimer"] = periode;
-    LitPeriode(r, periode);
-    AppliqueLigne(fenetre.bloc, ligne);
-    r["cases"]["EditErreur"] = TexteErreur(choisie->E);
-    r["cases"]["EditVmax"] = TexteVmax(choisie->l);
-    r["cases"]["EditPeriodeMax"] = TextePeriodeMax(fenetre.bloc.PeriodeTimer());
+    Garde(r, [&] {
+        const LigneAppliquee ligne = AppliqueLigne(choisie->P, choisie->l, fenetre.reglages);
+        // The line's counts track, or Dec's is marked: nothing of the former gearing is stale.
+        fenetre.suiviAVerifier = {};
+        fenetre.verdictLigneDe = ligne.verdictDe;
+        Notifie("EditPeriodeTimer", Imprime("%d", choisie->P));
+        Notifie(EditV(Axe::AD, 1), Imprime("%d", ligne.v1AD));
+        Notifie(EditV(Axe::De, 1), Imprime("%d", ligne.v1De));
+        Affiche("EditErreur", TexteErreur(choisie->E));
+        Affiche("EditVmax", TexteVmax(choisie->l));
+        Affiche("EditPeriodeMax", TextePeriodeMax(fenetre.bloc.PeriodeTimer()));
+    });
     return Reponse(r).c_str();
 }
 
@@ -276,11 +629,10 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_ouvre(const char* chemin) {
         return Reponse(
                    {{"erreur", Imprime(Traduit("Ouverture du projet impossible : %s"), lu.raison)}})
             .c_str();
-    fenetre.bloc = projet.bloc;
+    // The boxes get the project's values; its handlers put them into the block.
     fenetre.reglages = projet.Complete(fenetre.reglages);
-    fenetre.lignes.clear();
-    Json r{{"cases", Json::object()}, {"marques", Json::object()}};
-    AfficheTout(r);
+    Json r = Vide();
+    Garde(r, [&] { AfficheParametres(projet.bloc); });
     std::string texte;
     const auto ajoute = [&texte](const std::string& t) {
         texte += (texte.empty() ? "" : "\n\n") + t;

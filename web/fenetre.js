@@ -4,11 +4,28 @@
 (function () {
   "use strict";
   const $ = (id) => document.getElementById(id);
-  const CASES = [
-    ["EditFrequenceQuartz", true], ["EditDureeTour", true], ["EditPasParTour", true],
-    ["EditPerPas", false], ["EditPeriodeTimer", true], ["EditErreur", false],
-    ["EditVmax", false], ["EditPeriodeMax", false], ["EditMaintienFoc", true],
+  // The window's controls in its Tab order, in its groups (a group box's name, or none):
+  // "e" a box, "a" a display (out of the Tab order, as the window's), "c" a half-step box.
+  const GROUPES = [
+    ["GroupBox1", [["CheckBoxAD1", "c"], ["EditV1AD", "e"], ["EditXAD1", "a"], ["EditV7AD", "e"],
+      ["EditXAD7", "a"], ["EditV1De", "e"], ["EditXDe1", "a"], ["CheckBoxDe1", "c"],
+      ["CheckBoxAD2", "c"], ["EditV1Foc", "e"], ["EditMsFoc1", "a"], ["EditV2De", "e"],
+      ["EditXDe2", "a"], ["EditV7De", "e"], ["EditXDe7", "a"], ["CheckBoxAD7", "c"],
+      ["CheckBoxDe2", "c"], ["CheckBoxDe7", "c"], ["EditV2AD", "e"], ["EditXAD2", "a"],
+      ["EditV7Foc", "e"], ["EditMsFoc7", "a"]]],
+    ["GroupBox2", [["EditJeuAD", "e"], ["EditJeuDe", "e"]]],
+    ["GroupBox3", [["EditMaintienFoc", "e"]]],
+    ["GroupBox4", [["EditPwm3", "e"], ["EditPwm7", "e"], ["EditPwm4", "e"], ["EditPwm5", "e"],
+      ["EditPwm6", "e"], ["EditPwm1", "e"], ["EditPwm2", "e"], ["EditPwm8", "e"]]],
+    ["fichiers", []],
+    [null, [["EditFrequenceQuartz", "e"], ["EditDureeTour", "e"], ["EditPasParTour", "e"],
+      ["EditPerPas", "a"]]],
+    ["GroupBox6", [["EditDureeTourDe", "e"], ["EditPasParTourDe", "e"]]],
+    [null, [["EditTranchePec", "e"], ["EditPasParTranche", "e"], ["EditPeriodeTimer", "e"],
+      ["EditErreur", "a"], ["EditVmax", "a"], ["EditPeriodeMax", "a"], ["EditPwm0", "e"]]],
+    ["GroupBox5", [["EditV3De", "e"]]],
   ];
+  const CASES = [].concat.apply([], GROUPES.map((g) => g[1]));
   let periodeTapee = false;
 
   // (No destructuring nor rest parameters here: emscripten 3.1.6's dead code pass breaks them.)
@@ -32,51 +49,86 @@
 
   // Texts into the boxes, marks onto them: aria-invalid, and the reason read with the box.
   function montre(r) {
-    for (const id of Object.keys(r.cases || {})) $(id).value = r.cases[id];
+    // Hidden in the window, hidden here: their texts stay in the core.
+    for (const id of Object.keys(r.cases || {})) if ($(id)) $(id).value = r.cases[id];
+    for (const id of Object.keys(r.coches || {})) if ($(id)) $(id).checked = r.coches[id];
     for (const id of Object.keys(r.marques || {})) {
       const raison = r.marques[id];
       const boite = $(id);
+      if (!boite) continue;
       boite.setAttribute("aria-invalid", raison ? "true" : "false");
       boite.title = raison;
       $(id + "-raison").textContent = raison;
     }
+    // The window's error box.
+    if (r.erreur) avertit(r.erreur);
+  }
+
+  // A control's caption: the window's name for it, else its guide entry's title.
+  function legende(id, fiches, noms) {
+    return noms[id] || (fiches[id] ? fiches[id].titre : id);
   }
 
   function construit(depart) {
     const grille = $("cases");
     grille.replaceChildren();
-    for (const c of CASES) {
-      const id = c[0], modifiable = c[1];
-      const etiquette = document.createElement("label");
-      etiquette.htmlFor = id;
-      etiquette.id = id + "-etiquette";
-      const fiche = depart.fiches[id];
-      etiquette.textContent = fiche ? fiche.titre : id;
-      const boite = document.createElement("input");
-      boite.id = id;
-      boite.autocomplete = "off";
-      boite.spellcheck = false;
-      boite.readOnly = !modifiable;
-      boite.setAttribute("aria-describedby", id + "-raison " + id + "-aide");
-      const raison = document.createElement("span");
-      raison.id = id + "-raison";
-      raison.className = "raison";
-      const aide = document.createElement("span");
-      aide.id = id + "-aide";
-      aide.hidden = true;
-      aide.textContent = fiche ? fiche.texte : "";
-      if (modifiable)
-        boite.addEventListener("input", () => {
-          if (id === "EditPeriodeTimer") periodeTapee = true;
-          langue();
-          montre(appelle(_configq7_fenetre_case, id, boite.value));
+    for (const g of GROUPES) {
+      if (g[0] === "fichiers") { grille.append($("fichiers-fenetre")); continue; }
+      let groupe;
+      if (g[0]) {
+        groupe = document.createElement("fieldset");
+        groupe.id = g[0];
+        const titre = document.createElement("legend");
+        titre.id = g[0] + "-etiquette";
+        titre.textContent = depart.noms[g[0]] || "";
+        groupe.append(titre);
+      } else {
+        groupe = document.createElement("div");
+      }
+      groupe.className = "grille";
+      grille.append(groupe);
+      for (const c of g[1]) {
+        const id = c[0], genre = c[1];
+        const etiquette = document.createElement("label");
+        etiquette.htmlFor = id;
+        etiquette.id = id + "-etiquette";
+        etiquette.textContent = legende(id, depart.fiches, depart.noms);
+        const boite = document.createElement("input");
+        boite.id = id;
+        if (genre === "c") {
+          boite.type = "checkbox";
+        } else {
+          boite.autocomplete = "off";
+          boite.spellcheck = false;
+          boite.readOnly = genre === "a";
+          if (genre === "a") boite.tabIndex = -1;
+        }
+        boite.setAttribute("aria-describedby", id + "-raison " + id + "-aide");
+        const raison = document.createElement("span");
+        raison.id = id + "-raison";
+        raison.className = "raison";
+        const aide = document.createElement("span");
+        aide.id = id + "-aide";
+        aide.hidden = true;
+        const fiche = depart.fiches[id];
+        aide.textContent = fiche ? fiche.texte : "";
+        if (genre === "c")
+          boite.addEventListener("change", () => {
+            langue();
+            montre(appelle(_configq7_fenetre_case, id, boite.checked ? "1" : "0"));
+          });
+        else if (genre === "e")
+          boite.addEventListener("input", () => {
+            if (id === "EditPeriodeTimer") periodeTapee = true;
+            langue();
+            montre(appelle(_configq7_fenetre_case, id, boite.value));
+          });
+        boite.addEventListener("keydown", (e) => {
+          if (e.key === "F1" && e.shiftKey && fiche) { e.preventDefault(); montreAide(id); }
         });
-      grille.append(etiquette, boite, raison, aide);
+        groupe.append(etiquette, boite, raison, aide);
+      }
     }
-    for (const c of CASES)
-      $(c[0]).addEventListener("keydown", (e) => {
-        if (e.key === "F1" && e.shiftKey) { e.preventDefault(); montreAide(c[0]); }
-      });
     const liste = $("ListBoxValeurTimer");
     const aideListe = document.createElement("span");
     aideListe.id = "ListBoxValeurTimer-aide";
@@ -281,14 +333,13 @@
     // from the box's next edit on.
     document.addEventListener("configq7-langue", () => {
       langue();
-      const fiches = appelle(_configq7_fenetre_fiches).fiches;
+      const r = appelle(_configq7_fenetre_fiches);
+      const fiches = r.fiches;
       for (const c of CASES) {
-        const fiche = fiches[c[0]];
-        if (fiche) {
-          $(c[0] + "-etiquette").textContent = fiche.titre;
-          $(c[0] + "-aide").textContent = fiche.texte;
-        }
+        $(c[0] + "-etiquette").textContent = legende(c[0], fiches, r.noms);
+        if (fiches[c[0]]) $(c[0] + "-aide").textContent = fiches[c[0]].texte;
       }
+      for (const g of GROUPES) if (g[0] && $(g[0] + "-etiquette")) $(g[0] + "-etiquette").textContent = r.noms[g[0]] || "";
       if (fiches.ListBoxValeurTimer) {
         liste.setAttribute("aria-label", fiches.ListBoxValeurTimer.titre);
         $("ListBoxValeurTimer-aide").textContent = fiches.ListBoxValeurTimer.texte;

@@ -317,8 +317,6 @@ try:
         verifie("the next command reads what the previous one wrote", montre == attendu["stdout"],
                 "%r\n%r" % (montre[-300:], attendu["stdout"][-300:]))
 
-        # Save and Open, as the window's buttons: the pair downloaded, byte for byte the
-        # companion's for the same fields; the question before saving marked boxes.
         def recharge(suffixe=""):
             pilote.get(url + suffixe)
             WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
@@ -344,13 +342,102 @@ try:
         def question_ouverte():
             return case("question").is_displayed()
 
+        # Every control of the window by its name, labelled, in the window's Tab order (the
+        # page's project name box before Open).
+        ordre = ["CheckBoxAD1", "EditV1AD", "EditV7AD", "EditV1De", "CheckBoxDe1", "CheckBoxAD2",
+                 "EditV1Foc", "EditV2De", "EditV7De", "CheckBoxAD7", "CheckBoxDe2", "CheckBoxDe7",
+                 "EditV2AD", "EditV7Foc", "EditJeuAD", "EditJeuDe", "EditMaintienFoc", "EditPwm3",
+                 "EditPwm7", "EditPwm4", "EditPwm5", "EditPwm6", "EditPwm1", "EditPwm2", "EditPwm8",
+                 "EditNomFichier", "ButtonOuvrir", "ButtonSauvegarder", "EditFrequenceQuartz",
+                 "EditDureeTour", "EditPasParTour", "EditDureeTourDe", "EditPasParTourDe",
+                 "EditTranchePec", "EditPasParTranche", "EditPeriodeTimer", "EditPwm0", "EditV3De"]
+        pilote.get(url)
+        WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
+        pilote.execute_script("document.getElementById('CheckBoxAD1').focus()")
+        visites = []
+        for _ in ordre:
+            visites.append(pilote.switch_to.active_element.get_attribute("id"))
+            webdriver.ActionChains(pilote).send_keys(Keys.TAB).perform()
+        verifie("Tab goes through the window's controls in the window's order", visites == ordre, str(visites))
+        # (A button is named by its own text.)
+        sans = [i for i in ordre + ["EditXAD1", "EditXDe7", "EditMsFoc1", "EditMsFoc7"]
+                if not pilote.execute_script(
+                    "const l = document.querySelector('label[for=' + arguments[0] + ']');"
+                    "return l ? l.textContent : document.getElementById(arguments[0]).textContent", i)]
+        verifie("each with its label", sans == [], str(sans))
+
+        # Marks from the core's verdicts, as typed, and gone once the box holds what it shows.
+        marques = [
+            # (box, a text whose bytes mean something else, a text that holds)
+            ("EditPwm3", "300", "100"),
+            ("EditJeuAD", "70000", "300"),
+            ("EditTranchePec", "3,5", "3"),
+            ("EditV2AD", "200", "8"),
+            ("EditV7Foc", "2x", "3"),
+            ("EditPasParTourDe", "12800.5", "12800"),
+        ]
+        for id, mauvais, bon in marques:
+            tape(id, mauvais)
+            raison = case(id + "-raison").text
+            marquee = case(id).get_attribute("aria-invalid") == "true" and raison != ""
+            tape(id, bon)
+            verifie("%s %r is marked with its reason, %r is not" % (id, mauvais, bon),
+                    marquee and case(id).get_attribute("aria-invalid") == "false" and case(id + "-raison").text == "",
+                    raison)
+        # Dec geared like RA follows RA's boxes.
+        pilote.get(url)
+        WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
+        tape("EditPasParTour", "11520")
+        verifie("Dec's steps follow RA's while Dec is geared like RA", valeur("EditPasParTourDe") == "11520",
+                valeur("EditPasParTourDe"))
+        # A new period rewrites the focus periods; a half step changes a row's factor.
+        avant = (valeur("EditMsFoc1"), valeur("EditXAD2"))
+        tape("EditPeriodeTimer", "1403809")
+        apres_periode = valeur("EditMsFoc1")
+        case("CheckBoxAD2").click()
+        verifie("a new period rewrites the focus periods, a half step the row's factor",
+                apres_periode != avant[0] and valeur("EditXAD2") != avant[1], "%r %r %r" % (avant, apres_periode, valeur("EditXAD2")))
+        case("CheckBoxAD2").click()
+
+        # Every kind of box typed, then Save: the companion's set of the same fields.
+        pilote.get(url)
+        WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
+        saisies = [("EditJeuAD", "300"), ("EditJeuDe", "90"), ("EditTranchePec", "3"),
+                   ("EditPasParTranche", "6400"), ("EditPwm3", "100"), ("EditPwm0", "12"),
+                   ("EditV2AD", "8"), ("EditV7De", "3"), ("EditV7Foc", "3"), ("EditV3De", "12"),
+                   ("EditDureeTourDe", "478.689392"), ("EditPasParTourDe", "12800")]
+        for id, texte in saisies:
+            tape(id, texte)
+        case("CheckBoxAD2").click()
+        controles_saisis = pilote.execute_script(
+            "return Array.from(document.querySelectorAll('#cases [aria-invalid=true]')).map(b => b.id)")
+        tape("EditNomFichier", "controles")
+        case("ButtonSauvegarder").click()
+        if case("question").is_displayed():
+            case("question-enregistrer").click()
+        par_set = ["JeuAD=300", "JeuDe=90", "TranchesPec=3", "PasParTranche=6400", "Pwm[3]=100", "Pwm[0]=12",
+                   "VitessesAD[2]=8/2", "VitessesDe[7]=3", "VitessesFoc[7]=3", "VitessesDe[3]=12",
+                   "DureeTourDe=478.689392", "PasParTourDe=12800"]
+        recu = None
+        try:
+            recu = paire_telechargee("controles")
+        except Exception as e:
+            recu = str(e)
+        attendue = paire_native(par_set)
+        verifie("every kind of box typed, saved: the companion's set of the same fields, byte for byte",
+                recu == attendue, "marked: %s\n%r\n%r" % (controles_saisis, recu, attendue))
+
+        # Save and Open, as the window's buttons: the pair downloaded, byte for byte the
+        # companion's for the same fields; the question before saving marked boxes.
         etats = [
             # (name, what is typed, settings given to the companion's set, marked boxes)
             ("defaut", [], [], []),
             ("mecanique", [("EditFrequenceQuartz", "16000000"), ("EditDureeTour", "478.689392"),
                            ("EditPasParTour", "76800"), ("EditPeriodeTimer", "1234567")],
              ["FrequenceQuartz=16000000", "DureeTour=478.689392", "PasParTour=76800",
-              "PeriodeTimer=1234567"], []),
+              "PeriodeTimer=1234567"],
+             # V1 no longer tracks with the new mechanics: both axes' are marked.
+             ["EditV1AD", "EditV1De"]),
             # Read in part: the block holds what was read, and the question names the box.
             ("marquee", [("EditDureeTour", "598,5")], ["DureeTour=598"], ["EditDureeTour"]),
         ]
@@ -459,6 +546,13 @@ try:
                 paire_telechargee("anglais") == paire_native([]))
         WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
         verifie("said in English", case("Annonce").text == "anglais.tm2 and anglais.hex saved", case("Annonce").text)
+        tape("EditPwm3", "300")
+        verifie("the window's controls and their marks in English",
+                pilote.execute_script("return document.querySelector('label[for=EditV2AD]').textContent")
+                == "Guiding speed, RA, IRQ count, under 128"
+                and case("GroupBox2-etiquette").text == "Backlash take-up RA/Dec"
+                and case("EditPwm3").get_attribute("aria-invalid") == "true"
+                and case("EditPwm3-raison").text.isascii(), case("EditPwm3-raison").text)
         recharge()
 
         # The page's language: the browser's (French here), ?lang=en, and the menu.
