@@ -50,4 +50,37 @@ for mauvais in ('goes back to 255', 'a comma ends the number', 'µsteps', 'Day l
     verifie('no "%s" left' % mauvais, mauvais not in tous and not tous.endswith(mauvais.rstrip()))
 verifie('a count is said in IRQs', e[('', '%3d IT')] == '%3d IRQs' and
         not re.search(r'(%[0-9]*[du]|[0-9]) IRQ(?!s)', tous))
+# The heading's other columns stack as they read: "timer ticks", "IRQs per microstep".
+for dessus, dessous in (('timer', 'ticks'), ('IRQs per', 'microstep')):
+    verifie('search\'s heading reads "%s %s" down its column' % (dessus, dessous),
+            haut.index(dessus) == bas.index(dessous))
+
+# Wordings that once misled, each with the entry it lived in and what it must no longer say.
+for contexte, msgid, mauvais, raison in (
+        ('', '%d IT par µpas suivent la mécanique %s à %+.3f%% du sidéral, au-delà de 0.05%%',
+         'of sidereal', 'a drift read as a fraction of the sidereal rate'),
+        ('main|', 'Affichages en jaune sur noir plutôt que sur gris, quel que soit le thème du '
+         'bureau.', 'Displays in', '--high-contrast read as a verb, as "Displays this help."'),
+        ('Disposition|', 'Double click sur la ligne choisie', 'use it',
+         'the list\'s hint says apply, as Enter and the guide do'),
+        ('q7::DialogueCible|', 'Saisissez un nombre (le point sépare les décimales).',
+         'the decimals', 'the decimal point said as set\'s message says it')):
+    verifie('%s: no "%s"' % (raison, mauvais), mauvais not in e[(contexte, msgid)])
+for mauvais in ('timer counts', 'per cent', 'IRQ per microstep', '"MaintienFoc" (IRQ)'):
+    verifie('no "%s" left' % mauvais, mauvais not in tous)
+
+# One French text gives one English text, whichever part of the program says it (the Dec
+# mechanics boxes were named "Worm turn" and "Microsteps/turn" where explain said otherwise).
+anglais = {}
+for (contexte, msgid), msgstr in e.items():
+    anglais.setdefault(msgid, set()).add(msgstr)
+verifie('a French text reads the same in English wherever it is said',
+        all(len(v) == 1 for v in anglais.values()))
+
+# The companion's long texts keep the French columns: no English line wider than the
+# French's widest (the --from paragraph ran to 92).
+for (contexte, msgid), msgstr in e.items():
+    if msgid.count('\n') > 2:
+        verifie('"%s..." fits the French width' % msgid[:20],
+                max(map(len, msgstr.split('\n'))) <= max(map(len, msgid.split('\n'))))
 termine()
