@@ -53,7 +53,7 @@ verifie('a count is said in IRQs', e[('', '%3d IT')] == '%3d IRQs' and
 # The heading's other columns stack as they read: "timer ticks", "IRQs per microstep".
 for dessus, dessous in (('timer', 'ticks'), ('IRQs per', 'microstep')):
     verifie('search\'s heading reads "%s %s" down its column' % (dessus, dessous),
-            haut.index(dessus) == bas.index(dessous))
+            dessus in haut and dessous in bas and haut.index(dessus) == bas.index(dessous))
 
 # Wordings that once misled, each with the entry it lived in and what it must no longer say.
 for contexte, msgid, mauvais, raison in (
@@ -83,4 +83,14 @@ for (contexte, msgid), msgstr in e.items():
     if msgid.count('\n') > 2:
         verifie('"%s..." fits the French width' % msgid[:20],
                 max(map(len, msgstr.split('\n'))) <= max(map(len, msgid.split('\n'))))
+# A value a message quotes between « » is quoted “ ” in English, as the others are (one said
+# "%s" in straight quotes).
+for (contexte, msgid), msgstr in e.items():
+    if re.search(r'« [^»]* »', msgid) and len(msgid) < 200:
+        verifie('"%s" quotes with “ ”' % msgid[:30], '“' in msgstr and '"' not in msgstr)
+# The manual's name line says what the menu entry and AppStream say.
+resume = e[('', 'Préparer le bloc de paramètres du contrôleur de monture TALMIVO Q7')]
+verifie('the manual pages name the program as the menu entry does',
+        e[('', "préparer le bloc de paramètres d'un contrôleur de monture TALMIVO Q7")] ==
+        resume[0].lower() + resume[1:])
 termine()
