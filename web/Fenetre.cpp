@@ -49,9 +49,24 @@ struct Fenetre {
     std::array<bool, 2> suiviAVerifier{};
     Verdict verdictLigneDe;
     bool rafraichit = false;
+    // Each box's reason, empty when it is not marked.
+    std::map<std::string, std::string> marques;
 };
 Fenetre fenetre;
 Json* reponse = nullptr; // what the handlers running now change
+// What a user's edit changed that a screen reader is told, once the typing pauses; none
+// while the program writes on its own.
+std::vector<std::string>* changements = nullptr;
+std::string NomAnnonce(const std::string& id);
+std::string Rogne(const std::string& t) {
+    const auto debut = t.find_first_not_of(' ');
+    if (debut == std::string::npos) return {};
+    return t.substr(debut, t.find_last_not_of(' ') - debut + 1);
+}
+bool EstAffichage(const std::string& id) {
+    return id == "EditPerPas" || id == "EditErreur" || id == "EditVmax" || id == "EditPeriodeMax" ||
+           id.rfind("EditX", 0) == 0 || id.rfind("EditMsFoc", 0) == 0;
+}
 
 const char* NomAxe(Axe axe) { return axe == Axe::AD ? "AD" : "De"; }
 std::string EditV(Axe axe, int n) { return "EditV" + std::to_string(n) + NomAxe(axe); }
@@ -100,10 +115,20 @@ std::vector<std::pair<std::string, std::string>> Controles() {
 }
 
 void Marque(const std::string& id, const Verdict& v) {
-    (*reponse)["marques"][id] = v ? "" : v.raison;
+    const std::string raison = v ? "" : v.raison;
+    (*reponse)["marques"][id] = raison;
+    std::string& avant = fenetre.marques[id];
+    if (raison == avant) return;
+    avant = raison;
+    if (!raison.empty() && changements && !NomAnnonce(id).empty())
+        changements->push_back(Imprime(Traduit("%s : %s"), NomAnnonce(id), raison));
 }
 // A display's or a box's new text, as the program writes it.
 void Affiche(const std::string& id, const std::string& texte) {
+    // An unchanged value is no news for a screen reader.
+    if (changements && EstAffichage(id) && texte != fenetre.textes[id] && !NomAnnonce(id).empty()) {
+        changements->push_back(Imprime(Traduit("%s : %s"), NomAnnonce(id), Rogne(texte)));
+    }
     fenetre.textes[id] = texte;
     (*reponse)["cases"][id] = texte;
 }
@@ -470,6 +495,38 @@ constexpr Nom Noms[] = {
     {"EditPasParTranche", N_("µpas par Tranches, moins de 65536")},
 };
 
+// The names the window's other controls are read with.
+constexpr Nom NomsLus[] = {
+    {"EditFrequenceQuartz", N_("Fréquence du quartz (Hz)")},
+    {"EditDureeTour", N_("Durée d'un tour de vis AD (s)")},
+    {"EditPasParTour", N_("Nombre de µpas par tour")},
+    {"EditPerPas", N_("Période d'un µpas (ms)")},
+    {"EditPeriodeTimer", N_("Période IT (ns)")},
+    {"EditErreur", N_("Erreur")},
+    {"EditVmax", N_("Vit Max, vitesse la plus grande possible (X)")},
+    {"EditPeriodeMax", N_("Pér. max (ms), période la plus longue pour le focus")},
+};
+
+std::string NomAnnonce(const std::string& id) {
+    for (const Nom& c : Noms)
+        if (id == c.id) return Traduit(c.nom);
+    for (const Nom& c : NomsLus)
+        if (id == c.id) return Traduit(c.nom);
+    return {};
+}
+
+// A user's edit: the handlers run, and what they changed is told in one line.
+template <class F> void Saisie(Json& r, F&& f) {
+    std::vector<std::string> dits;
+    changements = &dits;
+    Garde(r, f);
+    changements = nullptr;
+    std::string texte;
+    for (const std::string& d : dits)
+        texte += (texte.empty() ? "" : Traduit(" ; ")) + d;
+    if (!texte.empty()) r["annonce"] = texte;
+}
+
 Json NomsControles() {
     Json n = Json::object();
     for (const Nom& c : Noms)
@@ -518,7 +575,7 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_fiches() {
 EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_case(const char* id, const char* texte) {
     const std::string c = id, t = texte;
     Json r = Vide();
-    Garde(r, [&] {
+    Saisie(r, [&] {
         if (c.rfind("CheckBox", 0) == 0)
             fenetre.coches[c] = t == "1";
         else
@@ -550,7 +607,7 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_applique(int indice) {
         return Reponse(r).c_str();
     const auto choisie = AnalyseLigne(fenetre.lignes[static_cast<std::size_t>(indice)]);
     if (!choisie) return Reponse(r).c_str();
-    Garde(r, [&] {
+    Saisie(r, [&] {
         const LigneAppliquee ligne = AppliqueLigne(choisie->P, choisie->l, fenetre.reglages);
         // The line's counts track, or Dec's is marked: nothing of the former gearing is stale.
         fenetre.suiviAVerifier = {};
@@ -561,7 +618,31 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_applique(int indice) {
         Affiche("EditErreur", TexteErreur(choisie->E));
         Affiche("EditVmax", TexteVmax(choisie->l));
         Affiche("EditPeriodeMax", TextePeriodeMax(fenetre.bloc.PeriodeTimer()));
+        // One short announcement of what the line set, in place of every factor it moved.
+        changements->assign(1, Imprime(Traduit("Période %s ns, suivi %s, erreur %s"),
+                                       Texte("EditPeriodeTimer"), Texte(EditV(Axe::AD, 1)),
+                                       Rogne(TexteErreur(choisie->E))));
     });
+    return Reponse(r).c_str();
+}
+
+// The marks said again in the language chosen last: each marked box's own handler run again
+// on the same state, which it leaves as it was.
+EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_remarque() {
+    Json r = Vide();
+    std::vector<std::string> marquees;
+    for (const auto& [id, raison] : fenetre.marques)
+        if (!raison.empty()) marquees.push_back(id);
+    for (const std::string& id : marquees) {
+        const Fenetre avant = fenetre;
+        Json essai = Vide();
+        Garde(essai, [&] { Change(id); });
+        fenetre = avant;
+        if (essai["marques"].contains(id) && !essai["marques"][id].get<std::string>().empty()) {
+            r["marques"][id] = essai["marques"][id];
+            fenetre.marques[id] = essai["marques"][id].get<std::string>();
+        }
+    }
     return Reponse(r).c_str();
 }
 

@@ -62,6 +62,15 @@
     }
     // The window's error box.
     if (r.erreur) avertit(r.erreur);
+    if (r.annonce) ditQuandCalme(r.annonce);
+  }
+
+  // What an edit changed, told once the typing pauses: a box typed key by key would be told
+  // at every key.
+  let calme = null;
+  function ditQuandCalme(texte) {
+    clearTimeout(calme);
+    calme = setTimeout(() => { $("Annonce").textContent = texte; }, 300);
   }
 
   // A control's caption: the window's name for it, else its guide entry's title.
@@ -242,6 +251,8 @@
     }
   }
   function annonce(texte) {
+    // Said now, in place of what the typing would have told.
+    clearTimeout(calme);
     // Emptied first, so that the same words said twice are told twice.
     $("Annonce").textContent = "";
     setTimeout(() => { $("Annonce").textContent = texte; }, 50);
@@ -339,6 +350,8 @@
         $(c[0] + "-etiquette").textContent = legende(c[0], fiches, r.noms);
         if (fiches[c[0]]) $(c[0] + "-aide").textContent = fiches[c[0]].texte;
       }
+      // The marks, said again in the new language.
+      montre(appelle(_configq7_fenetre_remarque));
       for (const g of GROUPES) if (g[0] && $(g[0] + "-etiquette")) $(g[0] + "-etiquette").textContent = r.noms[g[0]] || "";
       if (fiches.ListBoxValeurTimer) {
         liste.setAttribute("aria-label", fiches.ListBoxValeurTimer.titre);

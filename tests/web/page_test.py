@@ -273,6 +273,14 @@ try:
         webdriver.ActionChains(pilote).double_click(premiere).perform()
         verifie("Alt+Down opens the list, a double click applies a line",
                 valeur("EditPeriodeTimer") == attendues[0].split()[0] and not liste.is_displayed())
+        dit = "Période %s ns, suivi %s, erreur %s" % (
+            valeur("EditPeriodeTimer"), valeur("EditV1AD"), valeur("EditErreur").strip())
+        try:
+            WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text == dit)
+        except Exception:
+            pass
+        verifie("a line applied is told in one short line, as the window tells it",
+                case("Annonce").text == dit, "%r against %r" % (case("Annonce").text, dit))
 
         # What's This: Shift+F1 shows the guide's text for the control, as explain says it.
         case("EditPeriodeTimer").send_keys(Keys.SHIFT, Keys.F1)
@@ -384,6 +392,24 @@ try:
             verifie("%s %r is marked with its reason, %r is not" % (id, mauvais, bon),
                     marquee and case(id).get_attribute("aria-invalid") == "false" and case(id + "-raison").text == "",
                     raison)
+        # What the window tells a screen reader, in a live region once the typing pauses; and
+        # the marks said again in the language the menu chooses.
+        tape("EditPwm3", "300")
+        raison_fr = case("EditPwm3-raison").text
+        WebDriverWait(pilote, 5).until(lambda p: "PWM3" in case("Annonce").text)
+        verifie("a mark is told in the live region with the box's name",
+                case("Annonce").get_attribute("role") == "status"
+                and case("Annonce").text == "PWM3 : " + raison_fr, case("Annonce").text)
+        from selenium.webdriver.support.ui import Select
+        Select(case("langue")).select_by_value("en")
+        raison_en = case("EditPwm3-raison").text
+        verifie("the menu's English says the mark again in English",
+                case("EditPwm3").get_attribute("aria-invalid") == "true" and raison_en != raison_fr
+                and raison_en != "" and raison_en.isascii(), "%r %r" % (raison_fr, raison_en))
+        Select(case("langue")).select_by_value("fr")
+        verifie("and French again", case("EditPwm3-raison").text == raison_fr, case("EditPwm3-raison").text)
+        tape("EditPwm3", "100")
+
         # Dec geared like RA follows RA's boxes.
         pilote.get(url)
         WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
