@@ -646,6 +646,22 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_remarque() {
     return Reponse(r).c_str();
 }
 
+// The window's summary of what the boxes hold, a row a value, in the window's words.
+EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_resume() {
+    Json r{{"titre", Traduit("Résumé de la monture")},
+           {"colonnes", {Traduit("Nom"), Traduit("Valeur")}},
+           {"fermer", Traduit("Fermer")},
+           {"lignes", Json::array()}};
+    try {
+        for (const LigneResume& l :
+             LignesResume(fenetre.bloc, fenetre.reglages, NomsResume::Fenetre))
+            r["lignes"].push_back({l.nom, l.valeur});
+    } catch (const std::exception& e) {
+        r["erreur"] = e.what();
+    }
+    return Reponse(r).c_str();
+}
+
 // The question Save asks when boxes are marked: `marques` is [[name, reason], ...] in the
 // Tab order, as the window lists them.
 EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_question(const char* marques) {

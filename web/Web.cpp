@@ -84,6 +84,8 @@ constexpr TextePage TextesPage[] = {
     {"nomProjet", N_("Nom du projet")},
     {"sauvegarder", N_("Sauvegarder")},
     {"ouvrir", N_("Ouvrir (.tm2, .hex)")},
+    // Translators: the button that shows the window's summary.
+    {"resume", N_("Résumé")},
 };
 
 } // namespace

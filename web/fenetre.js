@@ -317,8 +317,39 @@
     if (r.avertissement) avertit(r.avertissement);
   }
 
+  // ---- The summary: a table in the window's words ----
+
+  function resume() {
+    langue();
+    const r = appelle(_configq7_fenetre_resume);
+    if (r.erreur) { avertit(r.erreur); return; }
+    $("TableResume-titre").textContent = r.titre;
+    $("TableResume-nom").textContent = r.colonnes[0];
+    $("TableResume-valeur").textContent = r.colonnes[1];
+    $("DialogueResume-fermer").textContent = r.fermer;
+    const corps = $("TableResume").tBodies[0];
+    corps.replaceChildren();
+    for (const l of r.lignes) {
+      const tr = document.createElement("tr");
+      const nom = document.createElement("th");
+      nom.scope = "row";
+      nom.textContent = l[0];
+      const valeur = document.createElement("td");
+      valeur.textContent = l[1];
+      tr.append(nom, valeur);
+      corps.append(tr);
+    }
+    $("DialogueResume").showModal();
+  }
+
   configq7.ready.then(() => {
     langue();
+    $("Resume").addEventListener("click", resume);
+    $("DialogueResume-fermer").addEventListener("click", () => { $("DialogueResume").close(); });
+    // Ctrl+R anywhere in the window's part, as in the window (not the browser's reload there).
+    $("fenetre").addEventListener("keydown", (e) => {
+      if (e.ctrlKey && !e.altKey && !e.shiftKey && (e.key === "r" || e.key === "R")) { e.preventDefault(); resume(); }
+    });
     $("ButtonSauvegarder").addEventListener("click", sauvegarde);
     $("ButtonOuvrir").addEventListener("change", ouvre);
     $("question-enregistrer").addEventListener("click", () => { $("question").close("oui"); });

@@ -77,6 +77,7 @@
     $("titre-console").textContent = t("console");
     $("EditNomFichier-etiquette").textContent = t("nomProjet");
     $("ButtonSauvegarder").textContent = t("sauvegarder");
+    $("Resume").textContent = t("resume");
     $("ButtonOuvrir-etiquette").textContent = t("ouvrir");
     $("etiquette-arguments").textContent = t("arguments");
     $("executer").textContent = t("executer");

@@ -351,12 +351,12 @@ try:
             return case("question").is_displayed()
 
         # Every control of the window by its name, labelled, in the window's Tab order (the
-        # page's project name box before Open).
+        # page's project name box before Open, its summary button after Save).
         ordre = ["CheckBoxAD1", "EditV1AD", "EditV7AD", "EditV1De", "CheckBoxDe1", "CheckBoxAD2",
                  "EditV1Foc", "EditV2De", "EditV7De", "CheckBoxAD7", "CheckBoxDe2", "CheckBoxDe7",
                  "EditV2AD", "EditV7Foc", "EditJeuAD", "EditJeuDe", "EditMaintienFoc", "EditPwm3",
                  "EditPwm7", "EditPwm4", "EditPwm5", "EditPwm6", "EditPwm1", "EditPwm2", "EditPwm8",
-                 "EditNomFichier", "ButtonOuvrir", "ButtonSauvegarder", "EditFrequenceQuartz",
+                 "EditNomFichier", "ButtonOuvrir", "ButtonSauvegarder", "Resume", "EditFrequenceQuartz",
                  "EditDureeTour", "EditPasParTour", "EditDureeTourDe", "EditPasParTourDe",
                  "EditTranchePec", "EditPasParTranche", "EditPeriodeTimer", "EditPwm0", "EditV3De"]
         pilote.get(url)
@@ -424,6 +424,27 @@ try:
         verifie("a new period rewrites the focus periods, a half step the row's factor",
                 apres_periode != avant[0] and valeur("EditXAD2") != avant[1], "%r %r %r" % (avant, apres_periode, valeur("EditXAD2")))
         case("CheckBoxAD2").click()
+
+        # The summary: a table in the window's words, whose values are the companion's show's.
+        pilote.get(url)
+        WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
+        tape("EditJeuAD", "300")
+        case("EditJeuAD").send_keys(Keys.CONTROL, "r")
+        lignes_resume = pilote.execute_script(
+            "return Array.from(document.querySelectorAll('#TableResume tbody tr'))"
+            ".map(tr => [tr.cells[0].textContent, tr.cells[1].textContent])")
+        montre_cli = lance_natif(["show", "base.tm2"], lance_natif(["set", "base.tm2", "JeuAD=300"], base, "fr")["files"],
+                                 "fr")["stdout"].decode().splitlines()
+        # (Each says a hidden row in its own words, after the values.)
+        ciel = [l.split(None, 1)[1].split(" (")[0] for l in montre_cli
+                if l.startswith(("CielAD", "CielDe", "CielFoc", "Micropas", "TranchePec"))]
+        valeurs = [v.split(" (")[0] for _, v in lignes_resume]
+        verifie("Ctrl+R shows the summary as a table, the companion's values in the window's words",
+                case("DialogueResume").is_displayed() and case("TableResume-titre").text == "Résumé de la monture"
+                and [v for v in valeurs if v in ciel] == ciel
+                and all(n and "[" not in n for n, _ in lignes_resume),
+                "%r\n%r" % (valeurs[:6], ciel[:6]))
+        case("DialogueResume-fermer").click()
 
         # Every kind of box typed, then Save: the companion's set of the same fields.
         pilote.get(url)
