@@ -279,6 +279,8 @@ std::optional<VitesseCiel> VitesseAxeCiel(std::uint8_t octet, double periodeS,
 namespace {
 
 const char* NomAxe(Axe axe) { return axe == Axe::De ? "De" : "AD"; }
+// The axis as a sentence names it: "RA" and "Dec" in English.
+const char* AxeDit(Axe axe) { return Traduit(axe == Axe::De ? N_("De") : N_("AD")); }
 
 } // namespace
 
@@ -288,7 +290,7 @@ CompteSuivi CompteSuiviAxe(const ReglagesMecaniques& reglages, Axe axe, std::uin
     if (!t || periodeNs == 0) {
         c.verdict = {false, Imprime(Traduit("la mécanique %s ne donne pas de période de µpas : "
                                             "aucun compte ne suit le sidéral"),
-                                    NomAxe(axe))};
+                                    AxeDit(axe))};
         return c;
     }
     const long double ideal = *t / periodeNs;
@@ -298,7 +300,7 @@ CompteSuivi CompteSuiviAxe(const ReglagesMecaniques& reglages, Axe axe, std::uin
         c.verdict = {false, Imprime(Traduit("la mécanique %s demande %s IT par µpas à cette "
                                             "période, au-delà de la limite <128 : la case garde "
                                             "%d"),
-                                    NomAxe(axe), Imprime("%.0Lf", plusProche), c.compte)};
+                                    AxeDit(axe), Imprime("%.0Lf", plusProche), c.compte)};
         return c;
     }
     c.compte = static_cast<std::uint8_t>(std::max(plusProche, 1.0L));
@@ -306,7 +308,7 @@ CompteSuivi CompteSuiviAxe(const ReglagesMecaniques& reglages, Axe axe, std::uin
     if (std::fabs(ecart) > EcartSuiviMax)
         c.verdict = {false, Imprime(Traduit("%d IT par µpas suivent la mécanique %s à %+.3f%% du "
                                             "sidéral, au-delà de 0.05%%"),
-                                    c.compte, NomAxe(axe), static_cast<double>(100 * ecart))};
+                                    c.compte, AxeDit(axe), static_cast<double>(100 * ecart))};
     return c;
 }
 
@@ -322,7 +324,7 @@ Verdict VerdictSuivi(const BlocParametres& b, const ReglagesMecaniques& r, Axe a
     if (std::fabs(ecart) <= EcartSuiviMax) return {};
     return {false, Imprime(Traduit("ne suit plus le sidéral avec la mécanique %s : écart "
                                    "%+.3f%%, au-delà de 0.05%% ; appliquez une ligne de la liste"),
-                           NomAxe(axe), static_cast<double>(100 * ecart))};
+                           AxeDit(axe), static_cast<double>(100 * ecart))};
 }
 
 std::string TexteVitesseCiel(const std::optional<VitesseCiel>& v) {
@@ -409,7 +411,7 @@ std::vector<LigneResume> LignesResume(const BlocParametres& b, const ReglagesMec
             if (n == 1)
                 if (const Verdict v = VerdictSuivi(b, r, axe); !v) valeur += Traduit(" ; ") + v.raison;
             lignes.push_back({show ? Imprime("Ciel%s[%d]", NomAxe(axe), n)
-                                   : Imprime(Traduit("%s, %s"), NomLigne(n), NomAxe(axe)),
+                                   : Imprime(Traduit("%s, %s"), NomLigne(n), AxeDit(axe)),
                               valeur});
         }
     for (int n = 1; n <= 7; ++n) {

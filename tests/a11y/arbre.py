@@ -375,7 +375,7 @@ if tables:
         for n, ligne in enumerate(('Suivi (1X)', 'Autoguidage', 'V3', 'V4 (Find)', 'V5 (Slew/Backslash)',
                                    'V6', 'Maximale'), 1):
             if not (axe == 'De' and n == 3):
-                noms.append((G('%s, %s') % (G(ligne), axe), 3 <= n <= 6))
+                noms.append((G('%s, %s') % (G(ligne), G(axe)), 3 <= n <= 6))
     for n, ligne in enumerate(('Suivi (1X)', 'Autoguidage', 'V3', 'V4 (Find)', 'V5 (Slew/Backslash)',
                                'V6', 'Maximale'), 1):
         noms.append((G('%s, Foc') % G(ligne), 2 <= n <= 6))

@@ -93,4 +93,6 @@ resume = e[('', 'Préparer le bloc de paramètres du contrôleur de monture TALM
 verifie('the manual pages name the program as the menu entry does',
         e[('', "préparer le bloc de paramètres d'un contrôleur de monture TALMIVO Q7")] ==
         resume[0].lower() + resume[1:])
+verifie('an axis named in a sentence is RA or Dec, as the window names it',
+        e.get(('', 'AD')) == 'RA' and e.get(('', 'De')) == 'Dec' and 'the De mechanics' not in tous)
 termine()
