@@ -29,6 +29,7 @@
 #include "model/VirguleFlottante.h"
 #include "timing/Mecanique.h"
 #include "timing/RechercheTimer.h"
+#include <utility>
 
 using namespace q7;
 using Json = nlohmann::json;
@@ -544,6 +545,51 @@ const std::string& Reponse(const Json& r) {
     return texte;
 }
 
+// ---- The mechanics dialog ----
+
+std::string Rogne(const Json& j, const char* cle) {
+    return j.contains(cle) ? Rogne(j[cle].get<std::string>()) : std::string();
+}
+
+// One axis's entries as the dialog reads them (trimmed), and what it says of them.
+std::string CalculeAxe(const Json& a, const std::string& jour, MecaniqueCalculee& calcul) {
+    const EntreesMecanique e{Rogne(a, "dents"), Rogne(a, "pasMoteur"), Rogne(a, "microPas"),
+                             Rogne(a, "transfert"), jour};
+    if (e.dents.empty() || e.pasMoteur.empty() || e.microPas.empty()) {
+        calcul = {};
+        return Traduit("Saisissez les dents de la roue, les pas du moteur et les micropas.");
+    }
+    calcul = CalculeMecanique(e);
+    return calcul.ok ? Imprime(Traduit("durée d'un tour de vis : %s s ; µpas par tour : %u"),
+                               TexteDureeTour(calcul.DureeTour), calcul.PasParTour)
+                     : calcul.raison;
+}
+
+// The window's part once the dialog's OK is pressed: its boxes rewritten through their
+// handlers, each rewritten box told.
+void AppliqueMecanique(const MecaniquesCalculees& valeurs) {
+    const char* const boites[] = {"EditDureeTour", "EditPasParTour", "EditDureeTourDe",
+                                  "EditPasParTourDe"};
+    std::vector<std::string> avant;
+    for (const char* b : boites)
+        avant.push_back(Texte(b));
+    const std::vector<std::string> suites = std::exchange(*changements, {});
+    // Geared like RA, Dec's boxes follow RA's; its own values are judged against RA's new ones.
+    if (!valeurs.De) fenetre.reglages.De.reset();
+    Notifie("EditDureeTour", TexteDureeTour(valeurs.AD.DureeTour));
+    Notifie("EditPasParTour", Imprime("%u", valeurs.AD.PasParTour));
+    if (valeurs.De) {
+        Notifie("EditDureeTourDe", TexteDureeTour(valeurs.De->DureeTour));
+        Notifie("EditPasParTourDe", Imprime("%u", valeurs.De->PasParTour));
+    }
+    std::vector<std::string> dits;
+    for (std::size_t i = 0; i < std::size(boites); ++i)
+        if (Texte(boites[i]) != avant[i])
+            dits.push_back(Imprime(Traduit("%s : %s"), NomAnnonce(boites[i]), Texte(boites[i])));
+    dits.insert(dits.begin(), suites.begin(), suites.end());
+    changements->insert(changements->begin(), dits.begin(), dits.end());
+}
+
 } // namespace
 
 extern "C" {
@@ -642,6 +688,53 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_remarque() {
             r["marques"][id] = essai["marques"][id];
             fenetre.marques[id] = essai["marques"][id].get<std::string>();
         }
+    }
+    return Reponse(r).c_str();
+}
+
+// The dialog's texts, in the language chosen last.
+EMSCRIPTEN_KEEPALIVE const char* configq7_mecanique_textes() {
+    Json r{{"titre", Traduit("Calculer depuis la mécanique")},
+           {"ouvrir", Traduit("Calculer depuis la mécanique…")},
+           {"commeAD", Traduit("De réglée comme AD (même rapport)")},
+           {"ok", Traduit("OK")},
+           {"annuler", Traduit("Annuler")}};
+    r["entrees"] = Json::object();
+    const char* noms[] = {"EditDents", "EditPasMoteur", "EditMicroPas", "EditTransfert"};
+    for (int i = 0; i < 4; ++i) {
+        const char* libelle = NomEntree(static_cast<EntreeMecanique>(i));
+        r["entrees"][noms[i]] = Imprime(Traduit("%s, %s"), libelle, Traduit("AD"));
+        r["entrees"][std::string(noms[i]) + "De"] =
+            Imprime(Traduit("%s, %s"), libelle, Traduit("De"));
+    }
+    r["entrees"]["EditJour"] = NomEntree(EntreeMecanique::Jour);
+    return Reponse(r).c_str();
+}
+
+// The dialog's entries ({"ad": {dents, pasMoteur, microPas, transfert}, "de": {...}, "jour",
+// "commeAD"}): its result line and whether OK may be pressed; with `applique`, OK pressed.
+EMSCRIPTEN_KEEPALIVE const char* configq7_mecanique(const char* entrees, int applique) {
+    const Json e = Json::parse(entrees);
+    const std::string jour = Rogne(e, "jour");
+    const bool commeAD = e.value("commeAD", true);
+    MecaniqueCalculee ad, de;
+    const std::string texteAD = CalculeAxe(e.value("ad", Json::object()), jour, ad);
+    bool ok = ad.ok;
+    // Geared like RA, Dec's values are RA's, said again.
+    std::string texteDe = ad.ok ? Imprime(Traduit("réglée comme AD, %s"), texteAD)
+                                : std::string(Traduit("réglée comme AD"));
+    if (!commeAD) {
+        texteDe = CalculeAxe(e.value("de", Json::object()), jour, de);
+        ok = ok && de.ok;
+    }
+    Json r = Vide();
+    // Translators: each axis's result, RA's then Dec's.
+    r["resultat"] = Imprime(Traduit("AD : %s\nDe : %s"), texteAD, texteDe);
+    r["ok"] = ok;
+    if (applique && ok) {
+        MecaniquesCalculees m{ad, std::nullopt};
+        if (!commeAD) m.De = de;
+        Saisie(r, [&] { AppliqueMecanique(m); });
     }
     return Reponse(r).c_str();
 }

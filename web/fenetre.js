@@ -20,6 +20,7 @@
     ["fichiers", []],
     [null, [["EditFrequenceQuartz", "e"], ["EditDureeTour", "e"], ["EditPasParTour", "e"],
       ["EditPerPas", "a"]]],
+    ["mecanique", []],
     ["GroupBox6", [["EditDureeTourDe", "e"], ["EditPasParTourDe", "e"]]],
     [null, [["EditTranchePec", "e"], ["EditPasParTranche", "e"], ["EditPeriodeTimer", "e"],
       ["EditErreur", "a"], ["EditVmax", "a"], ["EditPeriodeMax", "a"], ["EditPwm0", "e"]]],
@@ -83,6 +84,15 @@
     grille.replaceChildren();
     for (const g of GROUPES) {
       if (g[0] === "fichiers") { grille.append($("fichiers-fenetre")); continue; }
+      if (g[0] === "mecanique") {
+        // The window's context menu entry of the mechanics boxes, as a button.
+        const b = document.createElement("button");
+        b.type = "button";
+        b.id = "ActionMecanique";
+        b.addEventListener("click", ouvreMecanique);
+        grille.append(b);
+        continue;
+      }
       let groupe;
       if (g[0]) {
         groupe = document.createElement("fieldset");
@@ -317,6 +327,49 @@
     if (r.avertissement) avertit(r.avertissement);
   }
 
+  // ---- The mechanics dialog: teeth, steps, microsteps and transfer of both axes ----
+
+  const ENTREES = ["EditDents", "EditPasMoteur", "EditMicroPas", "EditTransfert"];
+  function entreesMecanique() {
+    const axe = (suffixe) => ({
+      dents: $("EditDents" + suffixe).value, pasMoteur: $("EditPasMoteur" + suffixe).value,
+      microPas: $("EditMicroPas" + suffixe).value, transfert: $("EditTransfert" + suffixe).value,
+    });
+    return JSON.stringify({ ad: axe(""), de: axe("De"), jour: $("EditJour").value,
+                            commeAD: $("CheckBoxDeCommeAD").checked });
+  }
+  function textesMecanique() {
+    langue();
+    const t = appelle(_configq7_mecanique_textes);
+    $("DialogueMecanique-titre").textContent = t.titre;
+    $("ActionMecanique").textContent = t.ouvrir;
+    $("CheckBoxDeCommeAD-etiquette").textContent = t.commeAD;
+    $("DialogueMecanique-ok").textContent = t.ok;
+    $("DialogueMecanique-annuler").textContent = t.annuler;
+    for (const id of Object.keys(t.entrees)) $(id + "-etiquette").textContent = t.entrees[id];
+  }
+  function recalcule() {
+    langue();
+    const r = appelle(_configq7_mecanique, entreesMecanique(), 0);
+    $("EntreesDe").hidden = $("CheckBoxDeCommeAD").checked;
+    $("LabelResultat").textContent = r.resultat;
+    $("DialogueMecanique-ok").disabled = !r.ok;
+  }
+  function ouvreMecanique() {
+    textesMecanique();
+    recalcule();
+    $("DialogueMecanique").showModal();
+    $("EditDents").focus();
+  }
+  function valideMecanique() {
+    langue();
+    const r = appelle(_configq7_mecanique, entreesMecanique(), 1);
+    if (!r.ok) return;
+    $("DialogueMecanique").close();
+    montre(r);
+    $("EditDureeTour").focus();
+  }
+
   // ---- The summary: a table in the window's words ----
 
   function resume() {
@@ -345,6 +398,14 @@
   configq7.ready.then(() => {
     langue();
     $("Resume").addEventListener("click", resume);
+    for (const n of ENTREES.concat(ENTREES.map((e) => e + "De"), ["EditJour"]))
+      $(n).addEventListener("input", recalcule);
+    $("CheckBoxDeCommeAD").addEventListener("change", recalcule);
+    $("DialogueMecanique-ok").addEventListener("click", valideMecanique);
+    $("DialogueMecanique-annuler").addEventListener("click", () => {
+      $("DialogueMecanique").close();
+      $("EditDureeTour").focus();
+    });
     $("DialogueResume-fermer").addEventListener("click", () => { $("DialogueResume").close(); });
     // Ctrl+R anywhere in the window's part, as in the window (not the browser's reload there).
     $("fenetre").addEventListener("keydown", (e) => {
@@ -363,6 +424,7 @@
     });
     $("avertissement-ok").addEventListener("click", () => { $("avertissement").close(); });
     construit(appelle(_configq7_fenetre_depart));
+    textesMecanique();
     const liste = $("ListBoxValeurTimer");
     liste.addEventListener("keydown", clavierListe);
     $("aide").addEventListener("keydown", (e) => {
@@ -381,6 +443,7 @@
         $(c[0] + "-etiquette").textContent = legende(c[0], fiches, r.noms);
         if (fiches[c[0]]) $(c[0] + "-aide").textContent = fiches[c[0]].texte;
       }
+      textesMecanique();
       // The marks, said again in the new language.
       montre(appelle(_configq7_fenetre_remarque));
       for (const g of GROUPES) if (g[0] && $(g[0] + "-etiquette")) $(g[0] + "-etiquette").textContent = r.noms[g[0]] || "";

@@ -351,13 +351,14 @@ try:
             return case("question").is_displayed()
 
         # Every control of the window by its name, labelled, in the window's Tab order (the
-        # page's project name box before Open, its summary button after Save).
+        # page's project name box before Open, its summary button after Save, and the mechanics
+        # boxes' context menu entry as a button after them).
         ordre = ["CheckBoxAD1", "EditV1AD", "EditV7AD", "EditV1De", "CheckBoxDe1", "CheckBoxAD2",
                  "EditV1Foc", "EditV2De", "EditV7De", "CheckBoxAD7", "CheckBoxDe2", "CheckBoxDe7",
                  "EditV2AD", "EditV7Foc", "EditJeuAD", "EditJeuDe", "EditMaintienFoc", "EditPwm3",
                  "EditPwm7", "EditPwm4", "EditPwm5", "EditPwm6", "EditPwm1", "EditPwm2", "EditPwm8",
                  "EditNomFichier", "ButtonOuvrir", "ButtonSauvegarder", "Resume", "EditFrequenceQuartz",
-                 "EditDureeTour", "EditPasParTour", "EditDureeTourDe", "EditPasParTourDe",
+                 "EditDureeTour", "EditPasParTour", "ActionMecanique", "EditDureeTourDe", "EditPasParTourDe",
                  "EditTranchePec", "EditPasParTranche", "EditPeriodeTimer", "EditPwm0", "EditV3De"]
         pilote.get(url)
         WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
@@ -445,6 +446,38 @@ try:
                 and all(n and "[" not in n for n, _ in lignes_resume),
                 "%r\n%r" % (valeurs[:6], ciel[:6]))
         case("DialogueResume-fermer").click()
+
+        # The mechanics dialog: both axes' gearing, as the companion's set --axis gives it.
+        pilote.get(url)
+        WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
+        case("ActionMecanique").click()
+        verifie("the mechanics dialog opens, OK refused while the entries are empty",
+                case("DialogueMecanique").is_displayed() and not case("DialogueMecanique-ok").is_enabled()
+                and pilote.switch_to.active_element.get_attribute("id") == "EditDents")
+        for id, texte in (("EditDents", "130"), ("EditPasMoteur", "200"), ("EditMicroPas", "16"),
+                          ("EditTransfert", "3")):
+            case(id).send_keys(texte)
+        case("CheckBoxDeCommeAD").click()
+        for id, texte in (("EditDentsDe", "144"), ("EditPasMoteurDe", "200"), ("EditMicroPasDe", "128")):
+            case(id).send_keys(texte)
+        ad = lance_natif(["mechanics", "--teeth", "130", "--motor-steps", "200", "--microsteps", "16",
+                          "--transfer", "3"], {}, "fr")["stdout"].decode()
+        resultat = case("LabelResultat").text
+        verifie("its result is said as it is typed, both axes",
+                case("LabelResultat").get_attribute("role") == "status" and resultat.startswith("AD : durée d'un tour de vis")
+                and "\nDe : durée d'un tour de vis" in resultat and case("DialogueMecanique-ok").is_enabled(),
+                resultat + "\n" + ad)
+        case("DialogueMecanique-ok").click()
+        tape("EditNomFichier", "mecanique-dialogue")
+        case("ButtonSauvegarder").click()
+        if case("question").is_displayed():
+            case("question-enregistrer").click()
+        f = lance_natif(["set", "p.tm2", "--axis", "AD", "--teeth", "130", "--motor-steps", "200", "--microsteps", "16",
+                         "--transfer", "3"], lance_natif(["new", "p.tm2"], {}, "fr")["files"], "fr")["files"]
+        f = lance_natif(["set", "p.tm2", "--axis", "De", "--teeth", "144", "--motor-steps", "200", "--microsteps", "128"],
+                        f, "fr")["files"]
+        verifie("OK writes both axes' boxes: the pair saved is the companion's set --axis AD then De",
+                paire_telechargee("mecanique-dialogue") == [f["p.tm2"], f["p.hex"]] and len(f["p.tm2"]) == 79)
 
         # Every kind of box typed, then Save: the companion's set of the same fields.
         pilote.get(url)
