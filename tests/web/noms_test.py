@@ -1,0 +1,29 @@
+#!/usr/bin/env python3
+"""The page reads its controls with the window's names: every name web/Fenetre.cpp gives a
+control is the one ui/DispositionTable.cpp gives the same control, so a renamed control
+cannot drift apart. Usage: noms_test.py SOURCES"""
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True  # nothing written into the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+from verifie import verifie, termine  # noqa: E402
+
+source = sys.argv[1]
+
+
+def paires(chemin, marque):
+    """(id, name) of each {"id", MARK("name")} of a file."""
+    texte = open(os.path.join(source, chemin), encoding='utf-8').read()
+    return re.findall(r'\{"(\w+)", ' + marque + r'"((?:[^"\\]|\\.)*)"\)\}', texte)
+
+
+fenetre = {}
+for ident, nom in paires('ui/DispositionTable.cpp', r'QT_TRANSLATE_NOOP\("Disposition", '):
+    fenetre.setdefault(ident, set()).add(nom)
+page = paires('web/Fenetre.cpp', r'N_\(')
+verifie('the page names controls (%d)' % len(page), len(page) > 40)
+ecarts = [(i, n, sorted(fenetre.get(i, ()))) for i, n in page if n not in fenetre.get(i, ())]
+verifie('each is the window\'s name for that control', not ecarts, ecarts[:5])
+termine()
