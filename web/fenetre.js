@@ -142,9 +142,6 @@
             langue();
             montre(appelle(_configq7_fenetre_case, id, boite.value));
           });
-        boite.addEventListener("keydown", (e) => {
-          if (e.key === "F1" && e.shiftKey && fiche) { e.preventDefault(); montreAide(id); }
-        });
         groupe.append(etiquette, boite, raison, aide);
       }
     }
@@ -237,7 +234,6 @@
   }
 
   function clavierListe(e) {
-    if (e.key === "F1" && e.shiftKey) { e.preventDefault(); montreAide("ListBoxValeurTimer"); return; }
     const indice = Number($("ListBoxValeurTimer").dataset.indice || 0);
     const pas = { ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 }[e.key];
     if (pas) choisit(indice + pas);
@@ -395,6 +391,33 @@
     $("DialogueResume").showModal();
   }
 
+  // ---- The window's shortcuts, wherever the focus is in the page: the page is the window.
+  // The browser keeps them while its own parts have the focus (the address bar), and F5 and
+  // Ctrl+Shift+R still reload. While a dialog is open they do nothing, as under the window's
+  // dialogs, and the page is not reloaded under it either. ----
+
+  const RACCOURCIS = {
+    r: () => resume(),
+    s: () => sauvegarde(),
+    o: () => $("ButtonOuvrir").click(),
+  };
+  function raccourcis(e) {
+    if (e.defaultPrevented || e.altKey || e.metaKey) return;
+    const ouvert = document.querySelector("dialog[open]") !== null;
+    if (e.key === "F1" && e.shiftKey && !e.ctrlKey) {
+      // What's This of the control that has the focus, when the guide explains it.
+      const id = document.activeElement ? document.activeElement.id : "";
+      if (ouvert || !id || !$(id + "-aide") || !$(id + "-aide").textContent) return;
+      e.preventDefault();
+      montreAide(id);
+      return;
+    }
+    const action = e.ctrlKey && !e.shiftKey ? RACCOURCIS[e.key.toLowerCase()] : undefined;
+    if (!action) return;
+    e.preventDefault();
+    if (!ouvert && !e.repeat) action();
+  }
+
   configq7.ready.then(() => {
     langue();
     $("Resume").addEventListener("click", resume);
@@ -407,10 +430,7 @@
       $("EditDureeTour").focus();
     });
     $("DialogueResume-fermer").addEventListener("click", () => { $("DialogueResume").close(); });
-    // Ctrl+R anywhere in the window's part, as in the window (not the browser's reload there).
-    $("fenetre").addEventListener("keydown", (e) => {
-      if (e.ctrlKey && !e.altKey && !e.shiftKey && (e.key === "r" || e.key === "R")) { e.preventDefault(); resume(); }
-    });
+    document.addEventListener("keydown", raccourcis);
     $("ButtonSauvegarder").addEventListener("click", sauvegarde);
     $("ButtonOuvrir").addEventListener("change", ouvre);
     $("question-enregistrer").addEventListener("click", () => { $("question").close("oui"); });

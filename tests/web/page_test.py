@@ -447,6 +447,41 @@ try:
                 "%r\n%r" % (valeurs[:6], ciel[:6]))
         case("DialogueResume-fermer").click()
 
+        # The window's shortcuts wherever the focus is in the page, the console's box included:
+        # Ctrl+R the summary (and no reload), Shift+F1 What's This, Ctrl+S Save, Ctrl+O Open.
+        recharge()
+        pilote.execute_script("window.q7Temoin = 1")
+        tape("EditJeuDe", "90")
+        tape("EditNomFichier", "raccourci")
+        case("Resume").click()
+        par_bouton = pilote.execute_script("return document.getElementById('TableResume').tBodies[0].textContent")
+        case("DialogueResume-fermer").click()
+        case("arguments").click()
+        case("arguments").send_keys(Keys.CONTROL, "r")
+        verifie("Ctrl+R in the console's box shows the summary, the page not reloaded",
+                case("DialogueResume").is_displayed() and pilote.execute_script("return window.q7Temoin") == 1
+                and pilote.execute_script("return document.getElementById('TableResume').tBodies[0].textContent")
+                == par_bouton)
+        pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+        verifie("Escape closes it, the focus back in the console's box",
+                not case("DialogueResume").is_displayed()
+                and pilote.switch_to.active_element.get_attribute("id") == "arguments")
+        case("CheckBoxAD2").send_keys(Keys.SHIFT, Keys.F1)
+        guide = json.loads(lance_natif(["explain", "--json", "VitessesAD[2]"], {}, "fr")["stdout"])
+        verifie("Shift+F1 in a half-step box shows its guide text",
+                case("aide").is_displayed() and case("aide-texte").get_attribute("textContent") == guide["texte"]
+                and pilote.switch_to.active_element.get_attribute("id") == "aide")
+        pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+        case("arguments").send_keys(Keys.CONTROL, "s")
+        verifie("Ctrl+S in the console's box saves what the boxes hold: the companion's set",
+                paire_telechargee("raccourci") == paire_native(["JeuDe=90"]))
+        pilote.execute_script("document.getElementById('ButtonOuvrir').addEventListener('click', (e) => {"
+                              " window.q7Ouvrir = (window.q7Ouvrir || 0) + 1; e.preventDefault(); })")
+        case("EditV2AD").send_keys(Keys.CONTROL, "o")
+        verifie("Ctrl+O in a speed box is Open's click, once",
+                pilote.execute_script("return window.q7Ouvrir") == 1
+                and pilote.execute_script("return window.q7Temoin") == 1)
+
         # The mechanics dialog: both axes' gearing, as the companion's set --axis gives it.
         pilote.get(url)
         WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
