@@ -19,7 +19,7 @@ paquets_essais=(
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   lintian man-db groff-base appstream shared-mime-info libglib2.0-bin
   g++-arm-linux-gnueabihf g++-aarch64-linux-gnu qemu-user-static
-  chromium chromium-driver python3-selenium
+  chromium chromium-driver python3-selenium firefox-esr
 )
 # What building the page (scripts/web.sh) needs besides the build's packages: emscripten,
 # its optimiser's JavaScript parser, and the headers of the libraries the page embeds.

@@ -23,4 +23,4 @@ else
     exit 1
 fi
 # Debian's selenium, whatever python3 comes first in PATH.
-exec /usr/bin/python3 "$source/tests/web/page_test.py" "$source/build-web/configq7.html" "$2"
+exec /usr/bin/python3 -B "$source/tests/web/page_test.py" "$source/build-web/configq7.html" "$2"
