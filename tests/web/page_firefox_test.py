@@ -225,7 +225,8 @@ try:
                 valeur("EditPeriodeTimer") == attendues[0].split()[0] and not liste.is_displayed(),
                 valeur("EditPeriodeTimer"))
 
-        # The window's keys, which Firefox must leave to the page: Shift+F1, Ctrl+R.
+        # The window's keys. (Marionette's keys reach the page, never Firefox's own shortcuts:
+        # these show the page's handlers at work, not that Firefox would leave a real Ctrl+R.)
         case("EditPeriodeTimer").send_keys(MAJ, F1)
         guide = json.loads(lance_natif(["explain", "--json", "PeriodeTimer"], {}, "fr")["stdout"])
         verifie("Shift+F1 in the period box shows its guide text, and the focus goes there",
@@ -239,7 +240,7 @@ try:
         lignes_resume = pilote.execute_script(
             "return Array.from(document.querySelectorAll('#TableResume tbody tr'))"
             ".map(tr => [tr.cells[0].textContent, tr.cells[1].textContent])")
-        verifie("Ctrl+R shows the summary, the page not reloaded",
+        verifie("Ctrl+R shows the summary",
                 case("DialogueResume").is_displayed() and case("TableResume-titre").text == "Résumé de la monture"
                 and valeur("EditJeuAD") == "300" and len(lignes_resume) > 10, str(lignes_resume[:3]))
         case("DialogueResume-fermer").click()
@@ -294,6 +295,22 @@ try:
             obtenue = paire_telechargee(nom)
             verifie("Save downloads %s.tm2 and %s.hex, the companion's bytes for the same fields" % (nom, nom),
                     obtenue == paire_native(reglages), "%r" % obtenue)
+
+        # Ctrl+S and Ctrl+O from the console's box and a speed box.
+        recharge()
+        pilote.execute_script("window.q7Temoin = 1")
+        tape("EditJeuDe", "90")
+        tape("EditNomFichier", "raccourci")
+        case("arguments").click()
+        case("arguments").send_keys(CTRL, "s")
+        verifie("Ctrl+S in the console's box saves what the boxes hold: the companion's set",
+                paire_telechargee("raccourci") == paire_native(["JeuDe=90"]))
+        pilote.execute_script("document.getElementById('ButtonOuvrir').addEventListener('click', (e) => {"
+                              " window.q7Ouvrir = (window.q7Ouvrir || 0) + 1; e.preventDefault(); })")
+        case("EditV2AD").send_keys(CTRL, "o")
+        verifie("Ctrl+O in a speed box is Open's click, once, the page kept",
+                pilote.execute_script("return window.q7Ouvrir") == 1
+                and pilote.execute_script("return window.q7Temoin") == 1)
 
         # The mechanics dialog (a modal dialog): OK writes both axes' boxes.
         recharge()
