@@ -313,6 +313,12 @@ void TForm1::TrouveControles(const QHash<QString, QWidget*>& controles) {
         EditVFoc_[n] = edit(QStringLiteral("EditV%1Foc").arg(n));
         EditMsFoc_[n] = edit(QStringLiteral("EditMsFoc%1").arg(n));
     }
+    for (auto i = controles.begin(); i != controles.end(); ++i) {
+        if (auto* e = qobject_cast<QLineEdit*>(i.value()))
+            cases_.boites[i.key().toStdString()] = e;
+        else if (auto* c = qobject_cast<QCheckBox*>(i.value()))
+            cases_.cases[i.key().toStdString()] = c;
+    }
     autre(ListBoxValeurTimer_, QStringLiteral("ListBoxValeurTimer"));
     autre(Image1_, QStringLiteral("Image1"));
     autre(ButtonOuvrir_, QStringLiteral("ButtonOuvrir"));
@@ -602,157 +608,17 @@ void TForm1::FormOnActivate(QObject*) {
 
 void TForm1::AfficheParametres() {
     const AjustementsDifferes ajustements;
-    const BlocParametres& a = ParamAffiche;
-    auto& c = couplage_;
-    // The values are the project's own: nothing of them is stale.
-    rafraichit_ = true;
-    suiviAVerifier_ = {};
-    verdictLigneDe_ = {};
-    struct Fin {
-        bool& drapeau;
-        ~Fin() { drapeau = false; }
-    } fin{rafraichit_};
-    const std::optional<MecaniqueAxe> de = MecaniqueDe;
-    // "%ld" prints the unsigned 32-bit values as signed ones.
-    c.notifie(EditFrequenceQuartz_,
-              Texte(Imprime("%ld", static_cast<std::int32_t>(FrequenceQuartz))));
-    c.notifie(EditDureeTour_, Texte(Imprime("%f", static_cast<double>(DureeTour))));
-    c.notifie(EditPasParTour_, Texte(Imprime("%ld", static_cast<std::int32_t>(PasParTour))));
-    // Dec's own gearing, its worm period in a text that reads back to the same float; geared
-    // like RA, RA's boxes gave it their texts.
-    if (de) {
-        MecaniqueDe = de;
-        c.notifie(EditDureeTourDe_, Texte(TexteDureeTour(de->DureeTour)));
-        c.notifie(EditPasParTourDe_, Texte(Imprime("%u", de->PasParTour)));
-    }
-    c.notifie(EditPeriodeTimer_,
-              Texte(Imprime("%ld", static_cast<std::int32_t>(a.PeriodeTimer()))));
-    c.notifie(EditJeuAD_, Texte(Imprime("%d", a.JeuAD())));
-    c.notifie(EditJeuDe_, Texte(Imprime("%d", a.JeuDe())));
-    c.notifie(EditPasParTranche_, Texte(Imprime("%d", a.PasParTranche())));
-    c.notifie(EditTranchePec_, Texte(Imprime("%d", a.TranchesPec())));
-    // V1 last in each column: its cascade recomputes the other rows with the final V1.
-    constexpr int ordre[7] = {2, 3, 4, 5, 6, 7, 1};
-    // Right ascension: boxes before texts; declination: texts before boxes.
-    for (int n : ordre)
-        c.coche(CheckBox_[AD][n], a.VitessesAD(n) & DemiPas);
-    for (int n : ordre)
-        c.notifie(EditV_[AD][n], Texte(Imprime("%d", a.VitessesAD(n) & 0x7F)));
-    for (int n : ordre)
-        c.compare(EditV_[De][n],
-                  Texte(Imprime("%d", EstVitesseAxe(q7::Axe::De, n) ? a.VitessesDe(n) & 0x7F
-                                                                    : a.VitessesDe(n))));
-    for (int n : ordre)
-        c.coche(CheckBox_[De][n], a.VitessesDe(n) & DemiPas);
-    for (int n : ordre)
-        c.notifie(EditVFoc_[n], Texte(Imprime("%d", a.VitessesFoc(n))));
-    for (int n = 0; n <= 8; ++n)
-        c.notifie(EditPwm_[n], Texte(Imprime("%d", a.Pwm(n))));
-    // Last: it uses the period that the working copy received above.
-    c.notifie(EditMaintienFoc_,
-              Texte(TexteMaintienFoc(a.MaintienFoc(), ParamCourant.PeriodeTimer())));
+    gestionnaires_.AfficheParametres(ParamAffiche);
 }
 
 // ---- Mechanical settings and step period ----
 
-void TForm1::EditFrequenceQuartzChange(QObject*) {
-    const auto l = LitEntierChamp(TexteCase(EditFrequenceQuartz_), LimiteLong, FrequenceQuartz);
-    if (l.valeur) FrequenceQuartz = *l.valeur;
-    Marque(EditFrequenceQuartz_, l.verdict);
-    // The period chosen for the former quartz no longer applies; the block keeps it.
-    couplage_.notifie(EditPeriodeTimer_, QString());
-    ModifPerPasChange();
-}
-
-void TForm1::EditDureeTourChange(QObject*) {
-    const auto l = LitReelChamp(TexteCase(EditDureeTour_));
-    if (l.valeur) DureeTour = *l.valeur;
-    Marque(EditDureeTour_, l.verdict);
-    PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
-    ModifPerPasChange();
-    SuitAD();
-    SuitMecanique(AD);
-}
-
-void TForm1::EditPasParTourChange(QObject*) {
-    const auto l = LitEntierChamp(TexteCase(EditPasParTour_), LimiteLong, PasParTour);
-    if (l.valeur) PasParTour = *l.valeur;
-    Marque(EditPasParTour_, l.verdict);
-    PeriodePas = CalculePeriodePas(DureeTour, PasParTour);
-    ModifPerPasChange();
-    SuitAD();
-    SuitMecanique(AD);
-}
-
-void TForm1::SuitAD() {
-    if (MecaniqueDe) return;
-    couplage_.compare(EditDureeTourDe_, EditDureeTour_->text());
-    couplage_.compare(EditPasParTourDe_, EditPasParTour_->text());
-}
-
-void TForm1::EditDureeTourDeChange(QObject*) { MecaniqueDeChange(); }
-void TForm1::EditPasParTourDeChange(QObject*) { MecaniqueDeChange(); }
-
-// Dec's two boxes read together: the same texts or values as RA's make Dec geared like RA
-// again (a worm period that "%f" does not give back exactly stays RA's through its text).
-void TForm1::MecaniqueDeChange() {
-    const MecaniqueAxe avant = Reglages().Mecanique(q7::Axe::De);
-    MecaniqueAxe m = avant;
-    const auto duree = LitReelChamp(TexteCase(EditDureeTourDe_));
-    if (duree.valeur) m.DureeTour = *duree.valeur;
-    Marque(EditDureeTourDe_, duree.verdict);
-    const auto pas = LitEntierChamp(TexteCase(EditPasParTourDe_), LimiteLong, m.PasParTour);
-    if (pas.valeur) m.PasParTour = *pas.valeur;
-    Marque(EditPasParTourDe_, pas.verdict);
-    const bool commeAD = (EditDureeTourDe_->text() == EditDureeTour_->text() &&
-                          EditPasParTourDe_->text() == EditPasParTour_->text()) ||
-                         m == MecaniqueAxe{PasParTour, DureeTour};
-    if (commeAD)
-        MecaniqueDe.reset();
-    else
-        MecaniqueDe = m;
-    if (Reglages().Mecanique(q7::Axe::De) != avant) SuitMecanique(De);
-}
-
-void TForm1::SuitMecanique(Axe axe) {
-    if (rafraichit_) return;
-    suiviAVerifier_[axe] = true;
-    if (axe == De) verdictLigneDe_ = {};
-    // Dec geared like RA has just followed it.
-    if (axe == AD && !MecaniqueDe) SuitMecanique(De);
-    MarqueV1(axe);
-}
-
-void TForm1::EditPeriodeTimerChange(QObject*) {
-    const std::uint32_t ancienne = ParamCourant.PeriodeTimer();
-    const auto l = LitEntierChamp(TexteCase(EditPeriodeTimer_), LimiteLong, ancienne);
-    if (l.valeur) ParamCourant.SetPeriodeTimer(*l.valeur);
-    Marque(EditPeriodeTimer_, l.verdict);
-    if (ParamCourant.PeriodeTimer() != ancienne) SuitPeriode();
-}
-
-Verdict TForm1::VerdictV1(Axe axe) const {
-    if (axe == De && !verdictLigneDe_) return verdictLigneDe_;
-    if (!suiviAVerifier_[axe]) return {};
-    return VerdictSuivi(ParamCourant, Reglages(), Modele(axe));
-}
-
-void TForm1::MarqueV1(Axe axe) {
-    const LectureVitesseAxe l = LitVitesse(axe, 1);
-    Marque(EditV_[axe][1], l.verdict ? VerdictV1(axe) : l.verdict);
-}
-
-void TForm1::SuitPeriode() {
-    const std::uint32_t periode = ParamCourant.PeriodeTimer();
-    MarqueV1(AD);
-    MarqueV1(De);
-    for (int n = 1; n <= 7; ++n)
-        Affiche(EditMsFoc_[n], Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), periode)));
-    if (periode == 0)
-        Marque(EditMaintienFoc_, VerdictMaintienPeriodeNulle(ParamCourant.MaintienFoc()));
-    else
-        EditMaintienFocChange();
-}
+void TForm1::EditFrequenceQuartzChange(QObject*) { gestionnaires_.Change("EditFrequenceQuartz"); }
+void TForm1::EditDureeTourChange(QObject*) { gestionnaires_.Change("EditDureeTour"); }
+void TForm1::EditPasParTourChange(QObject*) { gestionnaires_.Change("EditPasParTour"); }
+void TForm1::EditDureeTourDeChange(QObject*) { gestionnaires_.Change("EditDureeTourDe"); }
+void TForm1::EditPasParTourDeChange(QObject*) { gestionnaires_.Change("EditPasParTourDe"); }
+void TForm1::EditPeriodeTimerChange(QObject*) { gestionnaires_.Change("EditPeriodeTimer"); }
 
 void TForm1::CalculeMecaniqueClick(QObject*) {
     const auto valeurs = plateforme_.mecanique
@@ -766,14 +632,7 @@ void TForm1::CalculeMecaniqueClick(QObject*) {
     QStringList avant;
     for (const QLineEdit* e : boites) avant << e->text();
     const QStringList suites = std::exchange(changements_, {});
-    // Geared like RA, Dec's boxes follow RA's; its own values are judged against RA's new ones.
-    if (!valeurs->De) MecaniqueDe.reset();
-    couplage_.notifie(EditDureeTour_, Texte(TexteDureeTour(valeurs->AD.DureeTour)));
-    couplage_.notifie(EditPasParTour_, Texte(Imprime("%u", valeurs->AD.PasParTour)));
-    if (valeurs->De) {
-        couplage_.notifie(EditDureeTourDe_, Texte(TexteDureeTour(valeurs->De->DureeTour)));
-        couplage_.notifie(EditPasParTourDe_, Texte(Imprime("%u", valeurs->De->PasParTour)));
-    }
+    gestionnaires_.EcritMecanique(*valeurs);
     QStringList dits;
     for (std::size_t i = 0; i < std::size(boites); ++i)
         if (boites[i]->text() != avant[static_cast<int>(i)] && boites[i]->isVisibleTo(this))
@@ -812,16 +671,35 @@ void TForm1::Marque(QLineEdit* edit, const Verdict& verdict) {
         changements_ << tr("%1 : %2").arg(edit->accessibleName(), raison);
 }
 
+QLineEdit* TForm1::Cases::Boite(const std::string& id) const {
+    const auto i = boites.find(id);
+    Q_ASSERT(i != boites.end());
+    return i->second;
+}
+std::string TForm1::Cases::Texte(const std::string& id) const { return TexteCase(Boite(id)); }
+bool TForm1::Cases::Cochee(const std::string& id) const { return cases.at(id)->isChecked(); }
+void TForm1::Cases::Notifie(const std::string& id, const std::string& texte) {
+    f_.couplage_.notifie(Boite(id), ::Texte(texte));
+}
+void TForm1::Cases::Compare(const std::string& id, const std::string& texte) {
+    f_.couplage_.compare(Boite(id), ::Texte(texte));
+}
+void TForm1::Cases::Coche(const std::string& id, bool etat) {
+    f_.couplage_.coche(cases.at(id), etat);
+}
+void TForm1::Cases::Affiche(const std::string& id, const std::string& texte) {
+    f_.Affiche(Boite(id), ::Texte(texte));
+}
+void TForm1::Cases::Marque(const std::string& id, const Verdict& verdict) {
+    f_.Marque(Boite(id), verdict);
+}
+
 QList<QLineEdit*> TForm1::ChampsMarques() const {
     QList<QLineEdit*> marques;
     // In the Tab order, which is the order the user reads the window in.
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
         if (auto* e = qobject_cast<QLineEdit*>(w); e && !RaisonMarque(e).isEmpty()) marques << e;
     return marques;
-}
-
-ReglagesMecaniques TForm1::Reglages() const {
-    return {FrequenceQuartz, PasParTour, DureeTour, MecaniqueDe};
 }
 
 std::vector<std::uint8_t> TForm1::Etat() const { return EncodeProjet(ParamCourant, Reglages()); }
@@ -1067,30 +945,8 @@ void TForm1::CibleClick(QLineEdit* edit) {
     })
                                           : std::nullopt;
     if (!valeur) return;
-    if (const auto l = lit(*valeur); l && l->second.atteinte) EcritCible(l->first, l->second.octet);
-}
-
-void TForm1::EcritCible(const Cible& c, std::uint32_t octet) {
-    switch (c.genre) {
-    case GenreCible::VitesseAxe: {
-        const Axe axe = c.axe == q7::Axe::De ? De : AD;
-        couplage_.coche(CheckBox_[axe][c.n], (octet & DemiPas) != 0);
-        couplage_.notifie(EditV_[axe][c.n], QString::number(octet & 0x7F));
-        break;
-    }
-    case GenreCible::VitesseFoc:
-        couplage_.notifie(EditVFoc_[c.n], QString::number(octet));
-        break;
-    case GenreCible::Jeu:
-        couplage_.notifie(c.axe == q7::Axe::De ? EditJeuDe_ : EditJeuAD_, QString::number(octet));
-        break;
-    case GenreCible::Maintien:
-        // The box shows milliseconds: the count's, as the refresh writes them.
-        couplage_.notifie(EditMaintienFoc_, Texte(TexteMaintienFoc(static_cast<std::uint8_t>(octet),
-                                                                   ParamCourant.PeriodeTimer()))
-                                                .trimmed());
-        break;
-    }
+    if (const auto l = lit(*valeur); l && l->second.atteinte)
+        gestionnaires_.EcritCible(l->first, l->second.octet);
 }
 
 void TForm1::SuitModification() {
@@ -1118,7 +974,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
-void TForm1::ModifPerPasChange(QObject*) { Affiche(EditPerPas_, Texte(TextePerPas(PeriodePas))); }
+void TForm1::ModifPerPasChange(QObject*) { gestionnaires_.AffichePerPas(); }
 
 // ---- Timer period search ----
 
@@ -1180,22 +1036,13 @@ void TForm1::ListBoxValeurTimerDblClick(QObject*) {
     if (indice < 0 || indice >= liste->count()) throw ErreurListe(-1);
     const auto choisie = AnalyseLigne(liste->item(indice)->text().toStdString());
     if (!choisie) return; // only lines made by the search are listed
-    const LigneAppliquee ligne = AppliqueLigne(choisie->P, choisie->l, Reglages());
-    // The line's counts track, or Dec's is marked: nothing of the former gearing is stale.
-    suiviAVerifier_ = {};
-    verdictLigneDe_ = ligne.verdictDe;
-    couplage_.notifie(EditPeriodeTimer_, Texte(Imprime("%d", choisie->P)));
-    const QString l = Texte(Imprime("%d", ligne.v1AD));
-    couplage_.notifie(EditV_[AD][1], l);
-    couplage_.notifie(EditV_[De][1], Texte(Imprime("%d", ligne.v1De)));
-    Affiche(EditErreur_, Texte(TexteErreur(choisie->E)));
-    Affiche(EditVmax_, Texte(TexteVmax(choisie->l)));
-    Affiche(EditPeriodeMax_, Texte(TextePeriodeMax(ParamCourant.PeriodeTimer())));
+    gestionnaires_.AppliqueLigneListe(*choisie);
     liste->setVisible(false);
     // One short announcement of what the line set, in place of every factor it moved.
     if (saisies_ > 0)
         changements_ = {tr("Période %1 ns, suivi %2, erreur %3")
-                            .arg(EditPeriodeTimer_->text(), l, EditErreur_->text().trimmed())};
+                            .arg(EditPeriodeTimer_->text(), EditV_[AD][1]->text(),
+                                 EditErreur_->text().trimmed())};
 }
 
 void TForm1::ObjectifsClick(QObject*) {
@@ -1215,100 +1062,13 @@ void TForm1::ObjectifsClick(QObject*) {
     ListBoxValeurTimerDblClick(ListBoxValeurTimer_);
     // Then each target's bytes, typed into its boxes as a user would.
     for (std::size_t k = 0; k < choix->cibles.size(); ++k)
-        EcritCible(choix->cibles[k], ligne->atteintes[k].octet);
+        gestionnaires_.EcritCible(choix->cibles[k], ligne->atteintes[k].octet);
 }
 
 // ---- Drive settings ----
 
-// A text with no number leaves the field as it is; it occurs while the user retypes.
-template <class T>
-void TForm1::EntierBloc(QLineEdit* edit, Limite limite, T (BlocParametres::*lit)() const,
-                        void (BlocParametres::*set)(T)) {
-    const auto l = LitEntierChamp(TexteCase(edit), limite, (ParamCourant.*lit)());
-    if (l.valeur) (ParamCourant.*set)(static_cast<T>(*l.valeur));
-    Marque(edit, l.verdict);
-}
-
-void TForm1::PwmChange(int n) {
-    const auto l = LitEntierChamp(TexteCase(EditPwm_[n]), LimiteOctet, ParamCourant.Pwm(n));
-    if (l.valeur) ParamCourant.SetPwm(n, static_cast<std::uint8_t>(*l.valeur));
-    Marque(EditPwm_[n], l.verdict);
-}
-
-void TForm1::EditV3DeChange(QObject*) {
-    const auto l = LitAcceleration(TexteCase(EditV_[De][3]), ParamCourant.VitessesDe(3));
-    Marque(EditV_[De][3], l.verdict);
-    if (!l.valeur) return;
-    ParamCourant.SetVitessesDe(3, static_cast<std::uint8_t>(*l.valeur));
-    if (l.bornee) couplage_.notifie(EditV_[De][3], QStringLiteral("255"));
-}
-
-void TForm1::EditMaintienFocChange(QObject*) {
-    const auto l = LitMaintien(TexteCase(EditMaintienFoc_), ParamCourant.PeriodeTimer(),
-                               ParamCourant.MaintienFoc());
-    if (l.valeur) ParamCourant.SetMaintienFoc(static_cast<std::uint8_t>(*l.valeur));
-    Marque(EditMaintienFoc_, l.verdict);
-}
-
-// ---- Speed tables ----
-
-std::uint8_t TForm1::Vitesse(Axe axe, int n) const {
-    return axe == AD ? ParamCourant.VitessesAD(n) : ParamCourant.VitessesDe(n);
-}
-
-void TForm1::SetVitesse(Axe axe, int n, std::uint8_t v) {
-    if (axe == AD)
-        ParamCourant.SetVitessesAD(n, v);
-    else
-        ParamCourant.SetVitessesDe(n, v);
-}
-
-// The box's count and half step, as the form model reads them.
-LectureVitesseAxe TForm1::LitVitesse(Axe axe, int n) const {
-    return LitVitesseAxe(TexteCase(EditV_[axe][n]), CheckBox_[axe][n]->isChecked(), Vitesse(axe, n));
-}
-
-void TForm1::LigneVitesse(Axe axe, int n) {
-    const LectureVitesseAxe l = LitVitesse(axe, n);
-    SetVitesse(axe, n, l.cn);
-    Marque(EditV_[axe][n], l.verdict);
-    // The flag goes in after the factor, so the divisor never holds the box's flag.
-    QString facteur;
-    try {
-        facteur = Texte(TexteFacteur(Vitesse(axe, 1), l.cn, CheckBox_[axe][n]->isChecked(),
-                                     CheckBox_[axe][1]->isChecked()));
-    } catch (const ErreurVirgule&) {
-        // Stopped before the flag: the box says what the byte holds.
-        Marque(EditV_[axe][n], VerdictFacteurArrete(TexteCase(EditV_[axe][n]),
-                                                    CheckBox_[axe][n]->isChecked(), l.cn));
-        throw;
-    }
-    SetVitesse(axe, n, l.octet);
-    Affiche(EditX_[axe][n], facteur);
-}
-
-void TForm1::VitesseV1(Axe axe) {
-    const LectureVitesseAxe l = LitVitesse(axe, 1);
-    SetVitesse(axe, 1, l.octet);
-    Marque(EditV_[axe][1], l.verdict ? VerdictV1(axe) : l.verdict);
-    Affiche(EditX_[axe][1], axe == AD ? Texte(Imprime("% 6.2f", 1.0)) : QStringLiteral("1.00"));
-    for (int n = 2; n <= 7; ++n) {
-        if (!EstVitesseAxe(Modele(axe), n))
-            EditV3DeChange(); // the acceleration time sits in the declination table
-        else
-            LigneVitesse(axe, n);
-    }
-}
-
-void TForm1::VitesseFoc(int n) {
-    QLineEdit* edit = EditVFoc_[n];
-    const LectureVitesseFoc l = LitVitesseFoc(TexteCase(edit), ParamCourant.VitessesFoc(n));
-    if (l.bornee) couplage_.notifie(edit, Texte(Imprime("%d", l.octet)));
-    ParamCourant.SetVitessesFoc(n, l.octet);
-    Marque(edit, l.verdict);
-    Affiche(EditMsFoc_[n],
-            Texte(TexteMsFoc(ParamCourant.VitessesFoc(n), ParamCourant.PeriodeTimer())));
-}
+void TForm1::EditV3DeChange(QObject*) { gestionnaires_.EditV3De(); }
+void TForm1::EditMaintienFocChange(QObject*) { gestionnaires_.MaintienFoc(); }
 
 // ---- Files ----
 

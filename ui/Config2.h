@@ -10,11 +10,14 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "files/Fichiers.h"
 #include "files/Paire.h"
 #include "model/BlocParametres.h"
+#include "model/Fenetre.h"
 #include "model/Formulaire.h"
 #include "timing/Mecanique.h"
 #include "ui/Accessibilite.h"
@@ -129,55 +132,43 @@ class TForm1 : public QWidget {
     void ObjectifsClick(QObject* Sender = nullptr);
 
     // Drive settings.
-    void EditTranchePecChange(QObject* = nullptr) {
-        EntierBloc(EditTranchePec_, q7::LimiteOctet, &q7::BlocParametres::TranchesPec,
-                   &q7::BlocParametres::SetTranchesPec);
-    }
-    void EditPasParTrancheChange(QObject* = nullptr) {
-        EntierBloc(EditPasParTranche_, q7::LimiteMot, &q7::BlocParametres::PasParTranche,
-                   &q7::BlocParametres::SetPasParTranche);
-    }
-    void EditJeuADChange(QObject* = nullptr) {
-        EntierBloc(EditJeuAD_, q7::LimiteMot, &q7::BlocParametres::JeuAD,
-                   &q7::BlocParametres::SetJeuAD);
-    }
-    void EditJeuDeChange(QObject* = nullptr) {
-        EntierBloc(EditJeuDe_, q7::LimiteMot, &q7::BlocParametres::JeuDe,
-                   &q7::BlocParametres::SetJeuDe);
-    }
-    void EditPwm0Change(QObject* = nullptr) { PwmChange(0); }
-    void EditPwm1Change(QObject* = nullptr) { PwmChange(1); }
-    void EditPwm2Change(QObject* = nullptr) { PwmChange(2); }
-    void EditPwm3Change(QObject* = nullptr) { PwmChange(3); }
-    void EditPwm4Change(QObject* = nullptr) { PwmChange(4); }
-    void EditPwm5Change(QObject* = nullptr) { PwmChange(5); }
-    void EditPwm6Change(QObject* = nullptr) { PwmChange(6); }
-    void EditPwm7Change(QObject* = nullptr) { PwmChange(7); }
-    void EditPwm8Change(QObject* = nullptr) { PwmChange(8); }
+    void EditTranchePecChange(QObject* = nullptr) { gestionnaires_.Change("EditTranchePec"); }
+    void EditPasParTrancheChange(QObject* = nullptr) { gestionnaires_.Change("EditPasParTranche"); }
+    void EditJeuADChange(QObject* = nullptr) { gestionnaires_.Change("EditJeuAD"); }
+    void EditJeuDeChange(QObject* = nullptr) { gestionnaires_.Change("EditJeuDe"); }
+    void EditPwm0Change(QObject* = nullptr) { gestionnaires_.Pwm(0); }
+    void EditPwm1Change(QObject* = nullptr) { gestionnaires_.Pwm(1); }
+    void EditPwm2Change(QObject* = nullptr) { gestionnaires_.Pwm(2); }
+    void EditPwm3Change(QObject* = nullptr) { gestionnaires_.Pwm(3); }
+    void EditPwm4Change(QObject* = nullptr) { gestionnaires_.Pwm(4); }
+    void EditPwm5Change(QObject* = nullptr) { gestionnaires_.Pwm(5); }
+    void EditPwm6Change(QObject* = nullptr) { gestionnaires_.Pwm(6); }
+    void EditPwm7Change(QObject* = nullptr) { gestionnaires_.Pwm(7); }
+    void EditPwm8Change(QObject* = nullptr) { gestionnaires_.Pwm(8); }
     void EditV3DeChange(QObject* Sender = nullptr);
     void EditMaintienFocChange(QObject* Sender = nullptr);
 
     // Speed tables.
-    void EditV1ADChange(QObject* = nullptr) { VitesseV1(AD); }
-    void EditV2ADChange(QObject* = nullptr) { LigneVitesse(AD, 2); }
-    void EditV3ADChange(QObject* = nullptr) { LigneVitesse(AD, 3); }
-    void EditV4ADChange(QObject* = nullptr) { LigneVitesse(AD, 4); }
-    void EditV5ADChange(QObject* = nullptr) { LigneVitesse(AD, 5); }
-    void EditV6ADChange(QObject* = nullptr) { LigneVitesse(AD, 6); }
-    void EditV7ADChange(QObject* = nullptr) { LigneVitesse(AD, 7); }
-    void EditV1DeChange(QObject* = nullptr) { VitesseV1(De); }
-    void EditV2DeChange(QObject* = nullptr) { LigneVitesse(De, 2); }
-    void EditV4DeChange(QObject* = nullptr) { LigneVitesse(De, 4); }
-    void EditV5DeChange(QObject* = nullptr) { LigneVitesse(De, 5); }
-    void EditV6DeChange(QObject* = nullptr) { LigneVitesse(De, 6); }
-    void EditV7DeChange(QObject* = nullptr) { LigneVitesse(De, 7); }
-    void EditV1FocChange(QObject* = nullptr) { VitesseFoc(1); }
-    void EditV2FocChange(QObject* = nullptr) { VitesseFoc(2); }
-    void EditV3FocChange(QObject* = nullptr) { VitesseFoc(3); }
-    void EditV4FocChange(QObject* = nullptr) { VitesseFoc(4); }
-    void EditV5FocChange(QObject* = nullptr) { VitesseFoc(5); }
-    void EditV6FocChange(QObject* = nullptr) { VitesseFoc(6); }
-    void EditV7FocChange(QObject* = nullptr) { VitesseFoc(7); }
+    void EditV1ADChange(QObject* = nullptr) { gestionnaires_.VitesseV1(q7::Axe::AD); }
+    void EditV2ADChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::AD, 2); }
+    void EditV3ADChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::AD, 3); }
+    void EditV4ADChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::AD, 4); }
+    void EditV5ADChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::AD, 5); }
+    void EditV6ADChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::AD, 6); }
+    void EditV7ADChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::AD, 7); }
+    void EditV1DeChange(QObject* = nullptr) { gestionnaires_.VitesseV1(q7::Axe::De); }
+    void EditV2DeChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::De, 2); }
+    void EditV4DeChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::De, 4); }
+    void EditV5DeChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::De, 5); }
+    void EditV6DeChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::De, 6); }
+    void EditV7DeChange(QObject* = nullptr) { gestionnaires_.LigneVitesse(q7::Axe::De, 7); }
+    void EditV1FocChange(QObject* = nullptr) { gestionnaires_.VitesseFoc(1); }
+    void EditV2FocChange(QObject* = nullptr) { gestionnaires_.VitesseFoc(2); }
+    void EditV3FocChange(QObject* = nullptr) { gestionnaires_.VitesseFoc(3); }
+    void EditV4FocChange(QObject* = nullptr) { gestionnaires_.VitesseFoc(4); }
+    void EditV5FocChange(QObject* = nullptr) { gestionnaires_.VitesseFoc(5); }
+    void EditV6FocChange(QObject* = nullptr) { gestionnaires_.VitesseFoc(6); }
+    void EditV7FocChange(QObject* = nullptr) { gestionnaires_.VitesseFoc(7); }
     void CheckBoxAD1Click(QObject* = nullptr) { EditV1ADChange(); }
     void CheckBoxAD2Click(QObject* = nullptr) { EditV2ADChange(); }
     void CheckBoxAD3Click(QObject* = nullptr) { EditV3ADChange(); }
@@ -240,40 +231,16 @@ class TForm1 : public QWidget {
     void QuEstCe(QWidget* controle);
     void LieEvenements();
 
-    std::uint8_t Vitesse(Axe axe, int n) const;
-    void SetVitesse(Axe axe, int n, std::uint8_t v);
-    q7::LectureVitesseAxe LitVitesse(Axe axe, int n) const;
-    void LigneVitesse(Axe axe, int n);
-    void VitesseV1(Axe axe);
-    // V1's box marked with its own verdict, else with its tracking's once the mechanics
-    // changed or a line gave Dec a count that does not track.
-    void MarqueV1(Axe axe);
-    q7::Verdict VerdictV1(Axe axe) const;
-    // After a user's change of an axis's gearing: its V1 is checked until a line is applied.
-    void SuitMecanique(Axe axe);
-    // Dec's boxes show RA's texts while Dec is geared like RA.
-    void SuitAD();
-    void MecaniqueDeChange();
-    void VitesseFoc(int n);
-    // A target's byte typed into its boxes as a user would (the half step's box too).
-    void EcritCible(const q7::Cible& cible, std::uint32_t octet);
     void NommeLignes(const std::vector<q7::Candidat>& candidats);
     // A display's new text; within an edit of the user's, kept for the announcement.
     void Affiche(QLineEdit* affichage, const QString& texte);
     // Runs an edit of the user's, then tells assistive technologies, in one polite
     // notification, which displays it changed and their new values.
     void Saisie(const std::function<void()>& edition);
-    void PwmChange(int n);
-    template <class T>
-    void EntierBloc(QLineEdit* edit, q7::Limite limite, T (q7::BlocParametres::*lit)() const,
-                    void (q7::BlocParametres::*set)(T));
     // A box's verdict: marked, or not, and the mark told once within an edit of the user's.
     void Marque(QLineEdit* edit, const q7::Verdict& verdict);
-    // After a change of the timer period: the focus times from their counts, and the focus
-    // pulse width's count from the milliseconds its box shows.
-    void SuitPeriode();
     // The mechanics of both axes, as the block's companions.
-    q7::ReglagesMecaniques Reglages() const;
+    q7::ReglagesMecaniques Reglages() const { return gestionnaires_.Reglages(); }
     // The project as it would be saved, against the one last opened or saved.
     std::vector<std::uint8_t> Etat() const;
     // What is saved or was opened: the reference the title's "*" and closing compare with;
@@ -330,4 +297,29 @@ class TForm1 : public QWidget {
     std::array<std::array<QLineEdit*, 8>, 2> EditX_{};
     std::array<QLineEdit*, 8> EditVFoc_{};
     std::array<QLineEdit*, 8> EditMsFoc_{};
+
+    // The controls as the handlers see them, by the layout's names.
+    class Cases : public q7::CasesFenetre {
+      public:
+        explicit Cases(TForm1& f) : f_(f) {}
+        std::string Texte(const std::string& id) const override;
+        bool Cochee(const std::string& id) const override;
+        void Notifie(const std::string& id, const std::string& texte) override;
+        void Compare(const std::string& id, const std::string& texte) override;
+        void Coche(const std::string& id, bool etat) override;
+        void Affiche(const std::string& id, const std::string& texte) override;
+        void Marque(const std::string& id, const q7::Verdict& verdict) override;
+
+        std::unordered_map<std::string, QLineEdit*> boites;
+        std::unordered_map<std::string, QCheckBox*> cases;
+
+      private:
+        QLineEdit* Boite(const std::string& id) const;
+        TForm1& f_;
+    };
+    Cases cases_{*this};
+    q7::GestionnairesFenetre gestionnaires_{{ParamCourant, FrequenceQuartz, PasParTour, DureeTour,
+                                             PeriodePas, MecaniqueDe, suiviAVerifier_,
+                                             verdictLigneDe_, rafraichit_},
+                                            cases_};
 };

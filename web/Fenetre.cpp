@@ -21,6 +21,7 @@
 #include "files/Sauvegarde.h"
 #include "model/BlocParametres.h"
 #include "model/Conversions.h"
+#include "model/Fenetre.h"
 #include "model/Formulaire.h"
 #include "model/Guide.h"
 #include "model/Nombres.h"
@@ -45,8 +46,6 @@ struct Fenetre {
     std::vector<std::string> lignes;
     std::map<std::string, std::string> textes;
     std::map<std::string, bool> coches;
-    // V1 is checked against the sidereal rate once an axis's mechanics changed since the
-    // last line applied; Dec's count from that line may be marked.
     std::array<bool, 2> suiviAVerifier{};
     Verdict verdictLigneDe;
     bool rafraichit = false;
@@ -68,16 +67,6 @@ bool EstAffichage(const std::string& id) {
     return id == "EditPerPas" || id == "EditErreur" || id == "EditVmax" || id == "EditPeriodeMax" ||
            id.rfind("EditX", 0) == 0 || id.rfind("EditMsFoc", 0) == 0;
 }
-
-const char* NomAxe(Axe axe) { return axe == Axe::AD ? "AD" : "De"; }
-std::string EditV(Axe axe, int n) { return "EditV" + std::to_string(n) + NomAxe(axe); }
-std::string CaseDemiPas(Axe axe, int n) {
-    return "CheckBox" + std::string(NomAxe(axe)) + std::to_string(n);
-}
-std::string EditX(Axe axe, int n) { return "EditX" + std::string(NomAxe(axe)) + std::to_string(n); }
-std::string EditVFoc(int n) { return "EditV" + std::to_string(n) + "Foc"; }
-std::string EditMsFoc(int n) { return "EditMsFoc" + std::to_string(n); }
-std::string EditPwm(int n) { return "EditPwm" + std::to_string(n); }
 
 // Each control, by the window's name, with the guide's entry that explains it.
 std::vector<std::pair<std::string, std::string>> Controles() {
@@ -133,270 +122,42 @@ void Affiche(const std::string& id, const std::string& texte) {
     fenetre.textes[id] = texte;
     (*reponse)["cases"][id] = texte;
 }
-void Change(const std::string& id);
-// The window's notifying assignment: the text, then the box's handler, even for the same text.
-void Notifie(const std::string& id, const std::string& texte) {
-    Affiche(id, texte);
-    Change(id);
-}
-// Nothing for an equal text.
-void Compare(const std::string& id, const std::string& texte) {
-    if (fenetre.textes[id] != texte) Notifie(id, texte);
-}
-// A check box set by the program: its handler only when its state changes.
-void Coche(const std::string& id, bool etat) {
-    if (fenetre.coches[id] == etat) return;
-    fenetre.coches[id] = etat;
-    (*reponse)["coches"][id] = etat;
-    Change(id);
-}
 
 const std::string& Texte(const std::string& id) { return fenetre.textes[id]; }
 
-void AffichePerPas() { Affiche("EditPerPas", TextePerPas(fenetre.periodePas)); }
-
-std::uint8_t Vitesse(Axe axe, int n) {
-    return axe == Axe::AD ? fenetre.bloc.VitessesAD(n) : fenetre.bloc.VitessesDe(n);
-}
-void SetVitesse(Axe axe, int n, std::uint8_t v) {
-    if (axe == Axe::AD)
-        fenetre.bloc.SetVitessesAD(n, v);
-    else
-        fenetre.bloc.SetVitessesDe(n, v);
-}
-std::size_t Indice(Axe axe) { return axe == Axe::AD ? 0 : 1; }
-
-Verdict VerdictV1(Axe axe) {
-    if (axe == Axe::De && !fenetre.verdictLigneDe) return fenetre.verdictLigneDe;
-    if (!fenetre.suiviAVerifier[Indice(axe)]) return {};
-    return VerdictSuivi(fenetre.bloc, fenetre.reglages, axe);
-}
-
-LectureVitesseAxe LitVitesse(Axe axe, int n) {
-    return LitVitesseAxe(Texte(EditV(axe, n)), fenetre.coches[CaseDemiPas(axe, n)],
-                         Vitesse(axe, n));
-}
-
-void MarqueV1(Axe axe) {
-    const LectureVitesseAxe l = LitVitesse(axe, 1);
-    Marque(EditV(axe, 1), l.verdict ? VerdictV1(axe) : l.verdict);
-}
-
-void SuitMecanique(Axe axe) {
-    if (fenetre.rafraichit) return;
-    fenetre.suiviAVerifier[Indice(axe)] = true;
-    if (axe == Axe::De) fenetre.verdictLigneDe = {};
-    // Dec geared like RA has just followed it.
-    if (axe == Axe::AD && !fenetre.reglages.De) SuitMecanique(Axe::De);
-    MarqueV1(axe);
-}
-
-void SuitAD() {
-    if (fenetre.reglages.De) return;
-    Compare("EditDureeTourDe", Texte("EditDureeTour"));
-    Compare("EditPasParTourDe", Texte("EditPasParTour"));
-}
-
-// Dec's two boxes read together: the same texts or values as RA's make Dec geared like RA
-// again.
-void MecaniqueDeChange() {
-    ReglagesMecaniques& r = fenetre.reglages;
-    const MecaniqueAxe avant = r.Mecanique(Axe::De);
-    MecaniqueAxe m = avant;
-    const auto duree = LitReelChamp(Texte("EditDureeTourDe"));
-    if (duree.valeur) m.DureeTour = *duree.valeur;
-    Marque("EditDureeTourDe", duree.verdict);
-    const auto pas = LitEntierChamp(Texte("EditPasParTourDe"), LimiteLong, m.PasParTour);
-    if (pas.valeur) m.PasParTour = *pas.valeur;
-    Marque("EditPasParTourDe", pas.verdict);
-    const bool commeAD = (Texte("EditDureeTourDe") == Texte("EditDureeTour") &&
-                          Texte("EditPasParTourDe") == Texte("EditPasParTour")) ||
-                         m == MecaniqueAxe{r.PasParTour, r.DureeTour};
-    if (commeAD)
-        r.De.reset();
-    else
-        r.De = m;
-    if (r.Mecanique(Axe::De) != avant) SuitMecanique(Axe::De);
-}
-
-void LitMaintienFoc() {
-    const auto l = LitMaintien(Texte("EditMaintienFoc"), fenetre.bloc.PeriodeTimer(),
-                               fenetre.bloc.MaintienFoc());
-    if (l.valeur) fenetre.bloc.SetMaintienFoc(static_cast<std::uint8_t>(*l.valeur));
-    Marque("EditMaintienFoc", l.verdict);
-}
-
-// A new period: V1's tracking, the focus periods, and the focus hold that keeps its
-// milliseconds.
-void SuitPeriode() {
-    const std::uint32_t periode = fenetre.bloc.PeriodeTimer();
-    MarqueV1(Axe::AD);
-    MarqueV1(Axe::De);
-    for (int n = 1; n <= 7; ++n)
-        Affiche(EditMsFoc(n), TexteMsFoc(fenetre.bloc.VitessesFoc(n), periode));
-    if (periode == 0)
-        Marque("EditMaintienFoc", VerdictMaintienPeriodeNulle(fenetre.bloc.MaintienFoc()));
-    else
-        LitMaintienFoc();
-}
-
-void LigneVitesse(Axe axe, int n) {
-    const LectureVitesseAxe l = LitVitesse(axe, n);
-    SetVitesse(axe, n, l.cn);
-    Marque(EditV(axe, n), l.verdict);
-    // The flag goes in after the factor, so the divisor never holds the box's flag.
-    std::string facteur;
-    try {
-        facteur = TexteFacteur(Vitesse(axe, 1), l.cn, fenetre.coches[CaseDemiPas(axe, n)],
-                               fenetre.coches[CaseDemiPas(axe, 1)]);
-    } catch (const ErreurVirgule&) {
-        Marque(EditV(axe, n), VerdictFacteurArrete(Texte(EditV(axe, n)),
-                                                   fenetre.coches[CaseDemiPas(axe, n)], l.cn));
-        throw;
+// The page's controls as the window's handlers see them; each assignment runs the
+// control's handler as the window's coupling does.
+class CasesPage : public CasesFenetre {
+  public:
+    std::string Texte(const std::string& id) const override { return fenetre.textes[id]; }
+    bool Cochee(const std::string& id) const override { return fenetre.coches[id]; }
+    void Notifie(const std::string& id, const std::string& texte) override;
+    void Compare(const std::string& id, const std::string& texte) override {
+        if (fenetre.textes[id] != texte) Notifie(id, texte);
     }
-    SetVitesse(axe, n, l.octet);
-    Affiche(EditX(axe, n), facteur);
-}
-
-void VitesseV1(Axe axe) {
-    const LectureVitesseAxe l = LitVitesse(axe, 1);
-    SetVitesse(axe, 1, l.octet);
-    Marque(EditV(axe, 1), l.verdict ? VerdictV1(axe) : l.verdict);
-    Affiche(EditX(axe, 1), axe == Axe::AD ? Imprime("% 6.2f", 1.0) : std::string("1.00"));
-    for (int n = 2; n <= 7; ++n) {
-        if (!EstVitesseAxe(axe, n))
-            Change("EditV3De"); // the acceleration time sits in the declination table
-        else
-            LigneVitesse(axe, n);
+    void Coche(const std::string& id, bool etat) override;
+    void Affiche(const std::string& id, const std::string& texte) override {
+        ::Affiche(id, texte);
     }
-}
+    void Marque(const std::string& id, const Verdict& verdict) override { ::Marque(id, verdict); }
+};
+CasesPage cases;
+GestionnairesFenetre gestionnaires{{fenetre.bloc, fenetre.reglages.FrequenceQuartz,
+                                    fenetre.reglages.PasParTour, fenetre.reglages.DureeTour,
+                                    fenetre.periodePas, fenetre.reglages.De,
+                                    fenetre.suiviAVerifier, fenetre.verdictLigneDe,
+                                    fenetre.rafraichit},
+                                   cases};
 
-void VitesseFoc(int n) {
-    const std::string id = EditVFoc(n);
-    const LectureVitesseFoc l = LitVitesseFoc(Texte(id), fenetre.bloc.VitessesFoc(n));
-    if (l.bornee) Affiche(id, Imprime("%d", l.octet));
-    fenetre.bloc.SetVitessesFoc(n, l.octet);
-    Marque(id, l.verdict);
-    Affiche(EditMsFoc(n), TexteMsFoc(fenetre.bloc.VitessesFoc(n), fenetre.bloc.PeriodeTimer()));
+void CasesPage::Notifie(const std::string& id, const std::string& texte) {
+    ::Affiche(id, texte);
+    gestionnaires.Change(id);
 }
-
-// A whole number of the block: a text with no number leaves the field as it is.
-template <class T>
-void EntierBloc(const std::string& id, Limite limite, T (BlocParametres::*lit)() const,
-                void (BlocParametres::*set)(T)) {
-    const auto l = LitEntierChamp(Texte(id), limite, (fenetre.bloc.*lit)());
-    if (l.valeur) (fenetre.bloc.*set)(static_cast<T>(*l.valeur));
-    Marque(id, l.verdict);
-}
-
-// The control's handler, as the window ties it.
-void Change(const std::string& id) {
-    ReglagesMecaniques& m = fenetre.reglages;
-    if (id == "EditFrequenceQuartz") {
-        const auto l = LitEntierChamp(Texte(id), LimiteLong, m.FrequenceQuartz);
-        if (l.valeur) m.FrequenceQuartz = *l.valeur;
-        Marque(id, l.verdict);
-        // The period chosen for the former quartz no longer applies; the block keeps it.
-        Notifie("EditPeriodeTimer", "");
-        AffichePerPas();
-    } else if (id == "EditDureeTour" || id == "EditPasParTour") {
-        if (id == "EditDureeTour") {
-            const auto l = LitReelChamp(Texte(id));
-            if (l.valeur) m.DureeTour = *l.valeur;
-            Marque(id, l.verdict);
-        } else {
-            const auto l = LitEntierChamp(Texte(id), LimiteLong, m.PasParTour);
-            if (l.valeur) m.PasParTour = *l.valeur;
-            Marque(id, l.verdict);
-        }
-        fenetre.periodePas = CalculePeriodePas(m.DureeTour, m.PasParTour);
-        AffichePerPas();
-        SuitAD();
-        SuitMecanique(Axe::AD);
-    } else if (id == "EditDureeTourDe" || id == "EditPasParTourDe") {
-        MecaniqueDeChange();
-    } else if (id == "EditPeriodeTimer") {
-        const std::uint32_t ancienne = fenetre.bloc.PeriodeTimer();
-        const auto l = LitEntierChamp(Texte(id), LimiteLong, ancienne);
-        if (l.valeur) fenetre.bloc.SetPeriodeTimer(*l.valeur);
-        Marque(id, l.verdict);
-        if (fenetre.bloc.PeriodeTimer() != ancienne) SuitPeriode();
-    } else if (id == "EditMaintienFoc") {
-        LitMaintienFoc();
-    } else if (id == "EditTranchePec") {
-        EntierBloc(id, LimiteOctet, &BlocParametres::TranchesPec, &BlocParametres::SetTranchesPec);
-    } else if (id == "EditPasParTranche") {
-        EntierBloc(id, LimiteMot, &BlocParametres::PasParTranche,
-                   &BlocParametres::SetPasParTranche);
-    } else if (id == "EditJeuAD") {
-        EntierBloc(id, LimiteMot, &BlocParametres::JeuAD, &BlocParametres::SetJeuAD);
-    } else if (id == "EditJeuDe") {
-        EntierBloc(id, LimiteMot, &BlocParametres::JeuDe, &BlocParametres::SetJeuDe);
-    } else if (id == "EditV3De") {
-        const auto l = LitAcceleration(Texte(id), fenetre.bloc.VitessesDe(3));
-        Marque(id, l.verdict);
-        if (!l.valeur) return;
-        fenetre.bloc.SetVitessesDe(3, static_cast<std::uint8_t>(*l.valeur));
-        if (l.bornee) Notifie(id, "255");
-    } else {
-        for (int n = 0; n <= 8; ++n)
-            if (id == EditPwm(n)) {
-                const auto l = LitEntierChamp(Texte(id), LimiteOctet, fenetre.bloc.Pwm(n));
-                if (l.valeur) fenetre.bloc.SetPwm(n, static_cast<std::uint8_t>(*l.valeur));
-                Marque(id, l.verdict);
-                return;
-            }
-        for (int n = 1; n <= 7; ++n) {
-            if (id == EditVFoc(n)) return VitesseFoc(n);
-            for (Axe axe : {Axe::AD, Axe::De})
-                if (EstVitesseAxe(axe, n) && (id == EditV(axe, n) || id == CaseDemiPas(axe, n)))
-                    return n == 1 ? VitesseV1(axe) : LigneVitesse(axe, n);
-        }
-    }
-}
-
-// The window's refresh: every box written from the block and the mechanics, each through
-// its handler, in the window's order.
-void AfficheParametres(const BlocParametres a) {
-    fenetre.rafraichit = true;
-    fenetre.suiviAVerifier = {};
-    fenetre.verdictLigneDe = {};
-    struct Fin {
-        ~Fin() { fenetre.rafraichit = false; }
-    } fin;
-    const ReglagesMecaniques r = fenetre.reglages;
-    const std::optional<MecaniqueAxe> de = r.De;
-    // "%ld" prints the unsigned 32-bit values as signed ones.
-    Notifie("EditFrequenceQuartz", Imprime("%ld", static_cast<std::int32_t>(r.FrequenceQuartz)));
-    Notifie("EditDureeTour", Imprime("%f", static_cast<double>(r.DureeTour)));
-    Notifie("EditPasParTour", Imprime("%ld", static_cast<std::int32_t>(r.PasParTour)));
-    if (de) {
-        fenetre.reglages.De = de;
-        Notifie("EditDureeTourDe", TexteDureeTour(de->DureeTour));
-        Notifie("EditPasParTourDe", Imprime("%u", de->PasParTour));
-    }
-    Notifie("EditPeriodeTimer", Imprime("%ld", static_cast<std::int32_t>(a.PeriodeTimer())));
-    Notifie("EditJeuAD", Imprime("%d", a.JeuAD()));
-    Notifie("EditJeuDe", Imprime("%d", a.JeuDe()));
-    Notifie("EditPasParTranche", Imprime("%d", a.PasParTranche()));
-    Notifie("EditTranchePec", Imprime("%d", a.TranchesPec()));
-    // V1 last in each column: its cascade recomputes the other rows with the final V1.
-    constexpr int ordre[7] = {2, 3, 4, 5, 6, 7, 1};
-    for (int n : ordre)
-        Coche(CaseDemiPas(Axe::AD, n), a.VitessesAD(n) & DemiPas);
-    for (int n : ordre)
-        Notifie(EditV(Axe::AD, n), Imprime("%d", a.VitessesAD(n) & 0x7F));
-    for (int n : ordre)
-        Compare(EditV(Axe::De, n), Imprime("%d", EstVitesseAxe(Axe::De, n) ? a.VitessesDe(n) & 0x7F
-                                                                           : a.VitessesDe(n)));
-    for (int n : ordre)
-        Coche(CaseDemiPas(Axe::De, n), a.VitessesDe(n) & DemiPas);
-    for (int n : ordre)
-        Notifie(EditVFoc(n), Imprime("%d", a.VitessesFoc(n)));
-    for (int n = 0; n <= 8; ++n)
-        Notifie(EditPwm(n), Imprime("%d", a.Pwm(n)));
-    // Last: it uses the period that the working copy received above.
-    Notifie("EditMaintienFoc", TexteMaintienFoc(a.MaintienFoc(), fenetre.bloc.PeriodeTimer()));
+void CasesPage::Coche(const std::string& id, bool etat) {
+    if (fenetre.coches[id] == etat) return;
+    fenetre.coches[id] = etat;
+    (*reponse)["coches"][id] = etat;
+    gestionnaires.Change(id);
 }
 
 // A handler's fault, as the window's error box would say it; nothing escapes to the page.
@@ -574,14 +335,7 @@ void AppliqueMecanique(const MecaniquesCalculees& valeurs) {
     for (const char* b : boites)
         avant.push_back(Texte(b));
     const std::vector<std::string> suites = std::exchange(*changements, {});
-    // Geared like RA, Dec's boxes follow RA's; its own values are judged against RA's new ones.
-    if (!valeurs.De) fenetre.reglages.De.reset();
-    Notifie("EditDureeTour", TexteDureeTour(valeurs.AD.DureeTour));
-    Notifie("EditPasParTour", Imprime("%u", valeurs.AD.PasParTour));
-    if (valeurs.De) {
-        Notifie("EditDureeTourDe", TexteDureeTour(valeurs.De->DureeTour));
-        Notifie("EditPasParTourDe", Imprime("%u", valeurs.De->PasParTour));
-    }
+    gestionnaires.EcritMecanique(valeurs);
     std::vector<std::string> dits;
     for (std::size_t i = 0; i < std::size(boites); ++i)
         if (Texte(boites[i]) != avant[i])
@@ -598,7 +352,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_depart() {
     Demarre();
     Json r = Vide();
-    Garde(r, [] { AfficheParametres(fenetre.bloc); });
+    Garde(r, [] { gestionnaires.AfficheParametres(fenetre.bloc); });
     for (const auto& [id, texte] : fenetre.textes)
         r["cases"][id] = texte;
     for (const auto& [id, coche] : fenetre.coches)
@@ -626,7 +380,7 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_case(const char* id, const cha
             fenetre.coches[c] = t == "1";
         else
             fenetre.textes[c] = t;
-        Change(c);
+        gestionnaires.Change(c);
     });
     return Reponse(r).c_str();
 }
@@ -654,16 +408,7 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_applique(int indice) {
     const auto choisie = AnalyseLigne(fenetre.lignes[static_cast<std::size_t>(indice)]);
     if (!choisie) return Reponse(r).c_str();
     Saisie(r, [&] {
-        const LigneAppliquee ligne = AppliqueLigne(choisie->P, choisie->l, fenetre.reglages);
-        // The line's counts track, or Dec's is marked: nothing of the former gearing is stale.
-        fenetre.suiviAVerifier = {};
-        fenetre.verdictLigneDe = ligne.verdictDe;
-        Notifie("EditPeriodeTimer", Imprime("%d", choisie->P));
-        Notifie(EditV(Axe::AD, 1), Imprime("%d", ligne.v1AD));
-        Notifie(EditV(Axe::De, 1), Imprime("%d", ligne.v1De));
-        Affiche("EditErreur", TexteErreur(choisie->E));
-        Affiche("EditVmax", TexteVmax(choisie->l));
-        Affiche("EditPeriodeMax", TextePeriodeMax(fenetre.bloc.PeriodeTimer()));
+        gestionnaires.AppliqueLigneListe(*choisie);
         // One short announcement of what the line set, in place of every factor it moved.
         changements->assign(1, Imprime(Traduit("Période %s ns, suivi %s, erreur %s"),
                                        Texte("EditPeriodeTimer"), Texte(EditV(Axe::AD, 1)),
@@ -682,7 +427,7 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_remarque() {
     for (const std::string& id : marquees) {
         const Fenetre avant = fenetre;
         Json essai = Vide();
-        Garde(essai, [&] { Change(id); });
+        Garde(essai, [&] { gestionnaires.Change(id); });
         fenetre = avant;
         if (essai["marques"].contains(id) && !essai["marques"][id].get<std::string>().empty()) {
             r["marques"][id] = essai["marques"][id];
@@ -822,7 +567,7 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_ouvre(const char* chemin) {
     // The boxes get the project's values; its handlers put them into the block.
     fenetre.reglages = projet.Complete(fenetre.reglages);
     Json r = Vide();
-    Garde(r, [&] { AfficheParametres(projet.bloc); });
+    Garde(r, [&] { gestionnaires.AfficheParametres(projet.bloc); });
     std::string texte;
     const auto ajoute = [&texte](const std::string& t) {
         texte += (texte.empty() ? "" : "\n\n") + t;
