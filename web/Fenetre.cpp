@@ -1,6 +1,5 @@
-// The window's first controls in the page: the mechanics and the timer period with their
-// marks, the candidate list and what applying a line sets. The rules are the core's, called
-// as the window's handlers call them; the page's script only shows what these answer.
+// The window's controls in the page, kept here and given to the window's own handlers
+// (model/Fenetre.h); the page's script only shows what these answer.
 #include <array>
 #include <cerrno>
 #include <map>
