@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
@@ -17,25 +18,42 @@
 
 namespace q7 {
 
-QFont PoliceFenetre() {
-    static const bool substitutions = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                    QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("Courier"), {QStringLiteral("Liberation Mono"),
-                                                               QStringLiteral("Courier New"),
-                                                               QStringLiteral("DejaVu Sans Mono")});
-        QFont::insertSubstitutions(
-            QStringLiteral("MS Sans Serif Narrow"),
-            {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
-             QStringLiteral("DejaVu Sans Condensed")});
-        return true;
-    }();
-    (void)substitutions;
-    QFont police(QStringLiteral("MS Sans Serif"));
+namespace {
+
+QFont PoliceDe(const QString& famille) {
+    QFont police(famille);
     police.setStyleHint(QFont::SansSerif);
     police.setPixelSize(11);
     return police;
+}
+
+// The first of `familles` installed here, told by the face Qt gives for it: a
+// face asked by a name to substitute, or by a list, has Qt sort every installed face by
+// likeness each time it loads one (2.5 million instructions a face at start-up), where a
+// face asked by its own name is loaded alone. The face found is the one the window draws
+// with, so the check costs nothing where the first is installed.
+QString PremiereInstallee(std::initializer_list<const char*> familles) {
+    for (const char* famille : familles) {
+        const QFont police = PoliceDe(QString::fromLatin1(famille));
+        if (QFontInfo(police).family().compare(police.family(), Qt::CaseInsensitive) == 0)
+            return police.family();
+    }
+    return QString::fromLatin1(*familles.begin());
+}
+
+} // namespace
+
+QFont PoliceFenetre() {
+    static const bool substitutions = [] {
+        // The candidate list's face is loaded when the list shows, not at start-up.
+        QFont::insertSubstitutions(QStringLiteral("Courier"), {QStringLiteral("Liberation Mono"),
+                                                               QStringLiteral("Courier New"),
+                                                               QStringLiteral("DejaVu Sans Mono")});
+        return true;
+    }();
+    (void)substitutions;
+    static const QString famille = PremiereInstallee({"Liberation Sans", "Arial", "DejaVu Sans"});
+    return PoliceDe(famille);
 }
 
 void InstalleTraductions(QCoreApplication& application) {
@@ -59,9 +77,10 @@ void InstalleTraductions(QCoreApplication& application) {
 }
 
 QFont PoliceEtroite(const QFont& police) {
-    (void)PoliceFenetre(); // its substitutions
+    static const QString famille =
+        PremiereInstallee({"Liberation Sans Narrow", "Arial Narrow", "DejaVu Sans Condensed"});
     QFont etroite = police;
-    etroite.setFamily(QStringLiteral("MS Sans Serif Narrow"));
+    etroite.setFamily(famille);
     return etroite;
 }
 

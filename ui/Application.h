@@ -32,10 +32,11 @@ inline const QColor CouleurExemple(96, 96, 96);
 void DemandeContrasteEleve(bool oui);
 bool ContrasteEleve();
 
-// "MS Sans Serif" at 11 pixels, with the nearest installed faces standing in for it; the
-// candidate list's "Courier" likewise.
+// "MS Sans Serif" at 11 pixels: the first installed of its nearest faces (Liberation Sans,
+// Arial, DejaVu Sans); the candidate list's "Courier" likewise.
 QFont PoliceFenetre();
-// The same face narrowed (Liberation Sans Narrow), same size and weight.
+// The same face narrowed (Liberation Sans Narrow, Arial Narrow or DejaVu Sans Condensed),
+// same size and weight.
 QFont PoliceEtroite(const QFont& police);
 
 } // namespace q7
