@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
@@ -13,6 +15,9 @@
 #include <QStandardPaths>
 #include <QStyleOption>
 #include <QTranslator>
+#include <qdrawutil.h>
+
+#include <optional>
 
 #include "model/Traduction.h"
 
@@ -117,6 +122,7 @@ class StyleContraste : public QProxyStyle {
   public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* p,
                        const QWidget* widget) const override {
+        if (element == PE_FrameGroupBox && CadreSansTitre(option, p, widget)) return;
         QProxyStyle::drawPrimitive(element, option, p, widget);
         if (element != PE_IndicatorCheckBox) return;
         // Over Fusion's own border, where it draws it (4.5:1 on white, 3.9:1 on the window).
@@ -127,6 +133,30 @@ class StyleContraste : public QProxyStyle {
         p->drawRect(QRectF(option->rect.adjusted(0, 0, -1, -1)).translated(0.5, 0.5));
         p->restore();
     }
+
+  private:
+    // A group box with no title framed as Fusion frames it, from Fusion's own picture, read
+    // as the PNG it is: Fusion's read asks every image plugin whether it knows the file,
+    // which loads them all and libjpeg at the first paint (2.5 million instructions and
+    // 0.3 MiB at start-up) for a picture the built-in reader reads.
+    bool CadreSansTitre(const QStyleOption* option, QPainter* p, const QWidget* widget) const {
+        const auto* groupe = qobject_cast<const QGroupBox*>(widget);
+        if (!groupe || groupe->isCheckable() || !groupe->title().isEmpty()) return false;
+        if (!cadre_) {
+            QImageReader lecteur(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"),
+                "png");
+            lecteur.setAutoDetectImageFormat(false);
+            cadre_ = QPixmap::fromImage(lecteur.read());
+        }
+        if (cadre_->isNull()) return false;
+        // Fusion's margin above a frame with no title.
+        constexpr int haut = 3;
+        qDrawBorderPixmap(p, option->rect.adjusted(0, haut, 0, 0), QMargins(6, 6, 6, 6), *cadre_);
+        return true;
+    }
+
+    mutable std::optional<QPixmap> cadre_;
 };
 
 } // namespace
