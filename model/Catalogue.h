@@ -30,5 +30,8 @@ class Catalogue {
 // The page's choice: the texts of `catalogue`, or the French source after UtiliseSource.
 void UtiliseCatalogue(Catalogue catalogue);
 void UtiliseSource();
+// A text of the window's, by its Qt context ("TForm1"), in the page's choice: the page shows
+// the window's own entry, not a copy that could drift from it.
+const char* TraduitFenetre(const char* contexte, const char* texte);
 
 } // namespace q7

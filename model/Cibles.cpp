@@ -233,6 +233,21 @@ std::optional<Atteinte> AtteintCible(const Cible& c, std::uint32_t periodeNs, co
     return meilleur;
 }
 
+std::optional<CibleAtteinte> AtteintTexte(std::string_view champ, std::string_view texte,
+                                          std::uint32_t periodeNs, const ResumeCiel& resume) {
+    const bool jeu = champ.rfind("Jeu", 0) == 0;
+    const bool ms = champ.rfind("VitessesFoc", 0) == 0 || champ == "MaintienFoc";
+    const char* unite = jeu ? "arcsec" : ms ? "ms" : "x";
+    std::string raison;
+    const auto c = LitCible(std::string(champ) + "=" + std::string(texte) +
+                                (LitNombre(texte) ? unite : ""),
+                            raison);
+    if (!c) return std::nullopt;
+    const auto a = AtteintCible(*c, periodeNs, resume);
+    if (!a) return std::nullopt;
+    return CibleAtteinte{*c, *a};
+}
+
 std::string TexteValeurCible(const Cible& c, double v) {
     switch (c.unite) {
     case Unite::Sideral:

@@ -58,6 +58,16 @@ struct Atteinte {
 std::optional<Atteinte> AtteintCible(const Cible& cible, std::uint32_t periodeNs,
                                      const ResumeCiel& resume);
 
+// What a target dialog's text for `champ` gives ("0.5", "7.5\"/s", "90"): a number alone
+// is in the field's first unit (x on an axis speed, ms on a focus speed or MaintienFoc,
+// arcsec on a backlash). None when it is no target or no byte gives anything.
+struct CibleAtteinte {
+    Cible cible;
+    Atteinte atteinte;
+};
+std::optional<CibleAtteinte> AtteintTexte(std::string_view champ, std::string_view texte,
+                                          std::uint32_t periodeNs, const ResumeCiel& resume);
+
 // "0.50x", "7.52\"/s", "1.905 °/s", "2.00 ms", "50.0 Hz", "90.0\"": a value in its unit.
 std::string TexteValeurCible(const Cible& cible, double valeur);
 // A byte as set takes it: "16", "16/2" for a count with the half step.

@@ -1,5 +1,6 @@
 // The page's translations: the catalogue the page chose, read from its .po file.
 #include <optional>
+#include <string>
 
 #include "model/Catalogue.h"
 #include "model/Traduction.h"
@@ -24,5 +25,11 @@ void UtiliseCatalogues(const std::string&) {}
 
 void UtiliseCatalogue(Catalogue catalogue) { catalogue_ = std::move(catalogue); }
 void UtiliseSource() { catalogue_.reset(); }
+
+const char* TraduitFenetre(const char* contexte, const char* texte) {
+    if (*texte == '\0' || !catalogue_) return texte;
+    // lupdate writes the context as "TForm1|".
+    return catalogue_->Traduit((std::string(contexte) + '|').c_str(), texte);
+}
 
 } // namespace q7

@@ -914,18 +914,10 @@ void TForm1::CibleClick(QLineEdit* edit) {
     const std::string champ = NomFiche(edit);
     const bool jeu = edit == EditJeuAD_ || edit == EditJeuDe_;
     const bool foc = std::find(EditVFoc_.begin(), EditVFoc_.end(), edit) != EditVFoc_.end();
-    // A number alone is in the row's first unit, as the dialog's label says.
-    const char* unite = jeu ? "arcsec" : foc ? "ms" : "x";
     const ResumeCiel ciel = CalculeResume(ParamCourant, Reglages());
     const std::uint32_t periode = ParamCourant.PeriodeTimer();
-    auto lit = [&](const std::string& texte) -> std::optional<std::pair<Cible, Atteinte>> {
-        std::string raison;
-        const auto c = LitCible(champ + "=" + texte + (LitNombre(texte) ? unite : ""), raison);
-        if (!c) return std::nullopt;
-        const auto a = AtteintCible(*c, periode, ciel);
-        if (!a) return std::nullopt;
-        return std::pair{*c, *a};
-    };
+    // A number alone is in the row's first unit, as the dialog's label says.
+    auto lit = [&](const std::string& texte) { return AtteintTexte(champ, texte, periode, ciel); };
     const QString titre = jeu   ? tr("Calculer depuis des secondes d'arc")
                           : foc ? tr("Calculer depuis une durée ou une fréquence")
                                 : tr("Calculer depuis un facteur");
@@ -939,14 +931,14 @@ void TForm1::CibleClick(QLineEdit* edit) {
                                      const auto l = lit(t);
                                      if (!l) return {QString(), false};
                                      // Said whole, refused beyond plan's tolerance.
-                                     return {Texte(TexteAtteinte(l->first, l->second)),
-                                             l->second.atteinte};
+                                     return {Texte(TexteAtteinte(l->cible, l->atteinte)),
+                                             l->atteinte.atteinte};
                                  });
     })
                                           : std::nullopt;
     if (!valeur) return;
-    if (const auto l = lit(*valeur); l && l->second.atteinte)
-        gestionnaires_.EcritCible(l->first, l->second.octet);
+    if (const auto l = lit(*valeur); l && l->atteinte.atteinte)
+        gestionnaires_.EcritCible(l->cible, l->atteinte.octet);
 }
 
 void TForm1::SuitModification() {

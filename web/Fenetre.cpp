@@ -1,5 +1,6 @@
 // The window's controls in the page, kept here and given to the window's own handlers
 // (model/Fenetre.h); the page's script only shows what these answer.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <map>
@@ -19,6 +20,8 @@
 #include "files/Remplacement.h"
 #include "files/Sauvegarde.h"
 #include "model/BlocParametres.h"
+#include "model/Catalogue.h"
+#include "model/Cibles.h"
 #include "model/Conversions.h"
 #include "model/Fenetre.h"
 #include "model/Formulaire.h"
@@ -28,6 +31,7 @@
 #include "model/Traduction.h"
 #include "model/VirguleFlottante.h"
 #include "timing/Mecanique.h"
+#include "timing/Plan.h"
 #include "timing/RechercheTimer.h"
 #include <utility>
 
@@ -343,6 +347,121 @@ void AppliqueMecanique(const MecaniquesCalculees& valeurs) {
     changements->insert(changements->begin(), dits.begin(), dits.end());
 }
 
+// ---- The context menus and the target dialogs, in the window's own texts ----
+
+// The window's text of Qt context `contexte`, its %1, %2... replaced as Qt's arg does.
+std::string TexteFenetre(const char* contexte, const char* texte,
+                         std::initializer_list<std::string> args = {}) {
+    const std::string t = TraduitFenetre(contexte, texte);
+    std::string r;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '%' && i + 1 < t.size() && t[i + 1] >= '1' && t[i + 1] <= '9' &&
+            static_cast<std::size_t>(t[i + 1] - '1') < args.size()) {
+            r += *(args.begin() + (t[i + 1] - '1'));
+            ++i;
+        } else {
+            r += t[i];
+        }
+    }
+    return r;
+}
+std::string TexteTForm1(const char* texte, std::initializer_list<std::string> args = {}) {
+    return TexteFenetre("TForm1", texte, args);
+}
+
+// What the window's menu offers for a control: the mechanics for its four mechanical boxes, a
+// target for a speed or a backlash, the targets for the period box and its list.
+enum class GenreMenu { Aucun, Mecanique, Facteur, Duree, Arcsec };
+GenreMenu Genre(const std::string& id) {
+    if (id == "EditDureeTour" || id == "EditPasParTour" || id == "EditDureeTourDe" ||
+        id == "EditPasParTourDe")
+        return GenreMenu::Mecanique;
+    if (id == "EditJeuAD" || id == "EditJeuDe") return GenreMenu::Arcsec;
+    for (int n = 1; n <= 7; ++n) {
+        if (id == EditVFoc(n)) return GenreMenu::Duree;
+        for (Axe axe : {Axe::AD, Axe::De})
+            if (EstVitesseAxe(axe, n) && id == EditV(axe, n)) return GenreMenu::Facteur;
+    }
+    return GenreMenu::Aucun;
+}
+
+// The guide's field of a speed or backlash box ("VitessesAD[2]", "JeuDe").
+std::string ChampCible(const std::string& id) {
+    if (id == "EditJeuAD" || id == "EditJeuDe") return id.substr(4);
+    // EditV2AD, EditV7Foc: the digit after "EditV".
+    return "Vitesses" + id.substr(6) + "[" + id.substr(5, 1) + "]";
+}
+
+// The targets dialog's fields, in the window's order, and its names for their rows.
+struct ChampObjectif {
+    const char* champ;
+    const char* nom;
+};
+constexpr ChampObjectif ChampsObjectifs[] = {
+    {"VitessesAD[2]", "Autoguidage, AD"},       {"VitessesAD[7]", "Maximale, AD"},
+    {"VitessesDe[2]", "Autoguidage, De"},       {"VitessesDe[7]", "Maximale, De"},
+    {"VitessesFoc[1]", "Suivi (1X), Foc"},      {"VitessesFoc[7]", "Maximale, Foc"},
+    {"JeuAD", "Rattrapage de jeu, AD"},         {"JeuDe", "Rattrapage de jeu, De"},
+    {"MaintienFoc", "Durée maintien, Foc"},
+};
+std::string TexteObjectifs(const char* texte, std::initializer_list<std::string> args = {}) {
+    return TexteFenetre("q7::DialogueObjectifs", texte, args);
+}
+
+std::string RogneBlancs(const std::string& t) {
+    const char* const blancs = " \t\n\r\f\v";
+    const auto debut = t.find_first_not_of(blancs);
+    if (debut == std::string::npos) return {};
+    return t.substr(debut, t.find_last_not_of(blancs) - debut + 1);
+}
+
+// The targets as typed, read as the dialog reads them: the lines that meet them all, or what
+// conflicts. `cibles` and `plan` get what was read.
+struct EtatObjectifs {
+    std::string resultat;
+    bool ok = false;
+    std::vector<Cible> cibles;
+    Plan plan;
+};
+EtatObjectifs CalculeObjectifs(const Json& entrees) {
+    EtatObjectifs e;
+    std::string texte;
+    std::size_t i = 0;
+    for (const ChampObjectif& c : ChampsObjectifs) {
+        const std::string t =
+            i < entrees.size() ? RogneBlancs(entrees[i].get<std::string>()) : std::string();
+        ++i;
+        if (t.empty()) continue;
+        const bool borne = t.rfind(">=", 0) == 0 || t.rfind("<=", 0) == 0;
+        std::string raison;
+        if (const auto cible = LitCible(c.champ + std::string(borne ? "" : "=") + t, raison))
+            e.cibles.push_back(*cible);
+        else if (texte.empty())
+            texte = TexteObjectifs("%1 : %2", {TexteObjectifs(c.nom), raison});
+    }
+    if (texte.empty()) {
+        if (const auto raison = Planifie(fenetre.bloc, fenetre.reglages, e.cibles, e.plan)) {
+            texte = *raison;
+        } else if (!e.plan.lignes.empty()) {
+            const LignePlan& l = e.plan.lignes.front();
+            std::string octets;
+            for (std::size_t k = 0; k < e.cibles.size(); ++k)
+                octets += (k ? TexteObjectifs(" ; ") : std::string()) +
+                          Precise(e.cibles[k].champ, TexteAtteinte(e.cibles[k], l.atteintes[k]));
+            texte = TexteObjectifs("Lignes qui tiennent tout : %1 ; la meilleure, ligne %2 : %3",
+                                   {std::to_string(e.plan.lignes.size()),
+                                    std::to_string(l.numero),
+                                    octets.empty() ? TexteObjectifs("aucun objectif") : octets});
+            e.ok = true;
+        } else {
+            // The conflict in words, each target's limit, then the nearest compromise.
+            texte = RogneBlancs(TextePlan(e.plan, e.cibles));
+        }
+    }
+    e.resultat = texte;
+    return e;
+}
+
 } // namespace
 
 extern "C" {
@@ -412,6 +531,128 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_applique(int indice) {
         changements->assign(1, Imprime(Traduit("Période %s ns, suivi %s, erreur %s"),
                                        Texte("EditPeriodeTimer"), Texte(EditV(Axe::AD, 1)),
                                        Rogne(TexteErreur(choisie->E))));
+    });
+    return Reponse(r).c_str();
+}
+
+// The context menu of control `id`, as the window makes it: [{action, texte, raccourci,
+// touches}],
+// action one of "mecanique", "cible", "objectifs", "resume", "quEstCe".
+EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_menu(const char* controle) {
+    const std::string id = controle;
+    const GenreMenu genre = Genre(id);
+    Json entrees = Json::array();
+    const auto ajoute = [&entrees](const char* action, const std::string& texte,
+                                   const char* raccourci) {
+        // Written as the window's menu writes it, named as aria-keyshortcuts names it.
+        const std::string ecrit = std::string(raccourci) == "Shift+F1"
+                                      ? std::string(Traduit("Maj+F1"))
+                                      : std::string(raccourci).replace(0, 7, "Ctrl");
+        entrees.push_back({{"action", action},
+                           {"texte", texte},
+                           {"raccourci", raccourci},
+                           {"touches", *raccourci ? ecrit : std::string()}});
+    };
+    if (genre == GenreMenu::Mecanique)
+        ajoute("mecanique", TexteTForm1("Calculer depuis la mécanique…"), "");
+    else if (genre != GenreMenu::Aucun)
+        ajoute("cible",
+               TexteTForm1(genre == GenreMenu::Arcsec    ? "Calculer depuis des secondes d'arc…"
+                           : genre == GenreMenu::Facteur ? "Calculer depuis un facteur…"
+                                                         : "Calculer depuis une durée ou une "
+                                                           "fréquence…"),
+               "");
+    if (id == "EditPeriodeTimer" || id == "ListBoxValeurTimer")
+        ajoute("objectifs", TexteTForm1("Objectifs…"), "Control+J");
+    if (genre == GenreMenu::Facteur || genre == GenreMenu::Duree || genre == GenreMenu::Arcsec)
+        ajoute("resume", TexteTForm1("Résumé de la monture…"), "Control+R");
+    ajoute("quEstCe", TexteTForm1("Qu'est-ce que c'est ?"), "Shift+F1");
+    return Reponse({{"entrees", entrees}}).c_str();
+}
+
+// The target dialog of box `id` (a speed or a backlash) on `texte`: its texts, what the text
+// gives and whether OK may apply it; with `applique`, OK pressed: the byte typed into the
+// boxes through their handlers.
+EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_cible(const char* controle, const char* texte,
+                                                       int applique) {
+    const std::string id = controle;
+    const GenreMenu genre = Genre(id);
+    Json r = Vide();
+    if (genre != GenreMenu::Facteur && genre != GenreMenu::Duree && genre != GenreMenu::Arcsec)
+        return Reponse(r).c_str();
+    const bool jeu = genre == GenreMenu::Arcsec, foc = genre == GenreMenu::Duree;
+    r["titre"] = TexteTForm1(jeu   ? "Calculer depuis des secondes d'arc"
+                             : foc ? "Calculer depuis une durée ou une fréquence"
+                                   : "Calculer depuis un facteur");
+    r["libelle"] = TexteTForm1(
+        jeu   ? "Jeu en secondes d'arc :"
+        : foc ? "Période entre deux impulsions en ms, ou impulsions par seconde (50Hz) :"
+              : "Facteur de la vitesse sidérale (0.5 pour la moitié), ou 7.5\"/s, 0.1deg/s :");
+    r["ok"] = Traduit("OK");
+    r["annuler"] = Traduit("Annuler");
+    const std::string t = RogneBlancs(texte);
+    std::optional<CibleAtteinte> l;
+    Garde(r, [&] {
+        if (!t.empty())
+            l = AtteintTexte(ChampCible(id), t, fenetre.bloc.PeriodeTimer(),
+                             CalculeResume(fenetre.bloc, fenetre.reglages));
+    });
+    // The point is the decimal separator, as everywhere in the tool.
+    r["resultat"] = l ? TexteAtteinte(l->cible, l->atteinte)
+                      : TexteFenetre("q7::DialogueCible",
+                                     "Saisissez un nombre (le point sépare les décimales).");
+    r["applicable"] = l && l->atteinte.atteinte;
+    if (applique && l && l->atteinte.atteinte)
+        Saisie(r, [&] { gestionnaires.EcritCible(l->cible, l->atteinte.octet); });
+    return Reponse(r).c_str();
+}
+
+// The targets dialog on `entrees` (a text per field, in its order): its texts, rows and
+// result, the lines that meet every target; with `ligne` (a line's number), OK on it: the
+// line applied as a double click does, then each target's bytes typed into its boxes.
+EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_objectifs(const char* entrees, int ligne) {
+    Json r = Vide();
+    r["titre"] = TexteObjectifs("Objectifs");
+    r["aide"] = TexteObjectifs("Pour chaque ligne, ce qu'elle doit donner : 0.5x, >=3deg/s, "
+                               "<=20\"/s, 2ms, 50Hz, 90arcsec ; ~3% pour une autre tolérance que "
+                               "1 %. Vide : pas d'objectif.");
+    r["nomListe"] = TexteObjectifs("Lignes qui tiennent les objectifs");
+    r["ok"] = Traduit("OK");
+    r["annuler"] = Traduit("Annuler");
+    r["champs"] = Json::array();
+    for (const ChampObjectif& c : ChampsObjectifs) {
+        const std::string nom = TexteObjectifs(c.nom);
+        r["champs"].push_back({{"champ", c.champ},
+                               {"etiquette", TexteObjectifs("%1 :", {nom})},
+                               {"nom", TexteObjectifs("%1, objectif", {nom})}});
+    }
+    EtatObjectifs e;
+    Garde(r, [&] { e = CalculeObjectifs(Json::parse(entrees)); });
+    r["resultat"] = e.resultat;
+    r["applicable"] = e.ok;
+    r["lignes"] = Json::array();
+    if (e.ok)
+        for (const LignePlan& l : e.plan.lignes)
+            r["lignes"].push_back({{"numero", l.numero},
+                                   {"texte", Imprime(Traduit("ligne %d : %s"), l.numero,
+                                                     l.candidat.ligne)}});
+    if (ligne <= 0 || !e.ok) return Reponse(r).c_str();
+    const auto choisie = std::find_if(e.plan.lignes.begin(), e.plan.lignes.end(),
+                                      [&](const LignePlan& l) { return l.numero == ligne; });
+    if (choisie == e.plan.lignes.end()) return Reponse(r).c_str();
+    Saisie(r, [&] {
+        // The line from the list the search fills, as a double click applies it.
+        const ReglagesMecaniques& m = fenetre.reglages;
+        fenetre.lignes = LignesRecherche(m.FrequenceQuartz, m.DureeTour, m.PasParTour);
+        const auto lue = AnalyseLigne(fenetre.lignes.at(static_cast<std::size_t>(ligne - 1)));
+        if (!lue) return;
+        gestionnaires.AppliqueLigneListe(*lue);
+        changements->assign(1, Imprime(Traduit("Période %s ns, suivi %s, erreur %s"),
+                                       Texte("EditPeriodeTimer"), Texte(EditV(Axe::AD, 1)),
+                                       Rogne(TexteErreur(lue->E))));
+        // Then each target's bytes, typed into its boxes as a user would.
+        for (std::size_t k = 0; k < e.cibles.size(); ++k)
+            gestionnaires.EcritCible(e.cibles[k], choisie->atteintes[k].octet);
     });
     return Reponse(r).c_str();
 }

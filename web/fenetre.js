@@ -66,12 +66,49 @@
     if (r.annonce) ditQuandCalme(r.annonce);
   }
 
-  // What an edit changed, told once the typing pauses: a box typed key by key would be told
-  // at every key.
-  let calme = null;
-  function ditQuandCalme(texte) {
-    clearTimeout(calme);
-    calme = setTimeout(() => { $("Annonce").textContent = texte; }, 300);
+  // A live region that says a text once: now, or once no other text has come for a moment
+  // (what an edit changed: a box typed key by key would be told at every key).
+  function Annonceur(region) {
+    let calme = null, enAttente = "";
+    // Emptied first, so that the same words said twice are told twice.
+    const dit = (texte) => {
+      region.textContent = "";
+      setTimeout(() => { region.textContent = texte; }, 50);
+    };
+    return {
+      dit(texte) { clearTimeout(calme); calme = null; dit(texte); },
+      ditQuandCalme(texte) {
+        enAttente = texte;
+        clearTimeout(calme);
+        calme = setTimeout(() => { calme = null; dit(enAttente); }, 300);
+      },
+      // What waits for the pause, taken away to be said elsewhere (in a dialog opening, as
+      // the page behind it no longer speaks).
+      reprend() {
+        if (calme === null) return "";
+        clearTimeout(calme);
+        calme = null;
+        return enAttente;
+      },
+    };
+  }
+  const annoncePage = Annonceur($("Annonce"));
+  function ditQuandCalme(texte) { annoncePage.ditQuandCalme(texte); }
+
+  // A dialog of the window's, modal: what the page was about to say is said in it, and the
+  // focus goes back where it was as it closes.
+  function ouvreModal(id, retour) {
+    const dialogue = $(id);
+    const attente = annoncePage.reprend();
+    const avant = retour || document.activeElement;
+    dialogue.addEventListener("close", () => {
+      if (avant && avant.isConnected && !avant.hidden && avant.offsetParent !== null) avant.focus();
+    }, { once: true });
+    dialogue.showModal();
+    if (!attente) return;
+    const region = dialogue.querySelector(".annonce");
+    if (region) Annonceur(region).dit(attente);
+    else annoncePage.dit(attente);
   }
 
   // A control's caption: the window's name for it, else its guide entry's title.
@@ -89,7 +126,7 @@
         const b = document.createElement("button");
         b.type = "button";
         b.id = "ActionMecanique";
-        b.addEventListener("click", ouvreMecanique);
+        b.addEventListener("click", () => ouvreMecanique(null));
         grille.append(b);
         continue;
       }
@@ -258,14 +295,11 @@
   }
   function annonce(texte) {
     // Said now, in place of what the typing would have told.
-    clearTimeout(calme);
-    // Emptied first, so that the same words said twice are told twice.
-    $("Annonce").textContent = "";
-    setTimeout(() => { $("Annonce").textContent = texte; }, 50);
+    annoncePage.dit(texte);
   }
   function avertit(texte) {
     $("avertissement-texte").textContent = texte;
-    $("avertissement").showModal();
+    ouvreModal("avertissement");
   }
   function telecharge(chemin) {
     const lien = document.createElement("a");
@@ -301,7 +335,7 @@
     $("question-enregistrer").textContent = q.enregistrer;
     $("question-annuler").textContent = q.annuler;
     $("question").dataset.rien = q.rien;
-    $("question").showModal();
+    ouvreModal("question");
     $("question-annuler").focus();
   }
 
@@ -351,10 +385,12 @@
     $("LabelResultat").textContent = r.resultat;
     $("DialogueMecanique-ok").disabled = !r.ok;
   }
-  function ouvreMecanique() {
+  // From a box's menu the focus goes back to the box; from the page's button, to RA's first
+  // mechanics box, as from the window's menu.
+  function ouvreMecanique(id) {
     textesMecanique();
     recalcule();
-    $("DialogueMecanique").showModal();
+    ouvreModal("DialogueMecanique", $(id || "EditDureeTour"));
     $("EditDents").focus();
   }
   function valideMecanique() {
@@ -363,7 +399,6 @@
     if (!r.ok) return;
     $("DialogueMecanique").close();
     montre(r);
-    $("EditDureeTour").focus();
   }
 
   // ---- The summary: a table in the window's words ----
@@ -388,7 +423,210 @@
       tr.append(nom, valeur);
       corps.append(tr);
     }
-    $("DialogueResume").showModal();
+    ouvreModal("DialogueResume");
+  }
+
+  // ---- The context menus: the window's entries for each control (right click, the Menu key
+  // or Shift+F10), the arrows through them, Escape back to the control ----
+
+  const menu = $("MenuContextuel");
+  let menuDe = null, droitEnfonce = false;
+  const ACTIONS_MENU = {
+    mecanique: (id) => ouvreMecanique(id),
+    cible: (id) => ouvreCible(id),
+    objectifs: (id) => ouvreObjectifs(id),
+    resume: () => resume(),
+    quEstCe: (id) => montreAide(id),
+  };
+  const NOMS_ACTIONS = { mecanique: "ActionMecanique-menu", cible: "ActionCible", objectifs: "ActionObjectifs",
+                         resume: "ActionResume", quEstCe: "ActionQuEstCe" };
+  // The control an element belongs to, when it has a menu of the window's: a box, a half-step
+  // box or the list (the displays keep the browser's menu, to copy their text).
+  function controleMenu(element) {
+    if (!element || !element.closest) return null;
+    if (element.closest("#ListBoxValeurTimer")) return "ListBoxValeurTimer";
+    const c = CASES.find((c) => c[0] === element.id);
+    return c && c[1] !== "a" ? c[0] : null;
+  }
+  function entreesMenu() { return Array.from(menu.querySelectorAll("[role=menuitem]")); }
+  function ouvreMenu(id, position, clavier) {
+    if (menuDe === id && !menu.hidden) return;
+    langue();
+    const entrees = appelle(_configq7_fenetre_menu, id).entrees.filter(
+      (e) => e.action !== "quEstCe" || ($(id + "-aide") && $(id + "-aide").textContent));
+    if (entrees.length === 0) return;
+    menu.replaceChildren();
+    for (const e of entrees) {
+      const li = document.createElement("li");
+      li.setAttribute("role", "menuitem");
+      li.tabIndex = -1;
+      li.id = NOMS_ACTIONS[e.action];
+      li.dataset.action = e.action;
+      const texte = document.createElement("span");
+      texte.textContent = e.texte;
+      li.append(texte);
+      if (e.raccourci) {
+        li.setAttribute("aria-keyshortcuts", e.raccourci);
+        const touches = document.createElement("span");
+        touches.className = "raccourci";
+        touches.setAttribute("aria-hidden", "true");
+        touches.textContent = e.touches;
+        li.append(touches);
+      }
+      li.addEventListener("click", () => choisitMenu(e.action));
+      menu.append(li);
+    }
+    menuDe = id;
+    const zone = $(id).getBoundingClientRect();
+    const p = position || { x: zone.left, y: zone.bottom };
+    menu.hidden = false;
+    // Inside the browser's view.
+    const taille = menu.getBoundingClientRect();
+    menu.style.left = Math.max(0, Math.min(p.x, window.innerWidth - taille.width)) + "px";
+    menu.style.top = Math.max(0, Math.min(p.y, window.innerHeight - taille.height)) + "px";
+    // From the keyboard on its first entry, so that a screen reader has one to say.
+    if (clavier) entreesMenu()[0].focus();
+    else menu.focus();
+  }
+  function fermeMenu(rendFocus) {
+    if (menuDe === null) return;
+    const id = menuDe;
+    menuDe = null;
+    menu.hidden = true;
+    if (rendFocus) $(id).focus();
+  }
+  function choisitMenu(action) {
+    const id = menuDe;
+    fermeMenu(true);
+    ACTIONS_MENU[action](id);
+  }
+  function clavierMenu(e) {
+    const entrees = entreesMenu();
+    const ici = entrees.indexOf(document.activeElement);
+    const va = (i) => entrees[(i + entrees.length) % entrees.length].focus();
+    if (e.key === "ArrowDown") va(ici + 1);
+    else if (e.key === "ArrowUp") va(ici < 0 ? -1 : ici - 1);
+    else if (e.key === "Home") va(0);
+    else if (e.key === "End") va(-1);
+    else if ((e.key === "Enter" || e.key === " ") && ici >= 0) choisitMenu(entrees[ici].dataset.action);
+    else if (e.key === "Escape" || e.key === "Tab" || (e.key === "F10" && e.shiftKey)) fermeMenu(true);
+    // A menu holds the keyboard while it is open.
+    e.preventDefault();
+    e.stopPropagation();
+  }
+
+  // ---- The target dialog of a speed or backlash box: a factor of sidereal, a speed on the
+  // sky, a time or arc-seconds, what it gives said as it is typed ----
+
+  let cibleDe = null;
+  const annonceCible = Annonceur($("DialogueCible-annonce"));
+  function recalculeCible(dire) {
+    const avant = $("LabelCible").textContent;
+    langue();
+    const r = appelle(_configq7_fenetre_cible, cibleDe, $("EditCible").value, 0);
+    $("LabelCible").textContent = r.resultat;
+    $("DialogueCible-ok").disabled = !r.applicable;
+    if (dire && r.resultat !== avant) annonceCible.ditQuandCalme(r.resultat);
+  }
+  function ouvreCible(id) {
+    cibleDe = id;
+    langue();
+    const r = appelle(_configq7_fenetre_cible, id, "", 0);
+    $("DialogueCible-titre").textContent = r.titre;
+    $("EditCible-etiquette").textContent = r.libelle;
+    $("DialogueCible-ok").textContent = r.ok;
+    $("DialogueCible-annuler").textContent = r.annuler;
+    $("EditCible").value = "";
+    recalculeCible(false);
+    ouvreModal("DialogueCible", $(id));
+    $("EditCible").focus();
+  }
+  function valideCible() {
+    if ($("DialogueCible-ok").disabled) return;
+    langue();
+    const r = appelle(_configq7_fenetre_cible, cibleDe, $("EditCible").value, 1);
+    if (!r.applicable) return;
+    $("DialogueCible").close();
+    montre(r);
+  }
+
+  // ---- The targets dialog: what each shown row should give, the lines that meet them all ----
+
+  const annonceObjectifs = Annonceur($("DialogueObjectifs-annonce"));
+  let objectifChoisi = 0;
+  function entreesObjectifs() {
+    return JSON.stringify(Array.from($("EntreesObjectifs").querySelectorAll("input")).map((i) => i.value));
+  }
+  function choisitObjectif(indice) {
+    const lignes = $("ListeObjectifs").children;
+    if (lignes.length === 0) return;
+    indice = Math.max(0, Math.min(lignes.length - 1, indice));
+    for (const li of lignes) li.setAttribute("aria-selected", "false");
+    lignes[indice].setAttribute("aria-selected", "true");
+    $("ListeObjectifs").setAttribute("aria-activedescendant", lignes[indice].id);
+    lignes[indice].scrollIntoView({ block: "nearest" });
+    objectifChoisi = indice;
+  }
+  function recalculeObjectifs(dire) {
+    const avant = $("LabelObjectifs").textContent;
+    langue();
+    const r = appelle(_configq7_fenetre_objectifs, entreesObjectifs(), 0);
+    $("LabelObjectifs").textContent = r.resultat;
+    const liste = $("ListeObjectifs");
+    liste.replaceChildren();
+    r.lignes.forEach((l, i) => {
+      const li = document.createElement("li");
+      li.id = "objectif-" + l.numero;
+      li.setAttribute("role", "option");
+      li.dataset.numero = String(l.numero);
+      li.textContent = l.texte;
+      li.addEventListener("click", () => choisitObjectif(i));
+      li.addEventListener("dblclick", () => { choisitObjectif(i); valideObjectifs(); });
+      liste.append(li);
+    });
+    liste.hidden = !r.applicable;
+    choisitObjectif(0);
+    $("DialogueObjectifs-ok").disabled = !r.applicable;
+    if (dire && r.resultat !== avant) annonceObjectifs.ditQuandCalme(r.resultat);
+    return r;
+  }
+  function ouvreObjectifs(id) {
+    langue();
+    const r = appelle(_configq7_fenetre_objectifs, "[]", 0);
+    $("DialogueObjectifs-titre").textContent = r.titre;
+    $("DialogueObjectifs-aide").textContent = r.aide;
+    $("ListeObjectifs").setAttribute("aria-label", r.nomListe);
+    $("DialogueObjectifs-ok").textContent = r.ok;
+    $("DialogueObjectifs-annuler").textContent = r.annuler;
+    const grille = $("EntreesObjectifs");
+    grille.replaceChildren();
+    for (const c of r.champs) {
+      const etiquette = document.createElement("label");
+      const boite = document.createElement("input");
+      boite.id = "Objectif" + c.champ;
+      boite.autocomplete = "off";
+      boite.spellcheck = false;
+      boite.setAttribute("aria-label", c.nom);
+      etiquette.htmlFor = boite.id;
+      etiquette.textContent = c.etiquette;
+      boite.addEventListener("input", () => recalculeObjectifs(true));
+      grille.append(etiquette, boite);
+    }
+    recalculeObjectifs(false);
+    ouvreModal("DialogueObjectifs", id ? $(id) : null);
+    grille.querySelector("input").focus();
+  }
+  function valideObjectifs() {
+    if ($("DialogueObjectifs-ok").disabled) return;
+    const li = $("ListeObjectifs").children[objectifChoisi];
+    if (!li) return;
+    langue();
+    const r = appelle(_configq7_fenetre_objectifs, entreesObjectifs(), Number(li.dataset.numero));
+    $("DialogueObjectifs").close();
+    // Applied as from the list, which closes.
+    $("ListBoxValeurTimer").hidden = true;
+    periodeTapee = false;
+    montre(r);
   }
 
   // ---- The window's shortcuts, wherever the focus is in the page: the page is the window.
@@ -400,10 +638,19 @@
     r: () => resume(),
     s: () => sauvegarde(),
     o: () => $("ButtonOuvrir").click(),
+    j: () => ouvreObjectifs(null),
   };
   function raccourcis(e) {
     if (e.defaultPrevented || e.altKey || e.metaKey) return;
     const ouvert = document.querySelector("dialog[open]") !== null;
+    if ((e.key === "F10" && e.shiftKey && !e.ctrlKey) || e.key === "ContextMenu") {
+      // A control's own menu, on its first entry, as the window opens it from the keyboard.
+      const id = ouvert ? null : controleMenu(document.activeElement);
+      if (!id) return;
+      e.preventDefault();
+      ouvreMenu(id, null, true);
+      return;
+    }
     if (e.key === "F1" && e.shiftKey && !e.ctrlKey) {
       // What's This of the control that has the focus, when the guide explains it.
       const id = document.activeElement ? document.activeElement.id : "";
@@ -425,12 +672,41 @@
       $(n).addEventListener("input", recalcule);
     $("CheckBoxDeCommeAD").addEventListener("change", recalcule);
     $("DialogueMecanique-ok").addEventListener("click", valideMecanique);
-    $("DialogueMecanique-annuler").addEventListener("click", () => {
-      $("DialogueMecanique").close();
-      $("EditDureeTour").focus();
-    });
+    $("DialogueMecanique-annuler").addEventListener("click", () => { $("DialogueMecanique").close(); });
     $("DialogueResume-fermer").addEventListener("click", () => { $("DialogueResume").close(); });
     document.addEventListener("keydown", raccourcis);
+    menu.addEventListener("keydown", clavierMenu);
+    menu.addEventListener("focusout", (e) => { if (!menu.contains(e.relatedTarget)) fermeMenu(false); });
+    document.addEventListener("pointerdown", (e) => {
+      droitEnfonce = e.button === 2;
+      if (!menu.contains(e.target)) fermeMenu(false);
+    }, true);
+    document.addEventListener("contextmenu", (e) => {
+      if (menu.contains(e.target)) { e.preventDefault(); return; }
+      const id = controleMenu(e.target);
+      if (!id) return;
+      e.preventDefault();
+      const souris = droitEnfonce;
+      droitEnfonce = false;
+      ouvreMenu(id, souris ? { x: e.clientX, y: e.clientY } : null, !souris);
+    });
+    $("EditCible").addEventListener("input", () => recalculeCible(true));
+    $("EditCible").addEventListener("keydown", (e) => {
+      if (e.key === "Enter") { e.preventDefault(); valideCible(); }
+    });
+    $("DialogueCible-ok").addEventListener("click", valideCible);
+    $("DialogueCible-annuler").addEventListener("click", () => { $("DialogueCible").close(); });
+    $("DialogueObjectifs-ok").addEventListener("click", valideObjectifs);
+    $("DialogueObjectifs-annuler").addEventListener("click", () => { $("DialogueObjectifs").close(); });
+    $("ListeObjectifs").addEventListener("keydown", (e) => {
+      const pas = { ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 }[e.key];
+      if (pas) choisitObjectif(objectifChoisi + pas);
+      else if (e.key === "Home") choisitObjectif(0);
+      else if (e.key === "End") choisitObjectif(Infinity);
+      else if (e.key === "Enter") valideObjectifs();
+      else return;
+      e.preventDefault();
+    });
     $("ButtonSauvegarder").addEventListener("click", sauvegarde);
     $("ButtonOuvrir").addEventListener("change", ouvre);
     $("question-enregistrer").addEventListener("click", () => { $("question").close("oui"); });
@@ -451,7 +727,8 @@
       if (e.key === "Escape" || (e.key === "F1" && e.shiftKey)) { e.preventDefault(); fermeAide(); }
     });
     liste.addEventListener("focusout", (e) => {
-      if (!liste.contains(e.relatedTarget) && e.relatedTarget !== null) liste.hidden = true;
+      const vers = e.relatedTarget;
+      if (vers !== null && !liste.contains(vers) && !vers.closest("#MenuContextuel, dialog")) liste.hidden = true;
     });
     // Another language: the captions and What's This texts in it; a mark is said in it
     // from the box's next edit on.

@@ -212,3 +212,34 @@ TEST(Cibles, AMissIsSaidInFewCharacters) {
     EXPECT_EQ(TexteAtteinte(juste, *AtteintCible(juste, b.PeriodeTimer(), r)),
               "1/2 : 264.00x (écart +0.00%)");
 }
+
+// A target dialog's number alone is in its field's first unit, and gives what the same
+// target with the unit written gives.
+TEST(Cibles, ANumberAloneTakesTheFieldsFirstUnit) {
+    const BlocParametres b = BlocParametres::ParDefaut();
+    const ResumeCiel r = CalculeResume(b, Monture());
+    const struct {
+        const char* champ;
+        const char* seul;
+        const char* avecUnite;
+    } cas[] = {
+        {"VitessesDe[2]", "0.5", "VitessesDe[2]=0.5x"},
+        {"VitessesAD[7]", "7.5\"/s", "VitessesAD[7]=7.5\"/s"},
+        {"VitessesFoc[7]", "2", "VitessesFoc[7]=2ms"},
+        {"VitessesFoc[1]", "50Hz", "VitessesFoc[1]=50Hz"},
+        {"JeuAD", "90", "JeuAD=90arcsec"},
+        {"MaintienFoc", "3", "MaintienFoc=3ms"},
+    };
+    for (const auto& c : cas) {
+        const auto donne = AtteintTexte(c.champ, c.seul, b.PeriodeTimer(), r);
+        const Cible attendue = Lit(c.avecUnite);
+        const auto attendu = AtteintCible(attendue, b.PeriodeTimer(), r);
+        ASSERT_TRUE(donne && attendu) << c.champ << " " << c.seul;
+        EXPECT_EQ(donne->cible.unite, attendue.unite) << c.seul;
+        EXPECT_EQ(donne->atteinte.octet, attendu->octet) << c.seul;
+        EXPECT_EQ(TexteAtteinte(donne->cible, donne->atteinte), TexteAtteinte(attendue, *attendu));
+    }
+    // No number, a comma, a unit of another kind: nothing to apply.
+    for (const char* t : {"abc", "0,5", "2ms"})
+        EXPECT_FALSE(AtteintTexte("VitessesAD[2]", t, b.PeriodeTimer(), r)) << t;
+}

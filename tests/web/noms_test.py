@@ -26,4 +26,13 @@ page = paires('web/Fenetre.cpp', r'N_\(')
 verifie('the page names controls (%d)' % len(page), len(page) > 40)
 ecarts = [(i, n, sorted(fenetre.get(i, ()))) for i, n in page if n not in fenetre.get(i, ())]
 verifie('each is the window\'s name for that control', not ecarts, ecarts[:5])
+
+# The targets dialog's rows: the page's table against the window's, field by field, in order.
+objectifs_fenetre = re.findall(r'\{QStringLiteral\("([\w\[\]]+)"\), QT_TRANSLATE_NOOP\("q7::DialogueObjectifs", "([^"]*)"\)\}',
+                               open(os.path.join(source, 'ui/DialogueObjectifs.cpp'), encoding='utf-8').read())
+objectifs_page = re.findall(r'\{"([\w\[\]]+)", "([^"]*)"\}',
+                            open(os.path.join(source, 'web/Fenetre.cpp'), encoding='utf-8').read()
+                            .split('ChampsObjectifs[] = {')[1].split('};')[0])
+verifie('the targets dialog\'s rows are the window\'s, in its order (%d)' % len(objectifs_page),
+        len(objectifs_page) == 9 and objectifs_page == objectifs_fenetre, str((objectifs_page, objectifs_fenetre)))
 termine()

@@ -37,6 +37,26 @@ def verifie(nom, ok, detail=""):
 lance_natif = Compagnon(natif)
 base, cas = cas_run(lance_natif)
 
+
+def textes_fenetre(contexte, anglais=False):
+    """The window's texts of a Qt context in po/en.po: French -> English (French alone as a set)."""
+    po = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po", "en.po"),
+              encoding="utf-8").read()
+    textes = {}
+    for entree in po.split("\n\n"):
+        champs = {}
+        cle = None
+        for ligne in entree.splitlines():
+            if ligne.startswith(("msgctxt ", "msgid ", "msgstr ")):
+                cle, reste = ligne.split(" ", 1)
+                champs[cle] = json.loads(reste)
+            elif ligne.startswith('"') and cle:
+                champs[cle] += json.loads(ligne)
+        if champs.get("msgctxt") == contexte + "|":
+            textes[champs["msgid"]] = champs.get("msgstr", "")
+    return textes if anglais else set(textes)
+
+
 dossier = tempfile.mkdtemp()
 try:
     seule = os.path.join(dossier, "configq7.html")
@@ -336,6 +356,201 @@ try:
         verifie("Ctrl+O in a speed box is Open's click, once",
                 pilote.execute_script("return window.q7Ouvrir") == 1
                 and pilote.execute_script("return window.q7Temoin") == 1)
+
+        # The context menus: the window's entries for each control, in its words (its own
+        # catalogue entries), opened by a right click, Shift+F10 or the Menu key.
+        def menu_clavier(id, touche):
+            case(id).click()
+            if touche == "menu":
+                for t in ("rawKeyDown", "keyUp"):
+                    pilote.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                        "type": t, "key": "ContextMenu", "code": "ContextMenu", "windowsVirtualKeyCode": 93})
+            else:
+                case(id).send_keys(Keys.SHIFT, Keys.F10)
+
+        def ouvre_menu(id, facon):
+            if facon == "souris":
+                webdriver.ActionChains(pilote).context_click(case(id)).perform()
+            else:
+                menu_clavier(id, facon)
+            return [(li.get_attribute("id"), li.find_element(By.TAG_NAME, "span").text)
+                    for li in case("MenuContextuel").find_elements(By.CSS_SELECTOR, "[role=menuitem]")]
+
+        fenetre_fr = textes_fenetre("TForm1")
+        cible_dite = {"EditV2De": "Calculer depuis un facteur…", "EditV7Foc": "Calculer depuis une durée ou une fréquence…",
+                      "EditJeuAD": "Calculer depuis des secondes d'arc…"}
+        menus = [
+            # (control, how, its entries)
+            ("EditV2De", "souris", ["ActionCible", "ActionResume", "ActionQuEstCe"]),
+            ("EditV7Foc", "maj-f10", ["ActionCible", "ActionResume", "ActionQuEstCe"]),
+            ("EditJeuAD", "menu", ["ActionCible", "ActionResume", "ActionQuEstCe"]),
+            ("EditPasParTourDe", "maj-f10", ["ActionMecanique-menu", "ActionQuEstCe"]),
+            ("EditPeriodeTimer", "souris", ["ActionObjectifs", "ActionQuEstCe"]),
+            ("EditV3De", "maj-f10", ["ActionQuEstCe"]),
+            ("CheckBoxAD2", "menu", ["ActionQuEstCe"]),
+        ]
+        textes_action = {"ActionResume": "Résumé de la monture…", "ActionQuEstCe": "Qu'est-ce que c'est ?",
+                         "ActionMecanique-menu": "Calculer depuis la mécanique…", "ActionObjectifs": "Objectifs…"}
+        recharge()
+        for id, facon, attendues in menus:
+            entrees = ouvre_menu(id, facon)
+            textes = [textes_action.get(a) or cible_dite[id] for a in attendues]
+            actif = pilote.switch_to.active_element.get_attribute("id")
+            verifie("%s's menu (%s): the window's entries in its words, the focus %s" % (
+                id, facon, "in the menu" if facon == "souris" else "on its first entry"),
+                    case("MenuContextuel").get_attribute("role") == "menu" and case("MenuContextuel").is_displayed()
+                    and [e[0] for e in entrees] == attendues and [e[1] for e in entrees] == textes
+                    and all(t in fenetre_fr for t in textes)
+                    and actif == ("MenuContextuel" if facon == "souris" else attendues[0]), "%r %r" % (entrees, actif))
+            pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+            verifie("Escape closes it, the focus back in %s" % id,
+                    not case("MenuContextuel").is_displayed() and pilote.switch_to.active_element.get_attribute("id") == id)
+        ouvre_menu("EditV2AD", "maj-f10")
+        pilote.switch_to.active_element.send_keys(Keys.ARROW_UP)
+        bas = pilote.switch_to.active_element.get_attribute("id")
+        pilote.switch_to.active_element.send_keys(Keys.ARROW_DOWN)
+        verifie("the arrows go round the entries; the shortcuts are named",
+                bas == "ActionQuEstCe" and pilote.switch_to.active_element.get_attribute("id") == "ActionCible"
+                and case("ActionResume").get_attribute("aria-keyshortcuts") == "Control+R"
+                and case("ActionQuEstCe").get_attribute("aria-keyshortcuts") == "Shift+F1", bas)
+        pilote.switch_to.active_element.send_keys(Keys.ARROW_DOWN, Keys.ENTER)
+        verifie("Résumé de la monture… shows the summary", case("DialogueResume").is_displayed())
+        pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+        ouvre_menu("EditV2AD", "maj-f10")
+        pilote.switch_to.active_element.send_keys(Keys.END, Keys.ENTER)
+        guide = json.loads(lance_natif(["explain", "--json", "VitessesAD[2]"], {}, "fr")["stdout"])
+        verifie("Qu'est-ce que c'est ? shows the box's guide text, Escape back in the box",
+                case("aide").is_displayed() and case("aide-texte").get_attribute("textContent") == guide["texte"])
+        pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+        ouvre_menu("EditPasParTourDe", "maj-f10")
+        pilote.switch_to.active_element.send_keys(Keys.ENTER)
+        ouverte = case("DialogueMecanique").is_displayed()
+        pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+        verifie("the mechanics entry opens the mechanics dialog, the focus back in the box as it closes",
+                ouverte and pilote.switch_to.active_element.get_attribute("id") == "EditPasParTourDe")
+
+        # The target dialogs: the window's texts and units, its refusals, and what OK writes
+        # is the companion's set of the same targets, its choice said as set says it.
+        cible_fr = textes_fenetre("q7::DialogueCible")
+        saisir = "Saisissez un nombre (le point sépare les décimales)."
+        cibles = [
+            # (box, typed, set's target, the dialog's title)
+            ("EditV2De", "0.5", "VitessesDe[2]=0.5x", "Calculer depuis un facteur"),
+            ("EditV7AD", "1.1deg/s", "VitessesAD[7]=1.1deg/s", "Calculer depuis un facteur"),
+            ("EditV7Foc", "2.12", "VitessesFoc[7]=2.12ms", "Calculer depuis une durée ou une fréquence"),
+            ("EditJeuAD", "90", "JeuAD=90arcsec", "Calculer depuis des secondes d'arc"),
+        ]
+        recharge()
+        tape("EditNomFichier", "cibles")
+        for id, tape_, par_set, titre in cibles:
+            ouvre_menu(id, "maj-f10")
+            pilote.switch_to.active_element.send_keys(Keys.ENTER)
+            vide = case("LabelCible").text
+            for refuse in ("0,5", "abc"):
+                case("EditCible").send_keys(Keys.CONTROL, "a", Keys.NULL, Keys.DELETE, refuse)
+                vide_refuse = case("LabelCible").text == saisir and not case("DialogueCible-ok").is_enabled()
+                if not vide_refuse:
+                    break
+            case("EditCible").send_keys(Keys.CONTROL, "a", Keys.NULL, Keys.DELETE, tape_)
+            donne = case("LabelCible").text
+            choix = lance_natif(["set", "base.tm2", par_set], base, "fr")["stderr"].decode()
+            verifie("%s's target dialog: the window's title and texts, « %s » refused, %s gives set's choice" % (
+                id, refuse, tape_),
+                    case("DialogueCible").is_displayed() and case("DialogueCible-titre").text == titre
+                    and titre in fenetre_fr and vide == saisir and saisir in cible_fr and vide_refuse
+                    and donne and (" : " + donne + "\n") in choix and case("DialogueCible-ok").is_enabled(),
+                    "%r %r %r" % (vide, donne, choix))
+            try:
+                WebDriverWait(pilote, 5).until(lambda p: case("DialogueCible-annonce").text == donne)
+            except Exception:
+                pass
+            verifie("and says it once the typing pauses (%s)" % id, case("DialogueCible-annonce").text == donne,
+                    case("DialogueCible-annonce").text)
+            case("EditCible").send_keys(Keys.ENTER)
+            verifie("OK writes the box, the focus back in it (%s)" % id,
+                    not case("DialogueCible").is_displayed() and pilote.switch_to.active_element.get_attribute("id") == id)
+            if case("DialogueCible").is_displayed():
+                case("DialogueCible-annuler").click()
+        case("EditV2AD").send_keys(Keys.SHIFT, Keys.F10)
+        pilote.switch_to.active_element.send_keys(Keys.ENTER)
+        case("EditCible").send_keys("1e-300")
+        verifie("a target no byte comes near is said, and OK refused",
+                case("LabelCible").text.startswith("127") and not case("DialogueCible-ok").is_enabled(), case("LabelCible").text)
+        case("DialogueCible-annuler").click()
+        case("ButtonSauvegarder").click()
+        if case("question").is_displayed():
+            case("question-enregistrer").click()
+        verifie("the pair saved after the four targets is the companion's set of the same targets",
+                paire_telechargee("cibles") == paire_native([c[2] for c in cibles]))
+
+        # The targets dialog, from Ctrl+J and from the list's menu: the window's rows, the
+        # plan's lines, and OK is set --timer-line auto of the same targets.
+        objectifs_fr = textes_fenetre("q7::DialogueObjectifs")
+        recharge()
+        tape("EditNomFichier", "objectifs")
+        case("EditPeriodeTimer").send_keys(Keys.CONTROL, "j")
+        noms = [pilote.execute_script("return document.querySelector('label[for=\"' + arguments[0].id + '\"]').textContent", b)
+                for b in case("EntreesObjectifs").find_elements(By.TAG_NAME, "input")]
+        verifie("Ctrl+J opens the targets dialog, a box per shown row named as the window names it",
+                case("DialogueObjectifs").is_displayed() and case("DialogueObjectifs-titre").text == "Objectifs"
+                and len(noms) == 9 and all(n[:-2] in objectifs_fr for n in noms)
+                and case("ObjectifVitessesDe[2]").get_attribute("aria-label") == "Autoguidage, De, objectif"
+                and pilote.switch_to.active_element.get_attribute("id") == "ObjectifVitessesAD[2]", str(noms))
+        case("ObjectifVitessesDe[2]").send_keys("0.5x")
+        case("ObjectifVitessesAD[7]").send_keys(">=1.5deg/s")
+        plan = lance_natif(["plan", "base.tm2", "VitessesDe[2]=0.5x", "VitessesAD[7]>=1.5deg/s"], base, "fr")["stdout"].decode()
+        lignes_plan = [l for l in plan.splitlines() if l.startswith("ligne ")]
+        lignes_page = [li.text for li in case("ListeObjectifs").find_elements(By.TAG_NAME, "li")]
+        resultat = case("LabelObjectifs").text
+        verifie("its lines are plan's, its result names the best one's bytes",
+                lignes_page == lignes_plan and resultat.startswith("Lignes qui tiennent tout : %d ; la meilleure, ligne 1 : "
+                                                                    % len(lignes_plan))
+                and "VitessesDe[2] : 104 : 0.50x" in resultat, "%r\n%r" % (resultat, lignes_page[:3]))
+        try:
+            WebDriverWait(pilote, 5).until(lambda p: case("DialogueObjectifs-annonce").text == resultat)
+        except Exception:
+            pass
+        verifie("and says it once the typing pauses", case("DialogueObjectifs-annonce").text == resultat)
+        case("ListeObjectifs").find_elements(By.TAG_NAME, "li")[1].click()
+        pilote.switch_to.active_element.send_keys(Keys.ARROW_UP, Keys.ENTER)
+        verifie("Enter on a line applies it, the focus back in the period box",
+                not case("DialogueObjectifs").is_displayed()
+                and pilote.switch_to.active_element.get_attribute("id") == "EditPeriodeTimer")
+        ligne1 = lignes_plan[0].split()
+        dit = "Période %s ns, suivi %s, erreur %s" % (ligne1[3], valeur("EditV1AD"), ligne1[4])
+        try:
+            WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text.startswith(dit))
+        except Exception:
+            pass
+        verifie("what it changed is told, the line first", case("Annonce").text.startswith(dit), case("Annonce").text)
+        case("ButtonSauvegarder").click()
+        if case("question").is_displayed():
+            case("question-enregistrer").click()
+        auto = lance_natif(["set", "p.tm2", "--timer-line", "auto", "VitessesDe[2]=0.5x", "VitessesAD[7]>=1.5deg/s"],
+                           lance_natif(["new", "p.tm2"], {}, "fr")["files"], "fr")["files"]
+        verifie("the pair saved is set --timer-line auto of the same targets",
+                paire_telechargee("objectifs") == [auto["p.tm2"], auto["p.hex"]])
+        case("EditPeriodeTimer").click()
+        case("ListBoxValeurTimer").send_keys(Keys.SHIFT, Keys.F10)
+        entrees = [li.get_attribute("id") for li in case("MenuContextuel").find_elements(By.CSS_SELECTOR, "[role=menuitem]")]
+        pilote.switch_to.active_element.send_keys(Keys.ENTER)
+        ouverte = case("DialogueObjectifs").is_displayed()
+        pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+        verifie("the list's menu has Objectifs…, and Escape from the dialog goes back to the list",
+                entrees == ["ActionObjectifs", "ActionQuEstCe"] and ouverte and case("ListBoxValeurTimer").is_displayed()
+                and pilote.switch_to.active_element.get_attribute("id") == "ListBoxValeurTimer", str(entrees))
+
+        # In English: the window's entries from en.po.
+        recharge("?lang=en")
+        fenetre_en = textes_fenetre("TForm1", anglais=True)
+        entrees = ouvre_menu("EditV2De", "maj-f10")
+        verifie("the menu in English, the window's own English",
+                [e[1] for e in entrees] == [fenetre_en[t] for t in ("Calculer depuis un facteur…", "Résumé de la monture…",
+                                                                      "Qu'est-ce que c'est ?")], str(entrees))
+        pilote.switch_to.active_element.send_keys(Keys.ENTER)
+        verifie("and its target dialog", case("DialogueCible-titre").text == fenetre_en["Calculer depuis un facteur"]
+                and case("LabelCible").text == textes_fenetre("q7::DialogueCible", anglais=True)[saisir])
+        pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
 
         # The mechanics dialog: both axes' gearing, as the companion's set --axis gives it.
         pilote.get(url)
