@@ -163,13 +163,37 @@ void CasesPage::Coche(const std::string& id, bool etat) {
     gestionnaires.Change(id);
 }
 
-// A handler's fault, as the window's error box would say it; nothing escapes to the page.
+// The window's text of Qt context `contexte`, its %1, %2... replaced as Qt's arg does.
+std::string TexteFenetre(const char* contexte, const char* texte,
+                         std::initializer_list<std::string> args = {}) {
+    const std::string t = TraduitFenetre(contexte, texte);
+    std::string r;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '%' && i + 1 < t.size() && t[i + 1] >= '1' && t[i + 1] <= '9' &&
+            static_cast<std::size_t>(t[i + 1] - '1') < args.size()) {
+            r += *(args.begin() + (t[i + 1] - '1'));
+            ++i;
+        } else {
+            r += t[i];
+        }
+    }
+    return r;
+}
+std::string TexteTForm1(const char* texte, std::initializer_list<std::string> args = {}) {
+    return TexteFenetre("TForm1", texte, args);
+}
+
+// A handler's fault, as the window's error box says it (a sentence, with its full stop);
+// nothing escapes to the page.
 template <class F> void Garde(Json& r, F&& f) {
     reponse = &r;
+    const auto phrase = [](std::string m) { return m.empty() || m.back() != '.' ? m + "." : m; };
     try {
         f();
     } catch (const std::exception& e) {
-        r["erreur"] = e.what();
+        r["erreur"] = phrase(e.what());
+    } catch (...) {
+        r["erreur"] = phrase(TexteFenetre("Couplage", "Erreur inattendue"));
     }
     reponse = nullptr;
 }
@@ -349,26 +373,6 @@ void AppliqueMecanique(const MecaniquesCalculees& valeurs) {
 
 // ---- The context menus and the target dialogs, in the window's own texts ----
 
-// The window's text of Qt context `contexte`, its %1, %2... replaced as Qt's arg does.
-std::string TexteFenetre(const char* contexte, const char* texte,
-                         std::initializer_list<std::string> args = {}) {
-    const std::string t = TraduitFenetre(contexte, texte);
-    std::string r;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '%' && i + 1 < t.size() && t[i + 1] >= '1' && t[i + 1] <= '9' &&
-            static_cast<std::size_t>(t[i + 1] - '1') < args.size()) {
-            r += *(args.begin() + (t[i + 1] - '1'));
-            ++i;
-        } else {
-            r += t[i];
-        }
-    }
-    return r;
-}
-std::string TexteTForm1(const char* texte, std::initializer_list<std::string> args = {}) {
-    return TexteFenetre("TForm1", texte, args);
-}
-
 // What the window's menu offers for a control: the mechanics for its four mechanical boxes, a
 // target for a speed or a backlash, the targets for the period box and its list.
 enum class GenreMenu { Aucun, Mecanique, Facteur, Duree, Arcsec };
@@ -500,21 +504,51 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_case(const char* id, const cha
             fenetre.textes[c] = t;
         gestionnaires.Change(c);
     });
+    // The error box says which box it is about, as the window's tells a screen reader.
+    if (r.contains("erreur") && !NomAnnonce(c).empty())
+        r["sujet"] = TexteTForm1("Case concernée : %1", {NomAnnonce(c)});
     return Reponse(r).c_str();
 }
 
 // The candidate list for the settings typed, best first, or the search's fault.
+// Each line with what a screen reader says of it, as the window names its lines: its place
+// and its columns' meaning.
 EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_liste() {
     Json r;
     try {
         const ReglagesMecaniques& m = fenetre.reglages;
-        fenetre.lignes = LignesRecherche(m.FrequenceQuartz, m.DureeTour, m.PasParTour);
-        r["lignes"] = fenetre.lignes;
+        std::vector<Candidat> candidats;
+        ParcourtCandidats(PrepareRecherche(m.FrequenceQuartz, m.DureeTour, m.PasParTour),
+                          [&](std::size_t position, const Candidat& c) {
+                              candidats.insert(
+                                  candidats.begin() + static_cast<std::ptrdiff_t>(position), c);
+                          });
+        fenetre.lignes.clear();
+        r["lignes"] = Json::array();
+        r["noms"] = Json::array();
+        const std::string total = std::to_string(candidats.size());
+        for (std::size_t i = 0; i < candidats.size(); ++i) {
+            const Candidat& c = candidats[i];
+            fenetre.lignes.push_back(c.ligne);
+            r["lignes"].push_back(c.ligne);
+            r["noms"].push_back(TexteTForm1(
+                "%1 sur %2 : période %3 ns, erreur %4, %5 comptes de timer, %6 IT par µpas, "
+                "vitesse maximale %7X",
+                {std::to_string(i + 1), total, std::to_string(c.P), Imprime("%4.2e", c.E),
+                 std::to_string(c.p), std::to_string(c.l), TexteVmax(c.l)}));
+        }
     } catch (const std::exception& e) {
         fenetre.lignes.clear();
         r["erreur"] = e.what();
     }
+    r["colonnes"] = TexteTForm1("Colonnes : période (ns), erreur relative, comptes de timer, IT "
+                                "par µpas, vitesse maximale (fois V1)");
     return Reponse(r).c_str();
+}
+
+// The window's own words the page says of itself: an Open dismissed.
+EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_textes() {
+    return Reponse({{"ouvertureAnnulee", TexteTForm1("Ouverture annulée.")}}).c_str();
 }
 
 // Line `indice` (from 0) applied, as a double click applies it: the period and both axes'

@@ -61,8 +61,8 @@
       boite.title = raison;
       $(id + "-raison").textContent = raison;
     }
-    // The window's error box.
-    if (r.erreur) avertit(r.erreur);
+    // The window's error box, which says which box it is about.
+    if (r.erreur) avertit(r.erreur, r.sujet);
     if (r.annonce) ditQuandCalme(r.annonce);
   }
 
@@ -187,7 +187,11 @@
     aideListe.id = "ListBoxValeurTimer-aide";
     aideListe.hidden = true;
     aideListe.textContent = depart.fiches.ListBoxValeurTimer ? depart.fiches.ListBoxValeurTimer.texte : "";
-    $("cases").append(aideListe);
+    const colonnes = document.createElement("span");
+    colonnes.id = "ListBoxValeurTimer-colonnes";
+    colonnes.hidden = true;
+    $("cases").append(aideListe, colonnes);
+    liste.setAttribute("aria-describedby", "ListBoxValeurTimer-colonnes");
     const fiche = depart.fiches.ListBoxValeurTimer;
     liste.setAttribute("aria-label", fiche ? fiche.titre : "ListBoxValeurTimer");
     montre(depart);
@@ -244,11 +248,14 @@
       $("EditPeriodeTimer-raison").textContent = r.erreur;
       return;
     }
+    // Read with its place and its columns' meaning, as the window's lines are.
+    $("ListBoxValeurTimer-colonnes").textContent = r.colonnes;
     r.lignes.forEach((texte, i) => {
       const li = document.createElement("li");
       li.id = "ligne-" + (i + 1);
       li.setAttribute("role", "option");
       li.textContent = texte;
+      li.setAttribute("aria-label", r.noms[i]);
       li.addEventListener("click", () => choisit(i));
       li.addEventListener("dblclick", () => applique(i));
       liste.append(li);
@@ -297,8 +304,11 @@
     // Said now, in place of what the typing would have told.
     annoncePage.dit(texte);
   }
-  function avertit(texte) {
+  function avertit(texte, sujet) {
     $("avertissement-texte").textContent = texte;
+    $("avertissement-sujet").textContent = sujet || "";
+    if (sujet) $("avertissement").setAttribute("aria-describedby", "avertissement-sujet");
+    else $("avertissement").removeAttribute("aria-describedby");
     ouvreModal("avertissement");
   }
   function telecharge(chemin) {
@@ -378,12 +388,16 @@
     $("DialogueMecanique-annuler").textContent = t.annuler;
     for (const id of Object.keys(t.entrees)) $(id + "-etiquette").textContent = t.entrees[id];
   }
+  // The result is said once the typing pauses, not at every key.
+  const annonceMecanique = Annonceur($("DialogueMecanique-annonce"));
   function recalcule() {
     langue();
     const r = appelle(_configq7_mecanique, entreesMecanique(), 0);
     $("EntreesDe").hidden = $("CheckBoxDeCommeAD").checked;
+    const avant = $("LabelResultat").textContent;
     $("LabelResultat").textContent = r.resultat;
     $("DialogueMecanique-ok").disabled = !r.ok;
+    if ($("DialogueMecanique").open && r.resultat !== avant) annonceMecanique.ditQuandCalme(r.resultat);
   }
   // From a box's menu the focus goes back to the box; from the page's button, to RA's first
   // mechanics box, as from the window's menu.
@@ -709,6 +723,11 @@
     });
     $("ButtonSauvegarder").addEventListener("click", sauvegarde);
     $("ButtonOuvrir").addEventListener("change", ouvre);
+    // The file chooser dismissed: said, as the window says it.
+    $("ButtonOuvrir").addEventListener("cancel", () => {
+      langue();
+      annonce(appelle(_configq7_fenetre_textes).ouvertureAnnulee);
+    });
     $("question-enregistrer").addEventListener("click", () => { $("question").close("oui"); });
     $("question-annuler").addEventListener("click", () => { $("question").close("non"); });
     $("question").addEventListener("close", () => {

@@ -461,11 +461,12 @@ try:
                     and donne and (" : " + donne + "\n") in choix and case("DialogueCible-ok").is_enabled(),
                     "%r %r %r" % (vide, donne, choix))
             try:
-                WebDriverWait(pilote, 5).until(lambda p: case("DialogueCible-annonce").text == donne)
+                WebDriverWait(pilote, 5).until(lambda p: case("DialogueCible-annonce").get_attribute("textContent") == donne)
             except Exception:
                 pass
-            verifie("and says it once the typing pauses (%s)" % id, case("DialogueCible-annonce").text == donne,
-                    case("DialogueCible-annonce").text)
+            verifie("and says it once the typing pauses (%s)" % id,
+                    case("DialogueCible-annonce").get_attribute("textContent") == donne,
+                    case("DialogueCible-annonce").get_attribute("textContent"))
             case("EditCible").send_keys(Keys.ENTER)
             verifie("OK writes the box, the focus back in it (%s)" % id,
                     not case("DialogueCible").is_displayed() and pilote.switch_to.active_element.get_attribute("id") == id)
@@ -507,10 +508,12 @@ try:
                                                                     % len(lignes_plan))
                 and "VitessesDe[2] : 104 : 0.50x" in resultat, "%r\n%r" % (resultat, lignes_page[:3]))
         try:
-            WebDriverWait(pilote, 5).until(lambda p: case("DialogueObjectifs-annonce").text == resultat)
+            WebDriverWait(pilote, 5).until(
+                lambda p: case("DialogueObjectifs-annonce").get_attribute("textContent") == case("LabelObjectifs").get_attribute("textContent"))
         except Exception:
             pass
-        verifie("and says it once the typing pauses", case("DialogueObjectifs-annonce").text == resultat)
+        verifie("and says it once the typing pauses", case("DialogueObjectifs-annonce").get_attribute("textContent")
+                == case("LabelObjectifs").get_attribute("textContent") != "")
         case("ListeObjectifs").find_elements(By.TAG_NAME, "li")[1].click()
         pilote.switch_to.active_element.send_keys(Keys.ARROW_UP, Keys.ENTER)
         verifie("Enter on a line applies it, the focus back in the period box",
@@ -552,6 +555,48 @@ try:
                 and case("LabelCible").text == textes_fenetre("q7::DialogueCible", anglais=True)[saisir])
         pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
 
+        # What the window tells a screen reader besides: the error box names its box, the
+        # list's lines are read with their place and columns' meaning, a dismissed Open is said.
+        recharge()
+        tape("EditV2AD", "0")
+        sujet = pilote.execute_script(
+            "const d = document.getElementById('avertissement').getAttribute('aria-describedby');"
+            "return d ? document.getElementById(d).textContent : null")
+        nom_v2 = pilote.execute_script("return document.querySelector('label[for=EditV2AD]').textContent")
+        verifie("a fault in a box: the window's error box text, with its full stop, naming the box",
+                case("avertissement").is_displayed()
+                and case("avertissement-texte").get_attribute("textContent") == "Division par zéro en virgule flottante."
+                and "Case concernée : %1" in fenetre_fr and sujet == "Case concernée : " + nom_v2, str(sujet))
+        case("avertissement-ok").click()
+        verifie("OK gives the focus back to the box", pilote.switch_to.active_element.get_attribute("id") == "EditV2AD")
+        # (Typed over the selection: an empty box would keep the count of 0.)
+        case("EditV2AD").send_keys(Keys.CONTROL, "a")
+        case("EditV2AD").send_keys("8")
+        case("EditPeriodeTimer").click()
+        recherche = lance_natif(["search", "--quartz", valeur("EditFrequenceQuartz"), "--worm", valeur("EditDureeTour"),
+                                 "--steps", valeur("EditPasParTour")], {}, "fr")["stdout"].decode().splitlines()
+        modele = [t for t in fenetre_fr if t.startswith("%1 sur %2 : période")]
+        noms_lignes = [li.get_attribute("aria-label") for li in case("ListBoxValeurTimer").find_elements(By.TAG_NAME, "li")]
+
+        def nom_ligne(i, ligne):
+            P, E, p_, _, l_, vmax = ligne.split()
+            t = modele[0] if modele else ""
+            for k, v in enumerate([str(i + 1), str(len(recherche)), P, E, p_, l_, vmax[:-1]]):
+                t = t.replace("%%%d" % (k + 1), v)
+            return t
+        colonnes = pilote.execute_script(
+            "return document.getElementById(document.getElementById('ListBoxValeurTimer')"
+            ".getAttribute('aria-describedby')).textContent")
+        verifie("each line of the list is read as the window reads it: its place, its columns' meaning",
+                len(modele) == 1 and noms_lignes == [nom_ligne(i, l) for i, l in enumerate(recherche)]
+                and colonnes in fenetre_fr, "%r\n%r" % (noms_lignes[:2], recherche[:2]))
+        case("ListBoxValeurTimer").send_keys(Keys.ESCAPE)
+        # (A dismissed file chooser cannot be driven headless: the event the browser sends then.)
+        pilote.execute_script("document.getElementById('ButtonOuvrir').dispatchEvent(new Event('cancel'))")
+        WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
+        verifie("a dismissed Open is said, in the window's words",
+                case("Annonce").text == "Ouverture annulée." and "Ouverture annulée." in fenetre_fr, case("Annonce").text)
+
         # The mechanics dialog: both axes' gearing, as the companion's set --axis gives it.
         pilote.get(url)
         WebDriverWait(pilote, 60).until(lambda p: p.execute_script("return document.body.dataset.pret === '1'"))
@@ -568,8 +613,18 @@ try:
         ad = lance_natif(["mechanics", "--teeth", "130", "--motor-steps", "200", "--microsteps", "16",
                           "--transfer", "3"], {}, "fr")["stdout"].decode()
         resultat = case("LabelResultat").text
-        verifie("its result is said as it is typed, both axes",
-                case("LabelResultat").get_attribute("role") == "status" and resultat.startswith("AD : durée d'un tour de vis")
+
+        def annonce_mecanique():
+            return case("DialogueMecanique-annonce").get_attribute("textContent")
+        try:
+            WebDriverWait(pilote, 5).until(lambda p: annonce_mecanique() == case("LabelResultat").get_attribute("textContent"))
+        except Exception:
+            pass
+        verifie("its result is shown as it is typed, both axes, and said once the typing pauses",
+                case("LabelResultat").get_attribute("role") is None and case("LabelResultat").get_attribute("tabindex") == "0"
+                and case("DialogueMecanique-annonce").get_attribute("role") == "status"
+                and annonce_mecanique() == case("LabelResultat").get_attribute("textContent")
+                and resultat.startswith("AD : durée d'un tour de vis")
                 and "\nDe : durée d'un tour de vis" in resultat and case("DialogueMecanique-ok").is_enabled(),
                 resultat + "\n" + ad)
         case("DialogueMecanique-ok").click()
