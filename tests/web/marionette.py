@@ -15,8 +15,8 @@ import time
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 # WebDriver's codes of the keys the tests press.
-ENTREE, BAS, ALT, CTRL, SUPPR, TAB, ECHAP, MAJ, F1 = (
-    "\ue007", "\ue015", "\ue00a", "\ue009", "\ue017", "\ue004", "\ue00c", "\ue008", "\ue031")
+ENTREE, BAS, ALT, CTRL, SUPPR, TAB, ECHAP, MAJ, F1, F10 = (
+    "\ue007", "\ue015", "\ue00a", "\ue009", "\ue017", "\ue004", "\ue00c", "\ue008", "\ue031", "\ue03a")
 
 
 class ErreurMarionette(Exception):
@@ -180,11 +180,17 @@ class Firefox:
         self.demande("WebDriver:PerformActions", actions=list(sources))
         self.demande("WebDriver:ReleaseActions")
 
-    def double_click(self, element):
-        clic = [{"type": "pointerDown", "button": 0}, {"type": "pointerUp", "button": 0}]
+    def _clique(self, element, bouton, fois):
+        clic = [{"type": "pointerDown", "button": bouton}, {"type": "pointerUp", "button": bouton}]
         self.actions({"type": "pointer", "id": "souris", "parameters": {"pointerType": "mouse"},
                       "actions": [{"type": "pointerMove", "origin": element.json(), "x": 0, "y": 0,
-                                   "duration": 0}] + clic + clic})
+                                   "duration": 0}] + clic * fois})
+
+    def double_click(self, element):
+        self._clique(element, 0, 2)
+
+    def context_click(self, element):
+        self._clique(element, 2, 1)
 
     def keys(self, *touches):
         """Keys pressed in turn, each a str of one character; a tuple is a chord."""

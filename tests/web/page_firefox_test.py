@@ -16,7 +16,7 @@ import time
 import urllib.parse
 
 from cas_page import ETATS, MARQUES, ORDRE, Compagnon, cas_run, ecart, lance_page
-from marionette import ALT, BAS, CTRL, ECHAP, ENTREE, F1, MAJ, SUPPR, TAB, ErreurMarionette, Firefox
+from marionette import ALT, BAS, CTRL, ECHAP, ENTREE, F1, F10, MAJ, SUPPR, TAB, ErreurMarionette, Firefox
 
 page, natif = sys.argv[1], os.path.abspath(sys.argv[2])
 echecs = 0
@@ -244,6 +244,30 @@ try:
                 case("DialogueResume").is_displayed() and case("TableResume-titre").text == "Résumé de la monture"
                 and valeur("EditJeuAD") == "300" and len(lignes_resume) > 10, str(lignes_resume[:3]))
         case("DialogueResume-fermer").click()
+
+        # The context menus: the page's, by a right click (its event's default, Firefox's own
+        # menu, prevented) and by Shift+F10; Escape back to the control.
+        pilote.execute_script("window.addEventListener('contextmenu', (e) => {"
+                              " window.q7MenuNatif = !e.defaultPrevented; })")
+        for id, facon, attendues in (("EditV2De", "souris", ["ActionCible", "ActionResume", "ActionQuEstCe"]),
+                                     ("EditPasParTourDe", "maj-f10", ["ActionMecanique-menu", "ActionQuEstCe"])):
+            pilote.execute_script("window.q7MenuNatif = null")
+            if facon == "souris":
+                pilote.context_click(case(id))
+            else:
+                case(id).click()
+                case(id).send_keys(MAJ, F10)
+            entrees = [li.get_attribute("id") for li in case("MenuContextuel").find_elements("[role=menuitem]")]
+            # (A key may open the page's menu with no contextmenu event at all.)
+            natif = pilote.execute_script("return window.q7MenuNatif")
+            verifie("%s's menu (%s): the window's entries" % (id, facon),
+                    case("MenuContextuel").is_displayed() and entrees == attendues
+                    and (natif is False if facon == "souris" else natif is not True)
+                    and actif() == ("MenuContextuel" if facon == "souris" else attendues[0]),
+                    "%r %r" % (entrees, actif()))
+            pilote.active_element().send_keys(ECHAP)
+            verifie("Escape closes it, the focus back in %s" % id,
+                    not case("MenuContextuel").is_displayed() and actif() == id)
 
         # The console: typed, Enter, the output; a file's download link.
         champ = case("arguments")
