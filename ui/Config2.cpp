@@ -31,9 +31,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <iostream>
+#include <cstdio>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <utility>
 
 #include "files/FichierProjet.h"
@@ -57,6 +59,32 @@
 #include "ui/Reperes.h"
 
 using namespace q7;
+
+namespace {
+
+// Standard output as a stream, through C's stdout as std::cout writes there, made when a
+// save first echoes: std::cout's set-up at every start (its eight streams and the classic
+// locale's facets) brought 0.3 MiB of the C++ library into memory for a window that may
+// never save.
+class TamponSortie : public std::streambuf {
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        return std::fputc(c, stdout) == EOF ? traits_type::eof() : c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        return static_cast<std::streamsize>(std::fwrite(s, 1, static_cast<std::size_t>(n), stdout));
+    }
+    int sync() override { return std::fflush(stdout) == 0 ? 0 : -1; }
+};
+
+std::ostream& SortieStandard() {
+    static TamponSortie tampon;
+    static std::ostream flux(&tampon);
+    return flux;
+}
+
+} // namespace
 
 namespace {
 
@@ -218,7 +246,7 @@ Plateforme Plateforme::Bureau() {
         dialogue.exec();
         return dialogue.Choix();
     };
-    p.echo = &std::cout;
+    p.echo = nullptr; // standard output, made at the first save
     return p;
 }
 
@@ -1178,7 +1206,7 @@ void TForm1::ButtonSauvegarderClick(QObject*) {
         Modal([this] { return plateforme_.sauver(this, NomFichierSauve, FiltreProjet); });
     if (!choix) return;
     NomFichierSauve = Texte(ChangeExtension(choix->toStdString(), ".tm2"));
-    std::ostream& echo = plateforme_.echo ? *plateforme_.echo : std::cout;
+    std::ostream& echo = plateforme_.echo ? *plateforme_.echo : SortieStandard();
     const std::string chemin = CheminLocal(NomFichierSauve);
     const BlocParametres bloc = ParamCourant;
     const ReglagesMecaniques reglages = Reglages();

@@ -74,7 +74,8 @@ struct Plateforme {
     enum class Fermeture { Enregistrer, FermerSansEnregistrer, Annuler };
     std::function<Fermeture(QWidget* parent, const QString& titre, const QString& texte)>
         fermeture;
-    std::ostream* echo = nullptr; // receives the data records of every saved image
+    std::ostream* echo = nullptr; // receives the data records of every saved image, else
+                                  // standard output
     // Gives the window the keyboard focus again once a box, dialog or menu has closed:
     // without a window manager, nobody else does.
     std::function<void(QWidget* fenetre)> active;
