@@ -273,7 +273,9 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
     // In place before its controls exist: moving it afterwards would resolve the fonts
     // and palettes of all of them again.
     defilement->setWidget(zone);
-    const QHash<QString, QWidget*> controles = ConstruitDisposition(zone);
+    zone_ = zone;
+    controles_ = ConstruitDisposition(zone);
+    const QHash<QString, QWidget*>& controles = controles_;
     QRect etendue;
     for (const auto& c : Disposition())
         if (!c.parent && !(c.aspect & Cache)) etendue |= QRect(c.x, c.y, c.l, c.h);
@@ -298,6 +300,26 @@ TForm1::TForm1(Plateforme plateforme, QWidget* parent)
 
 // QWidget's destructor hides the window and moves the focus: by then this is no TForm1.
 TForm1::~TForm1() { disconnect(focusListe_); }
+
+// Built when first shown or searched: its item views would bring 0.45 MiB of the toolkit into
+// memory at every start, for a list that a session may never open.
+QListWidget* TForm1::ListeTimer() {
+    if (ListBoxValeurTimer_) return ListBoxValeurTimer_;
+    auto* liste =
+        qobject_cast<QListWidget*>(ConstruitDiffere(controles_, zone_, "ListBoxValeurTimer"));
+    Q_ASSERT(liste);
+    ListBoxValeurTimer_ = liste;
+    // What the list's columns mean, for whoever reads its lines: the hint stays its one line,
+    // which fits beside the list; What's This explains the columns at length.
+    const QString colonnes = tr("Colonnes : période (ns), erreur relative, comptes de timer, IT "
+                                "par µpas, vitesse maximale (fois V1)");
+    liste->setAccessibleDescription(tr("%1 ; %2").arg(liste->accessibleDescription(), colonnes));
+    // Double click or Enter: ListBoxValeurTimerDblClick; Escape goes back; its context menu
+    // and What's This, as every control's.
+    liste->installEventFilter(this);
+    liste->viewport()->installEventFilter(this);
+    return liste;
+}
 
 // From the names the layout gave them: a search of the window per control would walk all
 // 143 of them each time.
@@ -347,7 +369,6 @@ void TForm1::TrouveControles(const QHash<QString, QWidget*>& controles) {
         else if (auto* c = qobject_cast<QCheckBox*>(i.value()))
             cases_.cases[i.key().toStdString()] = c;
     }
-    autre(ListBoxValeurTimer_, QStringLiteral("ListBoxValeurTimer"));
     autre(Image1_, QStringLiteral("Image1"));
     autre(ButtonOuvrir_, QStringLiteral("ButtonOuvrir"));
     autre(ButtonSauvegarder_, QStringLiteral("ButtonSauvegarder"));
@@ -440,17 +461,8 @@ void TForm1::LieEvenements() {
     lie(EditPasParTourDe_, &F::EditPasParTourDeChange);
     lie(EditPeriodeTimer_, &F::EditPeriodeTimerChange);
     connect(EditPeriodeTimer_, &QLineEdit::textEdited, this, [this] { periodeTapee_ = true; });
-    // What the list's columns mean, for whoever reads its lines: the hint stays its one line,
-    // which fits beside the list; What's This explains the columns at length.
-    const QString colonnes = tr("Colonnes : période (ns), erreur relative, comptes de timer, IT "
-                                "par µpas, vitesse maximale (fois V1)");
-    ListBoxValeurTimer_->setAccessibleDescription(
-        tr("%1 ; %2").arg(ListBoxValeurTimer_->accessibleDescription(), colonnes));
     // Mouse click or the combo-box keys: EditPeriodeClick.
     EditPeriodeTimer_->installEventFilter(this);
-    // Double click or Enter: ListBoxValeurTimerDblClick; Escape goes back.
-    ListBoxValeurTimer_->installEventFilter(this);
-    ListBoxValeurTimer_->viewport()->installEventFilter(this);
     auto bouton = [this](QPushButton* b, void (TForm1::*h)(QObject*)) {
         connect(b, &QPushButton::clicked, this,
                 [this, b, h] { couplage_.garde([=, this] { (this->*h)(b); }); });
@@ -463,7 +475,7 @@ void TForm1::LieEvenements() {
     focusListe_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* maintenant) {
             QListWidget* liste = ListBoxValeurTimer_;
-            if (liste->isVisible() && maintenant && maintenant->window() == this &&
+            if (liste && liste->isVisible() && maintenant && maintenant->window() == this &&
                 maintenant != EditPeriodeTimer_ && maintenant != liste &&
                 !liste->isAncestorOf(maintenant))
                 liste->setVisible(false);
@@ -526,7 +538,8 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
     if (objet == EditPeriodeTimer_ && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         couplage_.garde([this] { EditPeriodeClick(EditPeriodeTimer_); });
-    else if (objet == ListBoxValeurTimer_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    else if (ListBoxValeurTimer_ && objet == ListBoxValeurTimer_->viewport() &&
+             e->type() == QEvent::MouseButtonDblClick) {
         // Back in the period box first, as with Enter: the list hiding itself would hand the
         // focus to the next control.
         EditPeriodeTimer_->setFocus(Qt::OtherFocusReason);
@@ -542,8 +555,9 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
         return true;
     else if (e->type() == QEvent::ContextMenu) {
         // The mouse, the Menu key; the list's menu comes through its viewport.
-        auto* w = objet == ListBoxValeurTimer_->viewport() ? ListBoxValeurTimer_
-                                                           : static_cast<QWidget*>(objet);
+        auto* w = ListBoxValeurTimer_ && objet == ListBoxValeurTimer_->viewport()
+                      ? ListBoxValeurTimer_
+                      : static_cast<QWidget*>(objet);
         const auto* m = static_cast<QContextMenuEvent*>(e);
         MenuContextuel(w, m->pos(), m->reason() != QContextMenuEvent::Mouse);
         return true;
@@ -563,7 +577,7 @@ bool TForm1::eventFilter(QObject* objet, QEvent* e) {
 
 // The keyboard's way through the candidate list; true when the key was used.
 bool TForm1::ToucheListe(QObject* objet, const QKeyEvent* k) {
-    QListWidget* liste = ListBoxValeurTimer_;
+    QListWidget* liste = ListeTimer();
     // The focus is shown from here on, as after a Tab.
     auto donneFocus = [this, liste](QWidget* w) {
         setAttribute(Qt::WA_KeyboardFocusChange);
@@ -903,7 +917,8 @@ void TForm1::MenuContextuel(QWidget* controle, const QPoint& position, bool clav
 
 void TForm1::QuEstCe(QWidget* controle) {
     if (!controle || controle->window() != this) return;
-    if (controle == ListBoxValeurTimer_->viewport()) controle = ListBoxValeurTimer_;
+    if (ListBoxValeurTimer_ && controle == ListBoxValeurTimer_->viewport())
+        controle = ListBoxValeurTimer_;
     const std::string nom = NomFiche(controle);
     if (nom.empty()) return;
     const QString texte = Texte(Explication(nom));
@@ -1001,7 +1016,7 @@ void TForm1::ModifPerPasChange(QObject*) { gestionnaires_.AffichePerPas(); }
 void TForm1::EditPeriodeClick(QObject*) { CalculeValeursTimer(); }
 
 void TForm1::CalculeValeursTimer() {
-    QListWidget* liste = ListBoxValeurTimer_;
+    QListWidget* liste = ListeTimer();
     auto selectionnePremiere = [liste] {
         if (liste->count() > 0) liste->setCurrentRow(0);
     };
@@ -1040,7 +1055,8 @@ void TForm1::NommeLignes(const std::vector<Candidat>& candidats) {
     const QString total = QString::number(candidats.size());
     for (std::size_t i = 0; i < candidats.size(); ++i) {
         const Candidat& c = candidats[i];
-        ListBoxValeurTimer_->item(static_cast<int>(i))
+        ListeTimer()
+            ->item(static_cast<int>(i))
             ->setData(Qt::AccessibleTextRole,
                       tr("%1 sur %2 : période %3 ns, erreur %4, %5 comptes de timer, %6 IT par "
                          "µpas, vitesse maximale %7X")
@@ -1051,7 +1067,7 @@ void TForm1::NommeLignes(const std::vector<Candidat>& candidats) {
 }
 
 void TForm1::ListBoxValeurTimerDblClick(QObject*) {
-    QListWidget* liste = ListBoxValeurTimer_;
+    QListWidget* liste = ListeTimer();
     const int indice = liste->currentRow();
     if (indice < 0 || indice >= liste->count()) throw ErreurListe(-1);
     const auto choisie = AnalyseLigne(liste->item(indice)->text().toStdString());
@@ -1078,7 +1094,7 @@ void TForm1::ObjectifsClick(QObject*) {
     if (ligne == plan.lignes.end()) return;
     // The line as a double click applies it, from the list the search fills.
     CalculeValeursTimer();
-    ListBoxValeurTimer_->setCurrentRow(ligne->numero - 1);
+    ListeTimer()->setCurrentRow(ligne->numero - 1);
     ListBoxValeurTimerDblClick(ListBoxValeurTimer_);
     // Then each target's bytes, typed into its boxes as a user would.
     for (std::size_t k = 0; k < choix->cibles.size(); ++k)

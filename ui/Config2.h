@@ -94,6 +94,9 @@ class TForm1 : public QWidget {
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The candidate list, built the first time it is needed.
+    QListWidget* ListeTimer();
+
     // The working copy (saved, exported) and the display copy (filled by the defaults and
     // Open) of the block, the mechanical settings, and the paths last chosen.
     q7::BlocParametres ParamCourant;
@@ -282,7 +285,9 @@ class TForm1 : public QWidget {
     QLineEdit* EditJeuAD_ = nullptr;
     QLineEdit* EditJeuDe_ = nullptr;
     QLineEdit* EditMaintienFoc_ = nullptr;
-    QListWidget* ListBoxValeurTimer_ = nullptr;
+    QListWidget* ListBoxValeurTimer_ = nullptr; // until built: ListeTimer()
+    QWidget* zone_ = nullptr;                   // the controls' parent
+    QHash<QString, QWidget*> controles_;        // by name, for the list built later
     QLabel* Image1_ = nullptr;
     QPixmap logoTransparent_; // shown from the first activation on
     q7::Annonce* Annonce_ = nullptr; // what changed, for screen readers

@@ -582,55 +582,108 @@ void Reajuste(QLineEdit* edit) {
         a->ajuste();
 }
 
+namespace {
+
+// One control of the table, with its looks, its fit, its hint and its names for assistive
+// technologies.
+QWidget* Construit(const Controle& c, QWidget* parent, bool contraste) {
+    QWidget* w = Cree(c, parent, contraste);
+    w->setObjectName(QString::fromLatin1(c.nom));
+    w->setGeometry(c.x, c.y, c.l, c.h);
+    if (c.aspect & (Gras | Titre)) {
+        QFont f = w->font();
+        f.setBold(true);
+        if (c.aspect & Titre) f.setPixelSize(24);
+        w->setFont(f);
+    }
+    if (auto* l = qobject_cast<QLabel*>(w)) Ajuste(l, l->font(), TexteDessine(l->text()));
+    if (auto* b = qobject_cast<QPushButton*>(w)) Ajuste(b, b->font(), TexteDessine(b->text()));
+    if (c.aspect & Cache) w->setHidden(true);
+    if (c.genre == Genre::Affichage || c.genre == Genre::Edit) {
+        // Every value a box shows, typed or written, whole or visibly cut. The displays
+        // take the narrow face always, so that they look alike whatever they hold.
+        auto* e = static_cast<QLineEdit*>(w);
+        new Ajusteur(e, e->font());
+    }
+    if (c.bulle) {
+        w->setToolTip(Traduit(c.bulle));
+        // Not every control's accessible description falls back on its hint (the list's).
+        w->setAccessibleDescription(w->toolTip());
+    }
+    return w;
+}
+
+void Nomme(QWidget* w, const NomAccessible& n) { w->setAccessibleName(Traduit(n.accessible)); }
+
+void DecritClavier(QWidget* w, const NomAccessible& t) {
+    w->setAccessibleDescription(QCoreApplication::translate("Disposition", "%1 ; %2")
+                                    .arg(w->toolTip(), Traduit(t.accessible)));
+}
+
+void Empile(QWidget* w, const Controle& c) {
+    if (c.aspect & Dessus) w->raise();
+    if (c.aspect & Dessous) w->lower();
+}
+
+} // namespace
+
 QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone) {
     QHash<QString, QWidget*> widgets;
     const bool contraste = ContrasteEleve();
     for (const auto& c : Disposition()) {
+        if (c.aspect & Differe) continue;
         QWidget* parent = c.parent ? widgets.value(QString::fromLatin1(c.parent)) : zone;
-        QWidget* w = Cree(c, parent, contraste);
-        w->setObjectName(QString::fromLatin1(c.nom));
-        w->setGeometry(c.x, c.y, c.l, c.h);
-        if (c.aspect & (Gras | Titre)) {
-            QFont f = w->font();
-            f.setBold(true);
-            if (c.aspect & Titre) f.setPixelSize(24);
-            w->setFont(f);
-        }
-        if (auto* l = qobject_cast<QLabel*>(w)) Ajuste(l, l->font(), TexteDessine(l->text()));
-        if (auto* b = qobject_cast<QPushButton*>(w)) Ajuste(b, b->font(), TexteDessine(b->text()));
-        if (c.aspect & Cache) w->setHidden(true);
-        if (c.genre == Genre::Affichage || c.genre == Genre::Edit) {
-            // Every value a box shows, typed or written, whole or visibly cut. The displays
-            // take the narrow face always, so that they look alike whatever they hold.
-            auto* e = static_cast<QLineEdit*>(w);
-            new Ajusteur(e, e->font());
-        }
-        if (c.bulle) {
-            w->setToolTip(Traduit(c.bulle));
-            // Not every control's accessible description falls back on its hint (the list's).
-            w->setAccessibleDescription(w->toolTip());
-        }
+        QWidget* w = Construit(c, parent, contraste);
         widgets.insert(w->objectName(), w);
     }
     for (const auto& n : NomsAccessibles())
-        widgets.value(QString::fromLatin1(n.nom))->setAccessibleName(Traduit(n.accessible));
-    for (const auto& t : DescriptionsClavier()) {
-        QWidget* w = widgets.value(QString::fromLatin1(t.nom));
-        w->setAccessibleDescription(QCoreApplication::translate("Disposition", "%1 ; %2")
-                                        .arg(w->toolTip(), Traduit(t.accessible)));
-    }
-    for (const auto& c : Disposition()) {
-        if (c.aspect & Dessus) widgets.value(QString::fromLatin1(c.nom))->raise();
-        if (c.aspect & Dessous) widgets.value(QString::fromLatin1(c.nom))->lower();
-    }
+        if (QWidget* w = widgets.value(QString::fromLatin1(n.nom))) Nomme(w, n);
+    for (const auto& t : DescriptionsClavier())
+        if (QWidget* w = widgets.value(QString::fromLatin1(t.nom))) DecritClavier(w, t);
+    for (const auto& c : Disposition())
+        if (QWidget* w = widgets.value(QString::fromLatin1(c.nom))) Empile(w, c);
     std::vector<QWidget*> ordre;
     ChaineTab(widgets, nullptr, ordre);
+    std::erase(ordre, nullptr);
     for (std::size_t i = 1; i < ordre.size(); ++i)
         QWidget::setTabOrder(ordre[i - 1], ordre[i]);
     for (const auto& r : Raccourcis())
-        static_cast<QLabel*>(widgets.value(QString::fromLatin1(r.etiquette)))
-            ->setBuddy(widgets.value(QString::fromLatin1(r.cible)));
+        if (auto* l = qobject_cast<QLabel*>(widgets.value(QString::fromLatin1(r.etiquette))))
+            l->setBuddy(widgets.value(QString::fromLatin1(r.cible)));
     return widgets;
+}
+
+QWidget* ConstruitDiffere(QHash<QString, QWidget*>& widgets, QWidget* zone, const char* nom) {
+    const auto table = Disposition();
+    const auto c = std::find_if(table.begin(), table.end(),
+                                [nom](const Controle& d) { return qstrcmp(d.nom, nom) == 0; });
+    if (c == table.end()) return nullptr;
+    QWidget* parent = c->parent ? widgets.value(QString::fromLatin1(c->parent)) : zone;
+    QWidget* w = Construit(*c, parent, ContrasteEleve());
+    widgets.insert(w->objectName(), w);
+    for (const auto& n : NomsAccessibles())
+        if (qstrcmp(n.nom, nom) == 0) Nomme(w, n);
+    for (const auto& t : DescriptionsClavier())
+        if (qstrcmp(t.nom, nom) == 0) DecritClavier(w, t);
+    Empile(w, *c);
+    // Right after the control before it in the Tab order, as if it had always been there.
+    std::vector<QWidget*> ordre;
+    ChaineTab(widgets, nullptr, ordre);
+    std::erase(ordre, nullptr);
+    const auto place = std::find(ordre.begin(), ordre.end(), w);
+    if (place != ordre.begin() && place != ordre.end())
+        QWidget::setTabOrder(*(place - 1), w);
+    else if (place != ordre.end() && place + 1 != ordre.end())
+        QWidget::setTabOrder(w, *(place + 1));
+    for (const auto& r : Raccourcis()) {
+        if (qstrcmp(r.cible, nom) == 0)
+            if (auto* l = qobject_cast<QLabel*>(widgets.value(QString::fromLatin1(r.etiquette))))
+                l->setBuddy(w);
+        if (qstrcmp(r.etiquette, nom) == 0)
+            if (auto* l = qobject_cast<QLabel*>(w))
+                l->setBuddy(widgets.value(QString::fromLatin1(r.cible)));
+    }
+    return w;
 }
 
 } // namespace q7

@@ -24,6 +24,7 @@ enum Aspect : unsigned {
     Titre = 1 << 5,     // bold, 24 px high
     Dessus = 1 << 6,    // drawn above the controls it overlaps
     Dessous = 1 << 7,   // drawn below the controls it overlaps
+    Differe = 1 << 8,   // built when first needed (ConstruitDiffere), not at start-up
 };
 
 struct Controle {
@@ -65,8 +66,12 @@ inline constexpr int HauteurClient = 464;
 
 // Builds every control of the layout as a child of `zone` (group members inside their
 // group box), named after the table and for assistive technologies, and chains the Tab
-// order from the tab numbers. Returns the controls by name.
+// order from the tab numbers. Returns the controls by name. Those marked Differe are left
+// out.
 QHash<QString, QWidget*> ConstruitDisposition(QWidget* zone);
+// Builds the control `nom` that ConstruitDisposition left out, as it would have built it:
+// named alike, at its place in the Tab order. Adds it to `widgets`.
+QWidget* ConstruitDiffere(QHash<QString, QWidget*>& widgets, QWidget* zone, const char* nom);
 
 // While one lives, a box whose text changes is fitted once, when the last one ends: a
 // refresh writes values that its later steps replace, and fitting each would load faces for

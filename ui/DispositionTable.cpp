@@ -155,7 +155,7 @@ const Controle Controles[] = {
     {"ButtonOuvrir", Genre::Bouton, nullptr, 48, 370, 161, 25, 4, QT_TRANSLATE_NOOP("Disposition", "Ouvrir"), Gras, nullptr},
     {"ButtonValider", Genre::Bouton, nullptr, 240, 366, 75, 25, 5, QT_TRANSLATE_NOOP("Disposition", "Valider"), Cache, nullptr},
     {"ButtonSauvegarder", Genre::Bouton, nullptr, 230, 370, 161, 25, 6, QT_TRANSLATE_NOOP("Disposition", "Sauvegarder"), Gras, nullptr},
-    {"ListBoxValeurTimer", Genre::Liste, nullptr, 255, 210, 322, 145, 38, "", Cache | Dessus, QT_TRANSLATE_NOOP("Disposition", "Double click sur la ligne choisie")},
+    {"ListBoxValeurTimer", Genre::Liste, nullptr, 255, 210, 322, 145, 38, "", Cache | Dessus | Differe, QT_TRANSLATE_NOOP("Disposition", "Double click sur la ligne choisie")},
     {"Label52", Genre::Etiquette, nullptr, 148, 425, 511, 13, -1, QT_TRANSLATE_NOOP("Disposition", "configQ7 : préparation du bloc de paramètres du contrôleur TALMIVO Q7"), Gras, nullptr},
     {"Label53", Genre::Etiquette, nullptr, 200, 444, 410, 13, -1, QT_TRANSLATE_NOOP("Disposition", "Vérifiez toujours les valeurs avant de programmer le contrôleur."), Gras, nullptr},
 };

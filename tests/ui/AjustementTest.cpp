@@ -104,7 +104,7 @@ TEST_F(FenetreActive, EveryTextIsShownWhole) {
     const auto valeurs = ValeursLesPlusLarges();
     int controles = 0;
     for (const q7::Controle& c : q7::Disposition()) {
-        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(c.nom));
+        QWidget* w = Controle(c);
         ASSERT_NE(w, nullptr) << c.nom;
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
             ++controles;
@@ -190,7 +190,7 @@ TEST_F(FenetreActive, TranslationsKeepTheWindowsFace) {
     const QString etroite = q7::PoliceEtroite(q7::PoliceFenetre()).family();
     QStringList etroites;
     for (const q7::Controle& c : q7::Disposition()) {
-        QWidget* w = form->findChild<QWidget*>(QString::fromLatin1(c.nom));
+        QWidget* w = Controle(c);
         ASSERT_NE(w, nullptr) << c.nom;
         QString texte;
         qreal place = 0;

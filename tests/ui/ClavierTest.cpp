@@ -81,7 +81,7 @@ TEST_F(Clavier, EnterInTheListEqualsADoubleClick) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&souris));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    auto* listeSouris = souris.findChild<QListWidget*>("ListBoxValeurTimer");
+    QListWidget* listeSouris = souris.ListeTimer();
     for (int ligne : {3, 0, 40}) {
         QTest::mouseClick(souris.findChild<QLineEdit*>("EditPeriodeTimer"), Qt::LeftButton);
         const QRect zone = listeSouris->visualItemRect(listeSouris->item(ligne));
@@ -231,7 +231,7 @@ TEST_F(Fenetre, EveryControlHasANameForScreenReaders) {
     QHash<QString, QString> parNom;
     for (const auto& c : q7::Disposition()) {
         if (c.genre == q7::Genre::Etiquette) continue;
-        QWidget* w = form->findChild<QWidget*>(c.nom);
+        QWidget* w = Controle(c);
         ASSERT_NE(w, nullptr) << c.nom;
         const QString nom = Accessible(w)->text(QAccessible::Name);
         EXPECT_FALSE(nom.isEmpty()) << c.nom;

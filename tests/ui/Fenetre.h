@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "ui/Config2.h"
+#include "ui/Disposition.h"
 
 class Fenetre : public ::testing::Test {
   protected:
@@ -96,7 +97,12 @@ class Fenetre : public ::testing::Test {
         EXPECT_NE(c, nullptr) << nom;
         return c;
     }
-    QListWidget* Liste() const { return form->findChild<QListWidget*>("ListBoxValeurTimer"); }
+    QListWidget* Liste() const { return form->ListeTimer(); }
+    // A control of the layout table; the one built when first needed is built now.
+    QWidget* Controle(const q7::Controle& c) const {
+        if (c.aspect & q7::Differe) EXPECT_EQ(Liste()->objectName(), QString::fromLatin1(c.nom));
+        return form->findChild<QWidget*>(QString::fromLatin1(c.nom));
+    }
     QString Texte(const char* nom) const { return Edit(nom)->text(); }
 
     // Replaces the text as a user would: select everything, then type key by key.

@@ -52,6 +52,7 @@ QString Fichier() {
 } // namespace
 
 TEST_F(Fenetre, TextsAreTheLanguagesList) {
+    (void)Liste(); // built when first needed
     QStringList lignes = Textes(form.get());
     q7::DialogueMecanique dialogue;
     lignes << Textes(&dialogue);
