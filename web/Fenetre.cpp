@@ -227,6 +227,10 @@ Json FichesControles() {
     for (const auto& [id, nom] : Controles())
         if (const Fiche* fiche = TrouveFiche(nom))
             f[id] = {{"titre", fiche->Titre()}, {"texte", fiche->Texte()}};
+    // The window's two buttons explain themselves too.
+    for (const char* bouton : {"Ouvrir", "Sauvegarder"})
+        if (const Fiche* fiche = TrouveFiche(bouton))
+            f[std::string("Button") + bouton] = {{"titre", fiche->Titre()}, {"texte", fiche->Texte()}};
     return f;
 }
 

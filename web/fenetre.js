@@ -27,6 +27,7 @@
     ["GroupBox5", [["EditV3De", "e"]]],
   ];
   const CASES = [].concat.apply([], GROUPES.map((g) => g[1]));
+  const BOUTONS = ["ButtonOuvrir", "ButtonSauvegarder"];
   let periodeTapee = false;
 
   // (No destructuring nor rest parameters here: emscripten 3.1.6's dead code pass breaks them.)
@@ -182,6 +183,16 @@
         groupe.append(etiquette, boite, raison, aide);
       }
     }
+    // The window's buttons' What's This, kept beside them.
+    for (const id of BOUTONS) {
+      const aide = document.createElement("span");
+      aide.id = id + "-aide";
+      aide.hidden = true;
+      const fiche = depart.fiches[id];
+      aide.textContent = fiche ? fiche.texte : "";
+      aide.dataset.titre = fiche ? fiche.titre : "";
+      $(id).after(aide);
+    }
     const liste = $("ListBoxValeurTimer");
     const aideListe = document.createElement("span");
     aideListe.id = "ListBoxValeurTimer-aide";
@@ -213,8 +224,8 @@
   function montreAide(id) {
     const aide = $("aide");
     aideDe = id;
-    $("aide-titre").textContent = $(id + "-etiquette") ? $(id + "-etiquette").textContent
-                                                       : $(id).getAttribute("aria-label");
+    $("aide-titre").textContent = $(id + "-aide").dataset.titre ||
+      ($(id + "-etiquette") ? $(id + "-etiquette").textContent : $(id).getAttribute("aria-label"));
     $("aide-texte").textContent = $(id + "-aide").textContent;
     aide.hidden = false;
     aide.focus();
@@ -459,6 +470,7 @@
   function controleMenu(element) {
     if (!element || !element.closest) return null;
     if (element.closest("#ListBoxValeurTimer")) return "ListBoxValeurTimer";
+    if (BOUTONS.includes(element.id)) return element.id;
     const c = CASES.find((c) => c[0] === element.id);
     return c && c[1] !== "a" ? c[0] : null;
   }
@@ -759,6 +771,11 @@
         $(c[0] + "-etiquette").textContent = legende(c[0], fiches, r.noms);
         if (fiches[c[0]]) $(c[0] + "-aide").textContent = fiches[c[0]].texte;
       }
+      for (const id of BOUTONS)
+        if (fiches[id]) {
+          $(id + "-aide").textContent = fiches[id].texte;
+          $(id + "-aide").dataset.titre = fiches[id].titre;
+        }
       textesMecanique();
       // The marks, said again in the new language.
       montre(appelle(_configq7_fenetre_remarque));

@@ -360,13 +360,17 @@ try:
         # The context menus: the window's entries for each control, in its words (its own
         # catalogue entries), opened by a right click, Shift+F10 or the Menu key.
         def menu_clavier(id, touche):
-            case(id).click()
+            if id.startswith("Button"):
+                # (A click would save, or open the file chooser.)
+                pilote.execute_script("arguments[0].focus()", case(id))
+            else:
+                case(id).click()
             if touche == "menu":
                 for t in ("rawKeyDown", "keyUp"):
                     pilote.execute_cdp_cmd("Input.dispatchKeyEvent", {
                         "type": t, "key": "ContextMenu", "code": "ContextMenu", "windowsVirtualKeyCode": 93})
             else:
-                case(id).send_keys(Keys.SHIFT, Keys.F10)
+                webdriver.ActionChains(pilote).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
 
         def ouvre_menu(id, facon):
             if facon == "souris":
@@ -388,6 +392,7 @@ try:
             ("EditPeriodeTimer", "souris", ["ActionObjectifs", "ActionQuEstCe"]),
             ("EditV3De", "maj-f10", ["ActionQuEstCe"]),
             ("CheckBoxAD2", "menu", ["ActionQuEstCe"]),
+            ("ButtonSauvegarder", "maj-f10", ["ActionQuEstCe"]),
         ]
         textes_action = {"ActionResume": "Résumé de la monture…", "ActionQuEstCe": "Qu'est-ce que c'est ?",
                          "ActionMecanique-menu": "Calculer depuis la mécanique…", "ActionObjectifs": "Objectifs…"}
@@ -422,6 +427,15 @@ try:
         verifie("Qu'est-ce que c'est ? shows the box's guide text, Escape back in the box",
                 case("aide").is_displayed() and case("aide-texte").get_attribute("textContent") == guide["texte"])
         pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+        for bouton, fiche in (("ButtonSauvegarder", "Sauvegarder"), ("ButtonOuvrir", "Ouvrir")):
+            pilote.execute_script("arguments[0].focus()", case(bouton))
+            webdriver.ActionChains(pilote).key_down(Keys.SHIFT).send_keys(Keys.F1).key_up(Keys.SHIFT).perform()
+            guide = json.loads(lance_natif(["explain", "--json", fiche], {}, "fr")["stdout"])
+            verifie("Shift+F1 on %s shows the guide's %s" % (bouton, fiche),
+                    case("aide").is_displayed() and case("aide-titre").text == guide["titre"]
+                    and case("aide-texte").get_attribute("textContent") == guide["texte"])
+            pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
+            verifie("and Escape goes back to it", pilote.switch_to.active_element.get_attribute("id") == bouton)
         ouvre_menu("EditPasParTourDe", "maj-f10")
         pilote.switch_to.active_element.send_keys(Keys.ENTER)
         ouverte = case("DialogueMecanique").is_displayed()
