@@ -152,10 +152,6 @@ GestionnairesFenetre gestionnaires{{fenetre.bloc, fenetre.reglages.FrequenceQuar
                                     fenetre.rafraichit},
                                    cases};
 
-void CasesPage::Notifie(const std::string& id, const std::string& texte) {
-    ::Affiche(id, texte);
-    gestionnaires.Change(id);
-}
 void CasesPage::Coche(const std::string& id, bool etat) {
     if (fenetre.coches[id] == etat) return;
     fenetre.coches[id] = etat;
@@ -185,17 +181,52 @@ std::string TexteTForm1(const char* texte, std::initializer_list<std::string> ar
 
 // A handler's fault, as the window's error box says it (a sentence, with its full stop);
 // nothing escapes to the page.
+// The error box's text: the message followed by a full stop unless it has one.
+std::string Phrase(const std::string& m) { return m.empty() || m.back() != '.' ? m + "." : m; }
+
 template <class F> void Garde(Json& r, F&& f) {
     reponse = &r;
-    const auto phrase = [](std::string m) { return m.empty() || m.back() != '.' ? m + "." : m; };
     try {
         f();
     } catch (const std::exception& e) {
-        r["erreur"] = phrase(e.what());
+        r["erreur"] = Phrase(e.what());
     } catch (...) {
-        r["erreur"] = phrase(TexteFenetre("Couplage", "Erreur inattendue"));
+        r["erreur"] = Phrase(TexteFenetre("Couplage", "Erreur inattendue"));
     }
     reponse = nullptr;
+}
+
+// The boxes the window's layout hides, which the page has none of either.
+constexpr const char* Caches[] = {
+    "EditV2Foc",   "EditV3AD",    "EditV4AD",    "EditV5AD",    "EditV6AD",
+    "EditV4De",    "EditV5De",    "EditV6De",    "EditV3Foc",   "EditV4Foc",
+    "EditV5Foc",   "EditV6Foc",   "CheckBoxAD3", "CheckBoxAD4", "CheckBoxAD5",
+    "CheckBoxAD6", "CheckBoxDe3", "CheckBoxDe4", "CheckBoxDe5", "CheckBoxDe6",
+};
+bool Cachee(const std::string& id) {
+    for (const char* c : Caches)
+        if (id == c) return true;
+    return false;
+}
+
+// As the window's coupling: a fault in a shown box's handler is that box's error box, and
+// what wrote the box goes on; a hidden box's fault stops what wrote it.
+void CasesPage::Notifie(const std::string& id, const std::string& texte) {
+    ::Affiche(id, texte);
+    if (Cachee(id)) return gestionnaires.Change(id);
+    std::string message;
+    try {
+        gestionnaires.Change(id);
+        return;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = TexteFenetre("Couplage", "Erreur inattendue");
+    }
+    Json erreur{{"texte", Phrase(message)}};
+    if (!NomAnnonce(id).empty())
+        erreur["sujet"] = TexteTForm1("Case concernée : %1", {NomAnnonce(id)});
+    (*reponse)["erreurs"].push_back(erreur);
 }
 
 // A start as the window's: the layout's texts, then the default project shown.

@@ -62,7 +62,9 @@
       boite.title = raison;
       $(id + "-raison").textContent = raison;
     }
-    // The window's error box, which says which box it is about.
+    // The window's error boxes, each saying which box it is about: those of the boxes the
+    // handlers wrote, in their order, then the handler's own.
+    for (const e of r.erreurs || []) avertit(e.texte, e.sujet);
     if (r.erreur) avertit(r.erreur, r.sujet);
     if (r.annonce) ditQuandCalme(r.annonce);
   }
@@ -315,7 +317,10 @@
     // Said now, in place of what the typing would have told.
     annoncePage.dit(texte);
   }
+  // One box at a time, as the window shows them: the next once this one is closed.
+  const avertissements = [];
   function avertit(texte, sujet) {
+    if ($("avertissement").open) { avertissements.push([texte, sujet]); return; }
     $("avertissement-texte").textContent = texte;
     $("avertissement-sujet").textContent = sujet || "";
     if (sujet) $("avertissement").setAttribute("aria-describedby", "avertissement-sujet");
@@ -371,11 +376,16 @@
     const fichier = choisis.find((f) => /\.tm2$/.test(f.name)) || choisis[0];
     langue();
     const r = appelle(_configq7_fenetre_ouvre, DOSSIER_OUVERT + "/" + fichier.name);
-    if (r.erreur) { avertit(r.erreur); return; }
+    // Nothing read, nothing changed; a refresh stopped by a fault shows what it wrote, and
+    // its error comes last, after what the files say, as in the window.
+    if (!r.cases) { avertit(r.erreur); return; }
+    const erreur = r.erreur;
+    delete r.erreur;
     montre(r);
     periodeTapee = false;
     $("EditNomFichier").value = fichier.name.replace(/\.[^.]*$/, "");
     if (r.avertissement) avertit(r.avertissement);
+    if (erreur) avertit(erreur);
   }
 
   // ---- The mechanics dialog: teeth, steps, microsteps and transfer of both axes ----
@@ -750,6 +760,9 @@
       $("ButtonSauvegarder").focus();
     });
     $("avertissement-ok").addEventListener("click", () => { $("avertissement").close(); });
+    $("avertissement").addEventListener("close", () => {
+      if (avertissements.length) setTimeout(() => avertit(...avertissements.shift()), 0);
+    });
     construit(appelle(_configq7_fenetre_depart));
     textesMecanique();
     const liste = $("ListBoxValeurTimer");

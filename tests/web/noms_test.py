@@ -35,4 +35,12 @@ objectifs_page = re.findall(r'\{"([\w\[\]]+)", "([^"]*)"\}',
                             .split('ChampsObjectifs[] = {')[1].split('};')[0])
 verifie('the targets dialog\'s rows are the window\'s, in its order (%d)' % len(objectifs_page),
         len(objectifs_page) == 9 and objectifs_page == objectifs_fenetre, str((objectifs_page, objectifs_fenetre)))
+# The boxes the window hides: a fault in their handlers stops what wrote them, in the window
+# and the page alike.
+table = open(os.path.join(source, 'ui/DispositionTable.cpp'), encoding='utf-8').read()
+caches_fenetre = re.findall(r'\{"((?:Edit|CheckBox)\w+)", Genre::(?:Edit|Case), [^\n]*\bCache\b', table)
+caches_page = re.findall(r'"(\w+)"', open(os.path.join(source, 'web/Fenetre.cpp'), encoding='utf-8').read()
+                         .split('Caches[] = {')[1].split('};')[0])
+verifie('the page hides the boxes the window hides (%d)' % len(caches_page),
+        len(caches_page) == 20 and caches_page == caches_fenetre, str((caches_page, caches_fenetre)))
 termine()

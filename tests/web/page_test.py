@@ -16,6 +16,7 @@ import urllib.parse
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -773,6 +774,45 @@ try:
         case("ButtonSauvegarder").click()
         verifie("an image opened alone gives its block to the next Save",
                 paire_telechargee("seule-resauve") == [jeu["base.tm2"], jeu["base.hex"]])
+
+        # A count of 0 in a speed row: its factor divides by zero. As in the window, a shown
+        # row's error box names it and the refresh goes on, so every later box shows the
+        # file's value and Save gives the file's bytes back; a hidden row's fault ends the
+        # refresh there, and is said once.
+        division = "Division par zéro en virgule flottante."
+        apres = lance_natif(["set", "base.tm2", "Pwm[3]=200", "VitessesFoc[7]=9", "MaintienFoc=7"],
+                            base, "fr")["files"]
+        for nom, octet, attendues, ensuite in [
+                # The row's own handler, then V1's, whose cascade recomputes the row: two boxes.
+                ("zero", 16, [(division, "Case concernée : Vitesse Autoguidage, AD, nombre d'IT, moins de 128"),
+                              (division, "Case concernée : Vitesse Suivi (1X), AD, nombre d'IT, moins de 128")],
+                 ["200", "9"]),
+                ("cache", 18, [(division, "")], ["167", "1"])]:  # VitessesAD[2], VitessesAD[4]
+            zero = bytearray(apres["base.tm2"])
+            zero[octet] = 0
+            zero = lance_natif(["set", "base.tm2", "Pwm[3]=200"], {"base.tm2": bytes(zero)}, "fr")["files"]
+            recharge()
+            case("ButtonOuvrir").send_keys(ecrit(nom + ".tm2", zero["base.tm2"]))
+            boites = []
+            while len(boites) < 5:
+                try:
+                    WebDriverWait(pilote, 2).until(lambda p: case("avertissement").is_displayed())
+                except TimeoutException:
+                    break
+                boites.append((case("avertissement-texte").get_attribute("textContent"),
+                               case("avertissement-sujet").get_attribute("textContent")))
+                case("avertissement-ok").click()
+            verifie("a count of 0 opened (%s): the window's error boxes, one after the other" % nom,
+                    boites == attendues, str(boites))
+            lues = [valeur("EditPwm3"), valeur("EditV7Foc"), valeur("EditNomFichier")]
+            verifie("and the refresh went on as far as the window's (%s)" % nom, lues == ensuite + [nom], str(lues))
+            if nom == "zero":
+                tape("EditNomFichier", "zero-resauve")
+                case("ButtonSauvegarder").click()
+                if question_ouverte():
+                    case("question-enregistrer").click()
+                verifie("Save gives the opened file's bytes back",
+                        paire_telechargee("zero-resauve") == [zero["base.tm2"], zero["base.hex"]])
 
         # In English: the question and the announcement from en.po.
         recharge("?lang=en")
