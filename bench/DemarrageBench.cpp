@@ -2,7 +2,7 @@
 // with one line of text in the same font built beside it (q7-plancher): wall time, peak
 // memory and, when valgrind is installed, instructions. The goals: at most 1.4 times the
 // floor's instructions and 1.15 times its peak memory. What the README claims (README.md,
-// "Every value whole") is checked: a run beyond it ends in an error.
+// "Start-up") is checked: a run beyond it ends in an error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,9 +33,9 @@ const Programme Ligne{PLANCHER, "ligne"};
 const Programme Vide{PLANCHER, "vide"};
 
 // The README's claims, against the floor.
-constexpr double InstructionsAuPlus = 2.3;           // a start after the first
-constexpr double PremieresInstructionsAuPlus = 2.45; // the first, nothing kept yet
-constexpr double MemoireAuPlus = 1.25;
+constexpr double InstructionsAuPlus = 2.1;           // a start after the first
+constexpr double PremieresInstructionsAuPlus = 2.25; // the first, nothing kept yet
+constexpr double MemoireAuPlus = 1.18;
 
 // The tool keeps the fits of its start-up in its cache folder: the runs share a scratch one,
 // filled by a first start, as every start after the first finds it.
