@@ -21,7 +21,6 @@ static void BM_ClicJusquaListePeinte(benchmark::State& state) {
     form.activateWindow();
     QApplication::processEvents();
     auto* edit = form.findChild<QLineEdit*>(QStringLiteral("EditPeriodeTimer"));
-    auto* liste = form.findChild<QListWidget*>(QStringLiteral("ListBoxValeurTimer"));
     const QPointF centre = QRectF(edit->rect()).center();
     for (auto _ : state) {
         QMouseEvent appui(QEvent::MouseButtonPress, centre, edit->mapToGlobal(centre),
@@ -33,7 +32,9 @@ static void BM_ClicJusquaListePeinte(benchmark::State& state) {
         // Whatever the handler left for later (a scroll bar whose range changed) is painted too.
         QApplication::processEvents();
     }
-    if (liste->count() != 293) state.SkipWithError("the list does not hold the default lines");
+    // Built by the first click.
+    if (form.ListeTimer()->count() != 293)
+        state.SkipWithError("the list does not hold the default lines");
 }
 BENCHMARK(BM_ClicJusquaListePeinte)->Unit(benchmark::kMicrosecond);
 
