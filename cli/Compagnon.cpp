@@ -244,7 +244,9 @@ int Echec(const std::string& message) {
     }
     std::cerr << "configq7-cli: " << Lisible(debut);
     if (debut.size() < message.size())
-        std::cerr << Imprime(Traduit("... (message coupé : %zu octets de plus)"),
+        std::cerr << Imprime(TraduitPluriel("... (message coupé : %zu octets de plus)",
+                                            "... (message coupé : %zu octets de plus)",
+                                            message.size() - debut.size()),
                              message.size() - debut.size());
     std::cerr << '\n';
     return 1;
@@ -652,10 +654,14 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                 std::string ms = TexteMaintienFoc(change.bloc.MaintienFoc(), change.bloc.PeriodeTimer());
                 ms.erase(0, ms.find_first_not_of(' '));
                 std::cerr << "configq7-cli: "
-                          << Lisible(Precise("MaintienFoc",
-                                             Imprime(Traduit("%u IT (%s ms) : la durée que sa case "
-                                                             "montrait, avec la nouvelle période"),
-                                                     *m.valeur, ms)))
+                          << Lisible(Precise(
+                                 "MaintienFoc",
+                                 Imprime(TraduitPluriel("%u IT (%s ms) : la durée que sa case "
+                                                        "montrait, avec la nouvelle période",
+                                                        "%u IT (%s ms) : la durée que sa case "
+                                                        "montrait, avec la nouvelle période",
+                                                        *m.valeur),
+                                         *m.valeur, ms)))
                           << '\n';
             }
             if (ligneDonnee) {
@@ -688,8 +694,11 @@ int CommandeSet(const std::vector<std::string>& arguments) {
                                               Precise(Traduit("recherche impossible"), r.raison))));
                     if (ligne > liste.size())
                         return Resultat::Echec(Precise(
-                            *fichier, Precise(*ligneDonnee, Imprime(Traduit("la liste a %zu lignes"),
-                                                                    liste.size()))));
+                            *fichier,
+                            Precise(*ligneDonnee,
+                                    Imprime(TraduitPluriel("la liste a %zu lignes",
+                                                           "la liste a %zu lignes", liste.size()),
+                                            liste.size()))));
                     // As a double click in a window that has just opened the project.
                     const Candidat& c = liste[ligne - 1];
                     appliquee = AppliqueLigne(c.P, c.l, change.Complete({}));
@@ -996,8 +1005,8 @@ int CommandeMechanics(const std::vector<std::string>& arguments, bool json) {
         return 0;
     }
     std::cout << Imprime("%-17s", "DureeTour") << TexteDureeTour(m.DureeTour) << " s\n"
-              << Imprime("%-17s", "PasParTour") << Imprime(Traduit("%u µpas"), m.PasParTour)
-              << '\n';
+              << Imprime("%-17s", "PasParTour")
+              << Imprime(TraduitPluriel("%u µpas", "%u µpas", m.PasParTour), m.PasParTour) << '\n';
     return 0;
 }
 

@@ -122,8 +122,15 @@ Resultat LitSources(const std::string& a, Source& sourceA, const std::string& b,
 namespace {
 
 std::string Vitesse(std::uint8_t octet) {
-    return Imprime(Traduit((octet & 0x80) ? N_("%3d demi-pas IT") : N_("%3d IT")), octet & 0x7F);
+    const int compte = octet & 0x7F;
+    return Imprime((octet & 0x80) ? TraduitPluriel("%3d demi-pas IT", "%3d demi-pas IT", compte)
+                                  : TraduitPluriel("%3d IT", "%3d IT", compte),
+                   compte);
 }
+std::string Micropas(std::uint32_t n) {
+    return Imprime(TraduitPluriel("%u µpas", "%u µpas", n), n);
+}
+std::string Hertz(std::uint32_t n) { return Imprime("%u Hz", n); }
 std::string Marque(std::uint16_t v, std::uint16_t attendue) {
     return Imprime("0x%04X (%s)", v,
                    v == attendue ? "ok" : Imprime(Traduit("attendu 0x%04X"), attendue));
@@ -151,14 +158,19 @@ std::vector<Champ> ChampsBloc(const BlocParametres& b) {
                i == 0 ? Imprime("%3d", b.VitessesAD(0)) : Vitesse(b.VitessesAD(i)));
     for (int i = 0; i < 8; ++i)
         ajoute(Imprime("VitessesFoc[%d]", i), b.VitessesFoc(i),
-               Imprime(i == 0 ? "%3d" : Traduit("%3d IT"), b.VitessesFoc(i)));
-    ajoute("JeuAD", b.JeuAD(), Imprime(Traduit("%d µpas"), b.JeuAD()));
-    ajoute("JeuDe", b.JeuDe(), Imprime(Traduit("%d µpas"), b.JeuDe()));
+               i == 0 ? Imprime("%3d", b.VitessesFoc(0))
+                      : Imprime(TraduitPluriel("%3d IT", "%3d IT", b.VitessesFoc(i)),
+                                b.VitessesFoc(i)));
+    auto micropas = [](int n) { return Imprime(TraduitPluriel("%d µpas", "%d µpas", n), n); };
+    ajoute("JeuAD", b.JeuAD(), micropas(b.JeuAD()));
+    ajoute("JeuDe", b.JeuDe(), micropas(b.JeuDe()));
     // Read back in ms as its box shows it, with the block's own period.
     std::string ms = TexteMaintienFoc(b.MaintienFoc(), b.PeriodeTimer());
     ms.erase(0, ms.find_first_not_of(' '));
-    ajoute("MaintienFoc", b.MaintienFoc(), Imprime(Traduit("%d IT (%s ms)"), b.MaintienFoc(), ms));
-    ajoute("PasParTranche", b.PasParTranche(), Imprime(Traduit("%d µpas"), b.PasParTranche()));
+    ajoute("MaintienFoc", b.MaintienFoc(),
+           Imprime(TraduitPluriel("%d IT (%s ms)", "%d IT (%s ms)", b.MaintienFoc()),
+                   b.MaintienFoc(), ms));
+    ajoute("PasParTranche", b.PasParTranche(), micropas(b.PasParTranche()));
     ajoute("TranchesPec", b.TranchesPec(),
            Imprime(Traduit("%d (nombre de tranches - 1)"), b.TranchesPec()));
     for (int i = 0; i < 9; ++i)
@@ -168,16 +180,17 @@ std::vector<Champ> ChampsBloc(const BlocParametres& b) {
 }
 
 std::vector<Champ> ChampsReglages(const ProjetLu& projet) {
-    auto entier = [](const char* nom, std::optional<std::uint32_t> v, const char* format) {
-        return v ? Champ{nom, *v, false, Imprime(format, *v)}
+    auto entier = [](const char* nom, std::optional<std::uint32_t> v,
+                     std::string (*texte)(std::uint32_t)) {
+        return v ? Champ{nom, *v, false, texte(*v)}
                  : Champ{nom, std::nullopt, false, Traduit("absent du fichier")};
     };
     auto reel = [](const char* nom, std::optional<float> d) {
         return d ? Champ{nom, BitsDeFloat(*d), true, Imprime("%f s", static_cast<double>(*d))}
                  : Champ{nom, std::nullopt, true, Traduit("absent du fichier")};
     };
-    std::vector<Champ> c = {entier("FrequenceQuartz", projet.FrequenceQuartz, "%u Hz"),
-                            entier("PasParTour", projet.PasParTour, Traduit("%u µpas")),
+    std::vector<Champ> c = {entier("FrequenceQuartz", projet.FrequenceQuartz, Hertz),
+                            entier("PasParTour", projet.PasParTour, Micropas),
                             reel("DureeTour", projet.DureeTour)};
     // Dec's gearing is its own, or RA's, which it then follows.
     std::optional<std::uint32_t> pasDe = projet.PasParTour;
@@ -186,7 +199,7 @@ std::vector<Champ> ChampsReglages(const ProjetLu& projet) {
         pasDe = projet.De->PasParTour;
         dureeDe = projet.De->DureeTour;
     }
-    c.push_back(entier("PasParTourDe", pasDe, Traduit("%u µpas")));
+    c.push_back(entier("PasParTourDe", pasDe, Micropas));
     c.push_back(reel("DureeTourDe", dureeDe));
     if (!projet.De)
         for (std::size_t k = c.size() - 2; k < c.size(); ++k)

@@ -83,9 +83,13 @@ std::string TexteSuiteIgnoree() {
 
 Resultat DecodeProjet(std::span<const std::uint8_t> octets, ProjetLu& projet) {
     if (octets.size() < BlocParametres::Taille)
-        return Resultat::Echec(Imprime(Traduit("fichier trop court (%zu octets) : il ne contient pas un bloc "
-                                       "de paramètres complet"),
-                               octets.size()));
+        return Resultat::Echec(
+            Imprime(TraduitPluriel("fichier trop court (%zu octets) : il ne contient pas un bloc "
+                                   "de paramètres complet",
+                                   "fichier trop court (%zu octets) : il ne contient pas un bloc "
+                                   "de paramètres complet",
+                                   octets.size()),
+                    octets.size()));
     ProjetLu lu;
     std::copy_n(octets.begin(), BlocParametres::Taille, lu.bloc.octets.begin());
     if (octets.size() >= OffPasParTour) lu.FrequenceQuartz = Lit32(octets.data() + OffFrequenceQuartz);

@@ -68,8 +68,11 @@ std::optional<ErreurHex> LitImageHex(std::string_view texte, ImageLue& image) {
                                              Chiffre(chiffres[2 * i + 1]));
         const std::size_t longueur = o[0];
         if (o.size() != longueur + 5)
-            return erreur(Imprime(Traduit("longueur annoncée %d, %d octets de données présents"),
-                                  static_cast<int>(longueur), static_cast<int>(o.size()) - 5));
+            return erreur(Imprime(
+                // Translators: the form follows the first number, the record's length.
+                TraduitPluriel("longueur annoncée %d, %d octets de données présents",
+                               "longueur annoncée %d, %d octets de données présents", longueur),
+                static_cast<int>(longueur), static_cast<int>(o.size()) - 5));
         std::uint8_t somme = 0;
         for (std::uint8_t b : o)
             somme = static_cast<std::uint8_t>(somme + b);

@@ -3,10 +3,36 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace q7 {
+
+// The choice of a plural form: the C-like expression over the count n that a catalogue's
+// header gives after "plural=" (n, integers, ! * / % + - < <= > >= == != && || ?: and
+// parentheses), evaluated in unsigned long as gettext evaluates it.
+class FormulePluriel {
+  public:
+    // The expression up to its end, a ';' or a line's end; nothing when it is not one.
+    static std::optional<FormulePluriel> Lit(std::string_view expression);
+    // gettext's own when a catalogue gives none: one form for 1, the other for the rest.
+    static FormulePluriel Germanique();
+
+    unsigned long Forme(unsigned long n) const;
+
+  private:
+    struct Noeud {
+        char op; // 'n', '#' (a number), '!', '?' or a binary operator's code
+        unsigned long valeur = 0;
+        int a = -1, b = -1, c = -1; // operands, in noeuds_
+    };
+    unsigned long Evalue(int i, unsigned long n) const;
+
+    std::vector<Noeud> noeuds_; // the root last
+    friend class LecteurFormule;
+};
 
 class Catalogue {
   public:
@@ -17,14 +43,28 @@ class Catalogue {
     // The translation of `texte` (of `contexte`'s entry, for the window's texts), or `texte`.
     const char* Traduit(const char* texte) const;
     const char* Traduit(const char* contexte, const char* texte) const;
+    // The form of `singulier`'s entry that the header's Plural-Forms chooses for `n`; without
+    // the entry, `singulier` for 1 and `pluriel` for any other count, as the source says it.
+    const char* TraduitPluriel(const char* singulier, const char* pluriel, unsigned long n) const;
     // The header's "Language:" field.
     const std::string& Langue() const { return langue_; }
     // Every entry, by "contexte\4texte" or "texte".
     const std::map<std::string, std::string, std::less<>>& Entrees() const { return entrees_; }
+    // The entries with plural forms, by the same keys, with every form (Entrees has the
+    // first, as dgettext gives it).
+    const std::map<std::string, std::vector<std::string>, std::less<>>& Pluriels() const {
+        return pluriels_;
+    }
+    // The header's number of forms and the way it chooses one.
+    unsigned long NombreFormes() const { return nombreFormes_; }
+    const FormulePluriel& Formule() const { return formule_; }
 
   private:
     std::map<std::string, std::string, std::less<>> entrees_; // "contexte\4texte" or "texte"
+    std::map<std::string, std::vector<std::string>, std::less<>> pluriels_;
     std::string langue_;
+    unsigned long nombreFormes_ = 2;
+    FormulePluriel formule_ = FormulePluriel::Germanique();
 };
 
 // The page's choice: the texts of `catalogue`, or the French source after UtiliseSource.

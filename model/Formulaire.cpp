@@ -183,7 +183,7 @@ LectureEntier LitMaintien(std::string_view texte, std::uint32_t periodeNs, std::
     auto lu = [periodeNs](std::uint8_t compte) {
         std::string ms = TexteMaintienFoc(compte, periodeNs);
         ms.erase(0, ms.find_first_not_of(' '));
-        return Imprime(Traduit("%d IT (%s ms)"), compte, ms);
+        return Imprime(TraduitPluriel("%d IT (%s ms)", "%d IT (%s ms)", compte), compte, ms);
     };
     const auto ms = LitReel(texte);
     if (!ms) return {std::nullopt, SansNombre(lu(stocke))};
@@ -221,7 +221,9 @@ LectureReel LitReelChamp(std::string_view texte) {
 
 Verdict VerdictMaintienPeriodeNulle(std::uint8_t compte) {
     return NonTenu(Traduit("la période d'IT est 0 : la durée ne peut être convertie"),
-                   Imprime(Traduit("%d IT, converti avec l'ancienne période"), compte));
+                   Imprime(TraduitPluriel("%d IT, converti avec l'ancienne période",
+                                          "%d IT, converti avec l'ancienne période", compte),
+                           compte));
 }
 
 LectureEntier MaintienApresPeriode(std::uint8_t compte, std::uint32_t ancienneNs,
@@ -306,8 +308,11 @@ CompteSuivi CompteSuiviAxe(const ReglagesMecaniques& reglages, Axe axe, std::uin
     c.compte = static_cast<std::uint8_t>(std::max(plusProche, 1.0L));
     const long double ecart = c.compte * static_cast<long double>(periodeNs) / *t - 1;
     if (std::fabs(ecart) > EcartSuiviMax)
-        c.verdict = {false, Imprime(Traduit("%d IT par µpas suivent la mécanique %s à %+.3f%% du "
-                                            "sidéral, au-delà de 0.05%%"),
+        c.verdict = {false, Imprime(TraduitPluriel("%d IT par µpas suivent la mécanique %s à "
+                                                   "%+.3f%% du sidéral, au-delà de 0.05%%",
+                                                   "%d IT par µpas suivent la mécanique %s à "
+                                                   "%+.3f%% du sidéral, au-delà de 0.05%%",
+                                                   c.compte),
                                     c.compte, AxeDit(axe), static_cast<double>(100 * ecart))};
     return c;
 }
@@ -347,12 +352,20 @@ std::string TexteMicropas(const ResumeCiel& r, Axe axe) {
 }
 
 std::string TextePec(const ResumeCiel& r, std::uint32_t pasParTour) {
+    // 256 x 65535 at most: a count within unsigned long even where it has 32 bits.
+    const auto total = static_cast<unsigned long long>(r.microPasPec);
     if (r.pecCouvreUnTour)
-        return Imprime(Traduit("(TranchesPec + 1) x PasParTranche = %llu µpas, un tour de vis"),
-                       static_cast<unsigned long long>(r.microPasPec));
-    return Imprime(Traduit("(TranchesPec + 1) x PasParTranche = %llu µpas, mais un tour de vis "
-                           "en compte %u"),
-                   static_cast<unsigned long long>(r.microPasPec), pasParTour);
+        return Imprime(
+            TraduitPluriel("(TranchesPec + 1) x PasParTranche = %llu µpas, un tour de vis",
+                           "(TranchesPec + 1) x PasParTranche = %llu µpas, un tour de vis",
+                           static_cast<unsigned long>(total)),
+            total);
+    return Imprime(TraduitPluriel("(TranchesPec + 1) x PasParTranche = %llu µpas, mais un tour de "
+                                  "vis en compte %u",
+                                  "(TranchesPec + 1) x PasParTranche = %llu µpas, mais un tour de "
+                                  "vis en compte %u",
+                                  static_cast<unsigned long>(total)),
+                   total, pasParTour);
 }
 
 namespace {
@@ -372,8 +385,9 @@ std::string TexteTranchePec(const BlocParametres& b, const ReglagesMecaniques& r
     const ResumeCiel c = CalculeResume(b, r);
     const auto t = PeriodeMicropasNs(r, Axe::AD);
     if (!t || !c.Micropas(Axe::AD)) return Traduit("inconnue (DureeTour ou PasParTour)");
-    return Imprime(Traduit("%u µpas : %.2f s de suivi, %.1f\""), b.PasParTranche(),
-                   static_cast<double>(b.PasParTranche() * *t * 1e-9L),
+    return Imprime(TraduitPluriel("%u µpas : %.2f s de suivi, %.1f\"",
+                                  "%u µpas : %.2f s de suivi, %.1f\"", b.PasParTranche()),
+                   b.PasParTranche(), static_cast<double>(b.PasParTranche() * *t * 1e-9L),
                    b.PasParTranche() * *c.Micropas(Axe::AD));
 }
 
@@ -382,12 +396,19 @@ namespace {
 // The PEC check in the window's words: its slices, not its fields' names.
 std::string TextePecFenetre(const BlocParametres& b, const ResumeCiel& c, std::uint32_t pasParTour) {
     const unsigned tranches = b.TranchesPec() + 1u;
+    const unsigned pas = b.PasParTranche();
     const auto total = static_cast<unsigned long long>(c.microPasPec);
+    // Two counts, each with its own form: the sentence is made of its two halves.
+    const std::string tranche =
+        Imprime(TraduitPluriel("%u µpas par tranche", "%u µpas par tranche", pas), pas);
+    const std::string somme =
+        Imprime(TraduitPluriel("%llu µpas", "%llu µpas", static_cast<unsigned long>(total)), total);
     if (c.pecCouvreUnTour)
-        return Imprime(Traduit("%u x %u µpas par tranche = %llu µpas, un tour de vis"), tranches,
-                       static_cast<unsigned>(b.PasParTranche()), total);
-    return Imprime(Traduit("%u x %u µpas par tranche = %llu µpas, mais un tour de vis en compte %u"),
-                   tranches, static_cast<unsigned>(b.PasParTranche()), total, pasParTour);
+        // Translators: slices x "16 microsteps a slice" = "64 microsteps".
+        return Imprime(Traduit("%u x %s = %s, un tour de vis"), tranches, tranche, somme);
+    // Translators: slices x "16 microsteps a slice" = "64 microsteps", then a worm turn's.
+    return Imprime(Traduit("%u x %s = %s, mais un tour de vis en compte %u"), tranches, tranche,
+                   somme, pasParTour);
 }
 
 } // namespace

@@ -47,6 +47,11 @@ const char* Traduit(const char* texte) {
     return ::dgettext(Domaine, texte);
 }
 
+const char* TraduitPluriel(const char* singulier, const char* pluriel, unsigned long n) {
+    Prepare();
+    return ::dngettext(Domaine, singulier, pluriel, n);
+}
+
 std::string LangueTraduction() {
     Prepare();
     // The header of the catalogue gettext chose, if any: its "Language:" field.

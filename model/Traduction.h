@@ -20,6 +20,11 @@ namespace q7 {
 // share/locale in a build tree), else where they are installed.
 const char* Traduit(const char* texte);
 
+// The text for a count of `n`: the form the catalogue's language uses for that number, or
+// without a catalogue, `singulier` for 1 and `pluriel` otherwise. The French texts often
+// have one form for both ("%d IT"); other languages do not.
+const char* TraduitPluriel(const char* singulier, const char* pluriel, unsigned long n);
+
 // "sujet : detail", the way messages name what they speak of ("monture.hex : c'est un
 // dossier"); each language punctuates it its own way.
 inline std::string Precise(const std::string& sujet, const std::string& detail) {

@@ -18,6 +18,11 @@ const char* Traduit(const char* texte) {
     return catalogue_->Traduit(texte);
 }
 
+const char* TraduitPluriel(const char* singulier, const char* pluriel, unsigned long n) {
+    if (!catalogue_) return n == 1 ? singulier : pluriel;
+    return catalogue_->TraduitPluriel(singulier, pluriel, n);
+}
+
 std::string LangueTraduction() { return catalogue_ ? catalogue_->Langue() : std::string(); }
 
 // The page has no folders of compiled catalogues: UtiliseCatalogue takes the texts.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Gathers every text people read into po/configq7.pot, then merges it into each po/LANG.po:
-# the toolkit-free code, the companion and the page (the texts in Traduit and N_), the menu
-# entry, the AppStream file, the project type and the manual pages' names with xgettext, the
-# window with lupdate. Run it after changing a text, then translate what it left untranslated or
-# fuzzy in each catalogue.
+# the toolkit-free code, the companion and the page (the texts in Traduit and N_, and both
+# forms in TraduitPluriel), the menu entry, the AppStream file, the project type and the
+# manual pages' names with xgettext, the window with lupdate. Run it after changing a text,
+# then translate what it left untranslated or fuzzy in each catalogue; a text with a count
+# has a form for each of the language's plural forms (msgstr[0], msgstr[1]...).
 # A new language: msginit -i po/configq7.pot -l LANG -o po/LANG.po --no-translator, then
 # translate every entry (Qt Linguist opens .po files too).
 # With --verifie it changes nothing and fails when the template no longer matches the
@@ -16,8 +17,9 @@ verifie=false
 t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
 
-xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=Traduit --keyword=N_ \
-    --add-comments=Translators: --package-name=configQ7 --msgid-bugs-address=configq7 \
+xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=Traduit \
+    --keyword=TraduitPluriel:1,2 --keyword=N_ --add-comments=Translators: \
+    --package-name=configQ7 --msgid-bugs-address=configq7 \
     -o "$t/coeur.pot" model/*.h model/*.cpp timing/*.cpp files/*.cpp cli/*.cpp web/*.cpp
 xgettext --from-code=UTF-8 --language=Desktop --keyword= --keyword=GenericName \
     --keyword=Comment --keyword=Keywords -o "$t/bureau.pot" packaging/configq7.desktop.in

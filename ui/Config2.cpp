@@ -1055,14 +1055,14 @@ void TForm1::NommeLignes(const std::vector<Candidat>& candidats) {
     const QString total = QString::number(candidats.size());
     for (std::size_t i = 0; i < candidats.size(); ++i) {
         const Candidat& c = candidats[i];
-        ListeTimer()
-            ->item(static_cast<int>(i))
-            ->setData(Qt::AccessibleTextRole,
-                      tr("%1 sur %2 : période %3 ns, erreur %4, %5 comptes de timer, %6 IT par "
-                         "µpas, vitesse maximale %7X")
-                          .arg(QString::number(i + 1), total, QString::number(c.P),
-                               Texte(Imprime("%4.2e", c.E)), QString::number(c.p),
-                               QString::number(c.l), Texte(TexteVmax(c.l))));
+        // Two counts, each said in its own form: the line is made of its parts.
+        //: The line's place, period, error, then "1657 timer ticks", "52 IRQs per microstep".
+        const QString texte =
+            tr("%1 sur %2 : période %3 ns, erreur %4, %5, %6, vitesse maximale %7X")
+                .arg(QString::number(i + 1), total, QString::number(c.P),
+                     Texte(Imprime("%4.2e", c.E)), tr("%n comptes de timer", nullptr, c.p),
+                     tr("%n IT par µpas", nullptr, c.l), Texte(TexteVmax(c.l)));
+        ListeTimer()->item(static_cast<int>(i))->setData(Qt::AccessibleTextRole, texte);
     }
 }
 

@@ -37,6 +37,11 @@ def T(contexte, texte, *valeurs):
     return t
 
 
+def TN(contexte, texte, n):
+    """A text of the window's code with a count, in the form the run's language gives n."""
+    return _catalogue.npgettext(contexte + '|', texte, texte, n).replace('%n', str(n))
+
+
 def attends(condition, delai=10.0):
     fin = time.time() + delai
     while time.time() < fin:
@@ -184,8 +189,9 @@ liste = ligne.parent if ligne is not None else None
 verifie('the list is named', liste is not None and liste.name == N('Candidats pour la période IT'),
         liste and liste.name)
 verifie('a line reads with its meaning and its place', ligne is not None and ligne.name == T(
-    'TForm1', '%1 sur %2 : période %3 ns, erreur %4, %5 comptes de timer, %6 IT par µpas, vitesse maximale %7X',
-    1, 293, 449490, '1.15e-06', 1657, 52, 416), ligne and ligne.name)
+    'TForm1', '%1 sur %2 : période %3 ns, erreur %4, %5, %6, vitesse maximale %7X',
+    1, 293, 449490, '1.15e-06', TN('TForm1', '%n comptes de timer', 1657),
+    TN('TForm1', '%n IT par µpas', 52), 416), ligne and ligne.name)
 time.sleep(0.5)
 dernier = [e.source for e in annonces if e.type == 'object:state-changed:focused' and e.detail1 == 1]
 verifie('the line keeps the focus', dernier and dernier[-1].getRole() == pyatspi.ROLE_LIST_ITEM,

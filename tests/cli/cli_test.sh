@@ -9,6 +9,9 @@ unset LANGUAGE
 # "SUBJECT : DETAIL" punctuated as the language does.
 m() { gettext -- "$1"; }
 mf() { local f; f=$(gettext -- "$1"); shift; printf -- "$f" "$@"; }
+# A text with a count, in the form the language gives that count (its first value); French
+# says most of them alike for every count.
+mn() { local f; f=$(ngettext -- "$1" "$1" "$2"); shift; printf -- "$f" "$@"; }
 sd() { mf '%s : %s' "$1" "$2"; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -77,7 +80,7 @@ mkfifo f.tm2
 # A pipe is read as a file; one that nobody writes is empty at once.
 timeout 10 "$cli" show f.tm2 > /dev/null 2> err
 verifie "FIFO without a writer refused, no hang" test $? -eq 1
-verifie "FIFO reason" grep -qF "$(mf 'fichier trop court (%zu octets) : il ne contient pas un bloc de paramètres complet' 0)" err
+verifie "FIFO reason" grep -qF "$(mn 'fichier trop court (%zu octets) : il ne contient pas un bloc de paramètres complet' 0)" err
 timeout 10 "$cli" export f.tm2 > /dev/null 2>&1
 verifie "FIFO export refused, no hang" test $? -eq 1
 "$cli" new x > /dev/null; cp x.hex x.orig
@@ -169,9 +172,9 @@ PY
 verifie "diff of two projects: different (1)" test $rc -eq 1
 verifie "diff lists exactly the three fields" test "$(wc -l < out)" -eq 3
 verifie "diff decodes the half step" grep -qxF \
-    "$(printf '%-17s%s  |  %s' 'VitessesAD[7]' "$(mf '%3d IT' 1)" "$(mf '%3d demi-pas IT' 1)")" out
+    "$(printf '%-17s%s  |  %s' 'VitessesAD[7]' "$(mn '%3d IT' 1)" "$(mn '%3d demi-pas IT' 1)")" out
 verifie "diff gives units" \
-    grep -qxF "$(printf '%-17s%s  |  %s' JeuAD "$(mf '%d µpas' 100)" "$(mf '%d µpas' 1234)")" out
+    grep -qxF "$(printf '%-17s%s  |  %s' JeuAD "$(mn '%d µpas' 100)" "$(mn '%d µpas' 1234)")" out
 "$cli" export q.tm2 > /dev/null
 "$cli" diff p.hex q.hex > out; rc=$?
 verifie "diff of two images leaves the settings out" test $rc -eq 1 -a "$(wc -l < out)" -eq 2
@@ -330,7 +333,32 @@ assert struct.unpack_from("<I", o, 2)[0] == int(P) and o[7] == int(l) and o[15] 
 # 3.54 ms, which line 1's 449490 ns make 8.
 "$cli" new w > /dev/null && "$cli" set w.tm2 --timer-line 1 > /dev/null
 verifie "--timer-line keeps the pulse width's milliseconds (5 -> 8)" \
-    grep -qxF "$(printf '%-17s%s' MaintienFoc "$(mf '%d IT (%s ms)' 8 3.60)")" <("$cli" show w.tm2)
+    grep -qxF "$(printf '%-17s%s' MaintienFoc "$(mn '%d IT (%s ms)' 8 3.60)")" <("$cli" show w.tm2)
+# A count of 1 is said in the singular where the language has one, 2 in the plural: show's
+# pulse width, speeds, backlash and PEC slice, from the catalogue and, in English, as written.
+"$cli" new un > /dev/null
+for n in 1 2; do
+    "$cli" set un.tm2 MaintienFoc=$n "VitessesAD[7]=$n" "VitessesDe[2]=$n/2" "VitessesFoc[7]=$n" \
+        JeuDe=$n PasParTranche=$n > /dev/null
+    "$cli" show un.tm2 > out
+    ms=$(LC_ALL=C awk -v n=$n 'BEGIN { printf "%.2f", n * 708279 / 1e6 }')
+    attendues=("$(printf '%-17s%s' MaintienFoc "$(mn '%d IT (%s ms)' $n "$ms")")"
+               "$(printf '%-17s%s' 'VitessesAD[7]' "$(mn '%3d IT' $n)")"
+               "$(printf '%-17s%s' 'VitessesDe[2]' "$(mn '%3d demi-pas IT' $n)")"
+               "$(printf '%-17s%s' 'VitessesFoc[7]' "$(mn '%3d IT' $n)")"
+               "$(printf '%-17s%s' JeuDe "$(mn '%d µpas' $n)")"
+               "$(printf '%-17s%s' PasParTranche "$(mn '%d µpas' $n)")")
+    case $LC_ALL:$n in
+        en*:1) attendues+=("MaintienFoc      1 IRQ (0.71 ms)" "VitessesAD[7]      1 IRQ"
+                           "VitessesDe[2]      1 IRQ, half step" "JeuDe            1 microstep") ;;
+        en*:2) attendues+=("MaintienFoc      2 IRQs (1.42 ms)" "VitessesAD[7]      2 IRQs"
+                           "VitessesDe[2]      2 IRQs, half step" "JeuDe            2 microsteps") ;;
+    esac
+    absentes=()
+    for ligne in "${attendues[@]}"; do grep -qxF -- "$ligne" out || absentes+=("$ligne"); done
+    verifie "show says counts of $n in their form" test ${#absentes[@]} -eq 0 ||
+        printf '  missing: %s\n' "${absentes[@]}"
+done
 # An axis count above 127 sets the half step its box does not show: refused, saying what the
 # controller would read and the N/2 form.
 "$cli" set w.tm2 'VitessesDe[2]=162' > /dev/null 2> err
@@ -347,7 +375,7 @@ for mauvais in "JeuAD=65536" "JeuAD=-1" "Pwm[9]=1" "Foo=1" "VitessesAD[2]=128/2"
 done
 "$cli" set s.tm2 --timer-line 9999 > /dev/null 2> err
 verifie "a line past the list is refused, files untouched" \
-    sh -c 'grep -qF "$0" err && cmp -s s.tm2 s.avant' "$(mf 'la liste a %zu lignes' 293 | sed 's/ 293.*//')"
+    sh -c 'grep -qF "$0" err && cmp -s s.tm2 s.avant' "$(mn 'la liste a %zu lignes' 293 | sed 's/ 293.*//')"
 "$cli" show --json s.tm2 | "$cli" new r --from - > /dev/null
 verifie "show --json | new --from -: the same project" cmp s.tm2 r.tm2
 verifie "show --json | new --from -: the same image" cmp s.hex r.hex
@@ -597,7 +625,7 @@ verifie "a NUL byte does not end the JSON" sh -c '[ "$1" -eq 1 ] && grep -qF "$0
 cp c.tm2 'gain=2.tm2'
 "$cli" set 'gain=2.tm2' JeuAD=7 > /dev/null && "$cli" set -- 'gain=2.tm2' JeuDe=8 > /dev/null
 verifie "set edits a file whose name holds =, with or without --" \
-    grep -qxF "$(printf '%-17s%s' JeuDe "$(mf '%d µpas' 8)")" <("$cli" show 'gain=2.tm2')
+    grep -qxF "$(printf '%-17s%s' JeuDe "$(mn '%d µpas' 8)")" <("$cli" show 'gain=2.tm2')
 verifie "show reads a pipe as a file" cmp <("$cli" show c.tm2 | sed '/^Partenaire/d') \
     <("$cli" show <(cat c.tm2) | sed '/^Partenaire/d')
 cp c.tm2 'g\xE9.tm2'; cp c.tm2 "$(printf 'g\xe9.tm2')"

@@ -11,26 +11,32 @@ from verifie import verifie, termine  # noqa: E402
 
 
 def entrees(chemin):
-    """(context, msgid) -> msgstr, for every entry of a .po file."""
-    resultat, courante, cle = {}, {}, None
+    """(context, msgid) -> msgstr, for every entry of a .po file, and (context, msgid) ->
+    [msgstr[0], msgstr[1]...] for those with plural forms (msgstr is then the last form)."""
+    resultat, formes, courante, cle = {}, {}, {}, None
     for ligne in open(chemin, encoding='utf-8').read().split('\n') + ['']:
         if not ligne.strip():
             if 'msgid' in courante:
-                resultat[(courante.get('msgctxt', ''), courante['msgid'])] = courante.get('msgstr', '')
+                nom = (courante.get('msgctxt', ''), courante['msgid'])
+                liste = [courante[k] for k in sorted(courante) if k.startswith('msgstr[')]
+                resultat[nom] = liste[-1] if liste else courante.get('msgstr', '')
+                if liste:
+                    formes[nom] = liste
             courante, cle = {}, None
             continue
         if ligne.startswith('#'):
             continue
-        m = re.match(r'(msgctxt|msgid|msgstr)\s+(".*")$', ligne)
+        m = re.match(r'(msgctxt|msgid_plural|msgid|msgstr(?:\[\d+\])?)\s+(".*")$', ligne)
         if m:
             cle = m.group(1)
             courante[cle] = eval(m.group(2))
         elif ligne.startswith('"') and cle:
             courante[cle] += eval(ligne)
-    return resultat
+    return resultat, formes
 
 
-e = entrees(sys.argv[1])
+e, formes = entrees(sys.argv[1])
+# Every text a reader may see with more than one of a thing; the singulars are checked apart.
 tous = '\n'.join(e.values())
 
 
@@ -50,6 +56,19 @@ for mauvais in ('goes back to 255', 'a comma ends the number', 'µsteps', 'Day l
     verifie('no "%s" left' % mauvais, mauvais not in tous and not tous.endswith(mauvais.rstrip()))
 verifie('a count is said in IRQs', e[('', '%3d IT')] == '%3d IRQs' and
         not re.search(r'(%[0-9]*[du]|[0-9]) IRQ(?!s)', tous))
+# A count of one is one IRQ, one microstep: the singular form says so, and the plural's other
+# words unchanged ("2 IRQs (%s ms)", "1 IRQ (%s ms)").
+compte = r'(%[0-9]*(?:ll|z)?[du]|%n) '
+for (contexte, msgid), f in formes.items():
+    verifie('"%s" has a singular and a plural' % msgid[:30], len(f) == 2)
+    un, plusieurs = f[0], f[-1]
+    attendu = re.sub(compte + r'((?:more |data )?(?:IRQ|microstep|byte|line|timer tick))s\b',
+                     r'\1 \2', plusieurs, count=1)
+    if 'IRQs per microstep' in plusieurs:
+        attendu = attendu.replace(' are off', ' is off')
+    verifie('"%s" in the singular: "%s"' % (msgid[:30], attendu), un == attendu, un)
+verifie('the counted texts have their forms',
+        all(len(formes.get(('', t), [])) == 2 for t in ('%3d IT', '%d µpas', '%u µpas', '%d IT (%s ms)')))
 # The heading's other columns stack as they read: "timer ticks", "IRQs per microstep".
 for dessus, dessous in (('timer', 'ticks'), ('IRQs per', 'microstep')):
     verifie('search\'s heading reads "%s %s" down its column' % (dessus, dessous),

@@ -62,12 +62,119 @@ TEST_P(LecturePo, TrouveCeQueMsgfmtGarde) {
     EXPECT_STREQ(obtenu, c.attendu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, LecturePo, testing::ValuesIn(casPo), [](const auto& info) {
+std::string NomDeCas(const char* nom) {
     std::string n;
-    for (const char* p = info.param.nom; *p; ++p)
+    for (const char* p = nom; *p; ++p)
         n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return n;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, LecturePo, testing::ValuesIn(casPo),
+                         [](const auto& info) { return NomDeCas(info.param.nom); });
+
+// The header's plural formula, evaluated: the form of a three-form entry ("f0", "f1", "f2")
+// that each count gets, as gettext chooses it.
+struct CasPluriel {
+    const char* nom;
+    const char* formes; // the header's Plural-Forms field, or null for none
+    unsigned long n;
+    const char* attendu;
+};
+
+constexpr const char* Anglais = "nplurals=2; plural=(n != 1);";
+constexpr const char* Francais = "nplurals=2; plural=(n > 1);";
+constexpr const char* Polonais =
+    "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);";
+
+const CasPluriel casPluriel[] = {
+    {"English 0", Anglais, 0, "f1"},
+    {"English 1", Anglais, 1, "f0"},
+    {"English 2", Anglais, 2, "f1"},
+    {"English 21", Anglais, 21, "f1"},
+    {"French 0 is singular", Francais, 0, "f0"},
+    {"French 1", Francais, 1, "f0"},
+    {"French 2", Francais, 2, "f1"},
+    {"Polish 1", Polonais, 1, "f0"},
+    {"Polish 2", Polonais, 2, "f1"},
+    {"Polish 4", Polonais, 4, "f1"},
+    {"Polish 5", Polonais, 5, "f2"},
+    {"Polish 12", Polonais, 12, "f2"},
+    {"Polish 22", Polonais, 22, "f1"},
+    {"Polish 0", Polonais, 0, "f2"},
+    {"Polish 112", Polonais, 112, "f2"},
+    {"Polish 1000004", Polonais, 1000004, "f1"},
+    // ?: binds from the right, without parentheses or spaces.
+    {"chained conditions, first", "nplurals=3;plural=n==1?0:n==2?1:2;", 1, "f0"},
+    {"chained conditions", "nplurals=3;plural=n==1?0:n==2?1:2;", 2, "f1"},
+    {"chained conditions, last", "nplurals=3;plural=n==1?0:n==2?1:2;", 7, "f2"},
+    // * before -, - before >, and unsigned: 0 * 2 - 1 is the largest number, not -1.
+    {"arithmetic before comparison", "nplurals=3; plural=n*2-1 > 2 ? 2 : !(n-1);", 1, "f1"},
+    {"unsigned like gettext", "nplurals=3; plural=n*2-1 > 2 ? 2 : !(n-1);", 0, "f2"},
+    {"&& before ||", "nplurals=2; plural=n == 3 || n == 0 && n == 4;", 3, "f1"},
+    {"<= and >= are operators of their own", "nplurals=3; plural=(n<=1) + (n>=3) * 2;", 4, "f2"},
+    {"division and remainder", "nplurals=3; plural=n / 10 % 3;", 25, "f2"},
+    {"no Plural-Forms: one form for 1", nullptr, 1, "f0"},
+    {"no Plural-Forms: the other for 0", nullptr, 0, "f1"},
+    {"a malformed formula is not taken", "nplurals=3; plural=n != ;", 1, "f0"},
+    {"nor one with an unknown name", "nplurals=3; plural=m > 1 ? 2 : 0;", 5, "f1"},
+    {"nor one left open", "nplurals=3; plural=(n > 1 ? 2 : 0;", 5, "f1"},
+    {"a form beyond nplurals gives the first", "nplurals=2; plural=n;", 2, "f0"},
+};
+
+class FormulePluriel : public testing::TestWithParam<CasPluriel> {};
+
+TEST_P(FormulePluriel, ChoisitLaFormeDeGettext) {
+    const CasPluriel& c = GetParam();
+    std::string po = "msgid \"\"\nmsgstr \"\"\n\"Language: xx\\n\"\n";
+    if (c.formes) po += std::string("\"Plural-Forms: ") + c.formes + "\\n\"\n";
+    po += "\nmsgid \"%d s\"\nmsgid_plural \"%d p\"\nmsgstr[0] \"f0\"\nmsgstr[1] \"f1\"\n"
+          "msgstr[2] \"f2\"\n";
+    const q7::Catalogue cat = q7::Catalogue::Lit(po);
+    EXPECT_STREQ(cat.TraduitPluriel("%d s", "%d p", c.n), c.attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, FormulePluriel, testing::ValuesIn(casPluriel),
+                         [](const auto& info) { return NomDeCas(info.param.nom); });
+
+// Where the catalogue has no forms to give, the source's: its singular for 1 alone.
+struct CasSansForme {
+    const char* nom;
+    const char* po;
+    unsigned long n;
+    const char* attendu;
+};
+
+const CasSansForme casSansForme[] = {
+    {"no entry, 1", "", 1, "%d fichier"},
+    {"no entry, 0", "", 0, "%d fichiers"},
+    {"no entry, 2", "", 2, "%d fichiers"},
+    {"untranslated",
+     "msgid \"%d fichier\"\nmsgid_plural \"%d fichiers\"\nmsgstr[0] \"\"\n"
+     "msgstr[1] \"\"\n",
+     5, "%d fichiers"},
+    {"fuzzy",
+     "#, fuzzy\nmsgid \"%d fichier\"\nmsgid_plural \"%d fichiers\"\nmsgstr[0] \"%d file\"\n"
+     "msgstr[1] \"%d files\"\n",
+     1, "%d fichier"},
+    {"an entry of one form has it for every count", "msgid \"%d fichier\"\nmsgstr \"%d files\"\n",
+     1, "%d files"},
+    {"forms on continued lines",
+     "msgid \"%d fichier\"\nmsgid_plural \"%d fichiers\"\n"
+     "msgstr[0] \"\"\n\"%d \"\n\"file\"\nmsgstr[1] \"\"\n\"%d \"\n\"files\"\n",
+     2, "%d files"},
+};
+
+class SansForme : public testing::TestWithParam<CasSansForme> {};
+
+TEST_P(SansForme, DonneLaSource) {
+    const CasSansForme& c = GetParam();
+    const q7::Catalogue cat = q7::Catalogue::Lit(
+        std::string("msgid \"\"\nmsgstr \"\"\n\"Plural-Forms: ") + Anglais + "\\n\"\n\n" + c.po);
+    EXPECT_STREQ(cat.TraduitPluriel("%d fichier", "%d fichiers", c.n), c.attendu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, SansForme, testing::ValuesIn(casSansForme),
+                         [](const auto& info) { return NomDeCas(info.param.nom); });
 
 TEST(Catalogue, SansEntetePasDeLangue) {
     EXPECT_EQ(q7::Catalogue::Lit("msgid \"oui\"\nmsgstr \"yes\"\n").Langue(), "");
@@ -91,6 +198,19 @@ TEST(Catalogue, CommeGettextSurLeCatalogueAnglais) {
         EXPECT_STREQ(cat.Traduit(cle.c_str()), q7::Traduit(cle.c_str())) << cle;
     }
     EXPECT_GT(sansContexte, 0u);
+    // And every plural entry, for counts that English, and the formula, tell apart.
+    std::size_t pluriels = 0;
+    for (const auto& [cle, formes] : cat.Pluriels()) {
+        if (cle.find('\4') != std::string::npos) continue;
+        ++pluriels;
+        for (unsigned long n : {0ul, 1ul, 2ul, 5ul, 21ul})
+            EXPECT_STREQ(cat.TraduitPluriel(cle.c_str(), cle.c_str(), n),
+                         q7::TraduitPluriel(cle.c_str(), cle.c_str(), n))
+                << cle << " for " << n;
+    }
+    EXPECT_GT(pluriels, 0u);
+    EXPECT_STREQ(q7::TraduitPluriel("%3d IT", "%3d IT", 1), "%3d IRQ");
+    EXPECT_STREQ(cat.TraduitPluriel("%3d IT", "%3d IT", 21), "%3d IRQs");
     std::setlocale(LC_ALL, "C");
 }
 

@@ -86,6 +86,9 @@ def cas_run(lance_natif):
     paire = {"base.tm2": base["base.tm2"], "base.hex": base["base.hex"],
              "autre.tm2": autre["base.tm2"], "autre.hex": autre["base.hex"]}
     abime = dict(paire, **{"abime.hex": base["base.hex"].replace(b":10", b":1G", 1)})
+    # Counts of one, which English says in the singular.
+    un = {"un.tm2": lance_natif(["set", "base.tm2", "MaintienFoc=1", "VitessesAD[7]=1", "VitessesDe[2]=1/2",
+                                 "JeuDe=1", "PasParTranche=1"], base, "fr")["files"]["base.tm2"]}
     json_base = lance_natif(["show", "--json", "base.tm2"], base, "fr")["stdout"]
     G = ["--quartz", "14745600", "--teeth", "144", "--motor-steps", "200", "--microsteps", "128"]
 
@@ -104,6 +107,7 @@ def cas_run(lance_natif):
         (["show", "--json", "base.tm2"], paire, b""),
         (["show", "base.hex"], paire, b""),
         (["show", "autre.tm2"], paire, b""),
+        (["show", "un.tm2"], un, b""),
         (["show", "absent.tm2"], {}, b""),
         (["show", "abime.hex"], abime, b""),
         (["show", ""], {}, b""),
