@@ -314,18 +314,28 @@ const char* Catalogue::Traduit(const char* texte) const {
     return i == entrees_.end() ? texte : i->second.c_str();
 }
 
-const char* Catalogue::TraduitPluriel(const char* singulier, const char* pluriel,
-                                      unsigned long n) const {
-    if (const auto i = pluriels_.find(std::string_view(singulier)); i != pluriels_.end()) {
+const char* Catalogue::Forme(std::string_view cle, unsigned long n) const {
+    if (const auto i = pluriels_.find(cle); i != pluriels_.end()) {
         unsigned long f = formule_.Forme(n);
         // A formula that names a form the entry lacks gets the first, as from gettext.
         if (f >= nombreFormes_ || f >= i->second.size()) f = 0;
         return i->second[f].c_str();
     }
     // An entry with one form has it for every count.
-    if (const auto i = entrees_.find(std::string_view(singulier)); i != entrees_.end())
-        return i->second.c_str();
-    return n == 1 ? singulier : pluriel;
+    if (const auto i = entrees_.find(cle); i != entrees_.end()) return i->second.c_str();
+    return nullptr;
+}
+
+const char* Catalogue::TraduitPluriel(const char* singulier, const char* pluriel,
+                                      unsigned long n) const {
+    const char* t = Forme(singulier, n);
+    return t ? t : n == 1 ? singulier : pluriel;
+}
+
+const char* Catalogue::TraduitPluriel(const char* contexte, const char* singulier,
+                                      const char* pluriel, unsigned long n) const {
+    const char* t = Forme(std::string(contexte) + '\4' + singulier, n);
+    return t ? t : n == 1 ? singulier : pluriel;
 }
 
 const char* Catalogue::Traduit(const char* contexte, const char* texte) const {

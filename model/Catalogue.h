@@ -46,6 +46,8 @@ class Catalogue {
     // The form of `singulier`'s entry that the header's Plural-Forms chooses for `n`; without
     // the entry, `singulier` for 1 and `pluriel` for any other count, as the source says it.
     const char* TraduitPluriel(const char* singulier, const char* pluriel, unsigned long n) const;
+    const char* TraduitPluriel(const char* contexte, const char* singulier, const char* pluriel,
+                               unsigned long n) const;
     // The header's "Language:" field.
     const std::string& Langue() const { return langue_; }
     // Every entry, by "contexte\4texte" or "texte".
@@ -60,6 +62,9 @@ class Catalogue {
     const FormulePluriel& Formule() const { return formule_; }
 
   private:
+    // The form of the entry `cle` for `n`; null without the entry.
+    const char* Forme(std::string_view cle, unsigned long n) const;
+
     std::map<std::string, std::string, std::less<>> entrees_; // "contexte\4texte" or "texte"
     std::map<std::string, std::vector<std::string>, std::less<>> pluriels_;
     std::string langue_;
@@ -73,5 +78,7 @@ void UtiliseSource();
 // A text of the window's, by its Qt context ("TForm1"), in the page's choice: the page shows
 // the window's own entry, not a copy that could drift from it.
 const char* TraduitFenetre(const char* contexte, const char* texte);
+// The same for a text with Qt's count (%n), which Qt gives one source text for every count.
+const char* TraduitFenetrePluriel(const char* contexte, const char* texte, unsigned long n);
 
 } // namespace q7

@@ -37,4 +37,9 @@ const char* TraduitFenetre(const char* contexte, const char* texte) {
     return catalogue_->Traduit((std::string(contexte) + '|').c_str(), texte);
 }
 
+const char* TraduitFenetrePluriel(const char* contexte, const char* texte, unsigned long n) {
+    if (!catalogue_) return texte;
+    return catalogue_->TraduitPluriel((std::string(contexte) + '|').c_str(), texte, texte, n);
+}
+
 } // namespace q7

@@ -178,6 +178,14 @@ std::string TexteFenetre(const char* contexte, const char* texte,
 std::string TexteTForm1(const char* texte, std::initializer_list<std::string> args = {}) {
     return TexteFenetre("TForm1", texte, args);
 }
+// A window's text with a count, in the form the language gives `n`, its %n replaced as Qt's
+// tr does.
+std::string TexteTForm1Compte(const char* texte, unsigned long n) {
+    std::string t = TraduitFenetrePluriel("TForm1", texte, n);
+    for (std::size_t i = t.find("%n"); i != std::string::npos; i = t.find("%n", i))
+        t.replace(i, 2, std::to_string(n));
+    return t;
+}
 
 // A handler's fault, as the window's error box says it (a sentence, with its full stop);
 // nothing escapes to the page.
@@ -567,10 +575,11 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_liste() {
             fenetre.lignes.push_back(c.ligne);
             r["lignes"].push_back(c.ligne);
             r["noms"].push_back(TexteTForm1(
-                "%1 sur %2 : période %3 ns, erreur %4, %5 comptes de timer, %6 IT par µpas, "
-                "vitesse maximale %7X",
+                "%1 sur %2 : période %3 ns, erreur %4, %5, %6, vitesse maximale %7X",
                 {std::to_string(i + 1), total, std::to_string(c.P), Imprime("%4.2e", c.E),
-                 std::to_string(c.p), std::to_string(c.l), TexteVmax(c.l)}));
+                 TexteTForm1Compte("%n comptes de timer", static_cast<unsigned long>(c.p)),
+                 TexteTForm1Compte("%n IT par µpas", static_cast<unsigned long>(c.l)),
+                 TexteVmax(c.l)}));
         }
     } catch (const std::exception& e) {
         fenetre.lignes.clear();

@@ -176,6 +176,19 @@ TEST_P(SansForme, DonneLaSource) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, SansForme, testing::ValuesIn(casSansForme),
                          [](const auto& info) { return NomDeCas(info.param.nom); });
 
+// The window's texts with a count: Qt's one source text, its forms under its context alone.
+TEST(Catalogue, FormesDUnTexteDeLaFenetre) {
+    const q7::Catalogue cat =
+        q7::Catalogue::Lit(std::string("msgid \"\"\nmsgstr \"\"\n\"Plural-Forms: ") + Anglais +
+                           "\\n\"\n\nmsgctxt \"TForm1|\"\nmsgid \"%n IT\"\nmsgid_plural \"%n IT\"\n"
+                           "msgstr[0] \"%n IRQ\"\nmsgstr[1] \"%n IRQs\"\n");
+    EXPECT_STREQ(cat.TraduitPluriel("TForm1|", "%n IT", "%n IT", 1), "%n IRQ");
+    EXPECT_STREQ(cat.TraduitPluriel("TForm1|", "%n IT", "%n IT", 2), "%n IRQs");
+    EXPECT_STREQ(cat.TraduitPluriel("TForm1|", "%n IT", "%n IT", 0), "%n IRQs");
+    EXPECT_STREQ(cat.TraduitPluriel("%n IT", "%n IT", 1), "%n IT");
+    EXPECT_STREQ(cat.TraduitPluriel("Disposition|", "%n IT", "%n IT", 1), "%n IT");
+}
+
 TEST(Catalogue, SansEntetePasDeLangue) {
     EXPECT_EQ(q7::Catalogue::Lit("msgid \"oui\"\nmsgstr \"yes\"\n").Langue(), "");
 }

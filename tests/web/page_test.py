@@ -591,19 +591,22 @@ try:
         recherche = lance_natif(["search", "--quartz", valeur("EditFrequenceQuartz"), "--worm", valeur("EditDureeTour"),
                                  "--steps", valeur("EditPasParTour")], {}, "fr")["stdout"].decode().splitlines()
         modele = [t for t in fenetre_fr if t.startswith("%1 sur %2 : période")]
+        # Its two counts are texts of their own, each in the form its number takes.
+        comptes = [t for t in ("%n comptes de timer", "%n IT par µpas") if t in fenetre_fr]
         noms_lignes = [li.get_attribute("aria-label") for li in case("ListBoxValeurTimer").find_elements(By.TAG_NAME, "li")]
 
         def nom_ligne(i, ligne):
             P, E, p_, _, l_, vmax = ligne.split()
             t = modele[0] if modele else ""
-            for k, v in enumerate([str(i + 1), str(len(recherche)), P, E, p_, l_, vmax[:-1]]):
+            for k, v in enumerate([str(i + 1), str(len(recherche)), P, E, "%n comptes de timer".replace("%n", p_),
+                                   "%n IT par µpas".replace("%n", l_), vmax[:-1]]):
                 t = t.replace("%%%d" % (k + 1), v)
             return t
         colonnes = pilote.execute_script(
             "return document.getElementById(document.getElementById('ListBoxValeurTimer')"
             ".getAttribute('aria-describedby')).textContent")
         verifie("each line of the list is read as the window reads it: its place, its columns' meaning",
-                len(modele) == 1 and noms_lignes == [nom_ligne(i, l) for i, l in enumerate(recherche)]
+                len(modele) == 1 and len(comptes) == 2 and noms_lignes == [nom_ligne(i, l) for i, l in enumerate(recherche)]
                 and colonnes in fenetre_fr, "%r\n%r" % (noms_lignes[:2], recherche[:2]))
         case("ListBoxValeurTimer").send_keys(Keys.ESCAPE)
         # (A dismissed file chooser cannot be driven headless: the event the browser sends then.)
