@@ -209,6 +209,8 @@ std::string Chaine(std::string_view ligne, std::size_t i) {
     return s;
 }
 
+constexpr std::size_t FormesMax = 64;
+
 struct Entree {
     std::string contexte, texte, traduction;
     std::vector<std::string> formes; // msgstr[N], when the entry has msgid_plural
@@ -289,6 +291,11 @@ Catalogue Catalogue::Lit(std::string_view po) {
             suite = nullptr; // gettext finds an entry by its singular alone
         } else if (ligne.starts_with("msgstr[")) {
             const std::size_t n = std::strtoul(std::string(ligne.substr(7)).c_str(), nullptr, 10);
+            // No language has more than a handful of forms: a damaged index is not a size.
+            if (n >= FormesMax) {
+                suite = nullptr;
+                continue;
+            }
             if (n >= e.formes.size()) e.formes.resize(n + 1);
             e.formes[n] = Chaine(ligne, ligne.find('"'));
             suite = &e.formes[n];

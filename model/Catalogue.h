@@ -57,9 +57,6 @@ class Catalogue {
     const std::map<std::string, std::vector<std::string>, std::less<>>& Pluriels() const {
         return pluriels_;
     }
-    // The header's number of forms and the way it chooses one.
-    unsigned long NombreFormes() const { return nombreFormes_; }
-    const FormulePluriel& Formule() const { return formule_; }
 
   private:
     // The form of the entry `cle` for `n`; null without the entry.
