@@ -326,16 +326,25 @@ class AjustementsConnus {
         if (!fichier.open(QIODevice::ReadOnly)) return;
         const QList<QByteArray> lignes = fichier.readAll().split('\n');
         if (lignes.isEmpty() || QString::fromUtf8(lignes.front()) != Entete()) return;
-        for (const QByteArray& ligne : lignes) {
-            const QStringList champs = QString::fromUtf8(ligne).split(QChar(0x1F));
-            if (champs.size() == 3 && champs[0] == QLatin1String("E")) {
-                empreintes_.insert(champs[1], champs[2]);
-            } else if (champs.size() == 6 && champs[0] == QLatin1String("R")) {
+        // Read in place: a start reads every line, and splitting each into strings cost
+        // more than the fits it spares.
+        const QChar separe(0x1F);
+        for (const QByteArray& brute : lignes) {
+            const QString ligne = QString::fromUtf8(brute);
+            const QStringView vue(ligne);
+            const qsizetype a = ligne.indexOf(separe);
+            const qsizetype b = a < 0 ? -1 : ligne.indexOf(separe, a + 1);
+            if (b < 0) continue;
+            if (vue.left(a) == u"E" && !vue.mid(b + 1).contains(separe)) {
+                empreintes_.insert(ligne.mid(a + 1, b - a - 1), ligne.mid(b + 1));
+            } else if (vue.left(a) == u"R") {
+                // The answer's key, as Police writes it: base face, text and place.
+                const qsizetype c = ligne.indexOf(separe, b + 1);
+                if (c < 0 || vue.mid(c + 1).count(separe) != 2) continue;
                 bool lu = false;
-                const int serre = champs[1].toInt(&lu);
+                const int serre = vue.mid(a + 1, b - a - 1).toInt(&lu);
                 if (!lu || serre < 0 || serre > 100) continue;
-                reponses_.insert(champs[3] + QChar(0x1F) + champs[4] + QChar(0x1F) + champs[5],
-                                 {serre, champs[2] == QLatin1String("1")});
+                reponses_.insert(ligne.mid(c + 1), {serre, vue.mid(b + 1, c - b - 1) == u"1"});
             }
         }
     }
