@@ -76,11 +76,14 @@ QImage DessineImageLogo() {
 }
 
 QImage LogoTransparent(const QImage& logo) {
-    QImage transparent = logo.convertToFormat(QImage::Format_ARGB32);
-    const QRgb cle = transparent.pixel(0, transparent.height() - 1);
-    for (int y = 0; y < transparent.height(); ++y) {
+    // Premultiplied, the pixmap's own format: opaque pixels read the same, and the pixmap
+    // takes the picture without a second conversion.
+    QImage transparent = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int largeur = transparent.width(), hauteur = transparent.height();
+    const QRgb cle = transparent.pixel(0, hauteur - 1);
+    for (int y = 0; y < hauteur; ++y) {
         auto* ligne = reinterpret_cast<QRgb*>(transparent.scanLine(y));
-        for (int x = 0; x < transparent.width(); ++x)
+        for (int x = 0; x < largeur; ++x)
             if (ligne[x] == cle) ligne[x] = qRgba(0, 0, 0, 0);
     }
     return transparent;
