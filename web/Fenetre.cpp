@@ -370,9 +370,35 @@ Json Vide() {
     return {{"cases", Json::object()}, {"marques", Json::object()}, {"coches", Json::object()}};
 }
 
+// What the title's "*" and leaving the page compare with: the project last opened or saved
+// (an opened file's own bytes), and its file's name; none before.
+struct Reference {
+    std::vector<std::uint8_t> octets;
+    std::string nom;
+};
+Reference reference;
+
+std::vector<std::uint8_t> Etat() { return EncodeProjet(fenetre.bloc, fenetre.reglages); }
+void PrendReference(const std::string& nom, const std::vector<std::uint8_t>* fichier = nullptr) {
+    reference = {fichier ? *fichier : Etat(), nom};
+}
+
+// Every answer says whether the project has changes not saved, and the window's title for it,
+// in the language chosen last.
 const std::string& Reponse(const Json& r) {
     static std::string texte;
-    texte = r.dump();
+    Json j = r;
+    const bool modifie = Etat() != reference.octets;
+    std::string titre = TexteTForm1("Programme de configuration de TALMIVO Q7");
+    if (!reference.nom.empty()) {
+        // Qt's modified mark: "[*]" is a "*" while there are changes, else nothing.
+        titre = TexteTForm1("%1[*] - %2", {reference.nom, titre});
+        if (const auto marque = titre.find("[*]"); marque != std::string::npos)
+            titre.replace(marque, 3, modifie ? "*" : "");
+    }
+    j["titreFenetre"] = titre;
+    j["modifie"] = modifie;
+    texte = j.dump();
     return texte;
 }
 
@@ -518,6 +544,7 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_depart() {
     Demarre();
     Json r = Vide();
     Garde(r, [] { gestionnaires.AfficheParametres(fenetre.bloc); });
+    PrendReference({});
     for (const auto& [id, texte] : fenetre.textes)
         r["cases"][id] = texte;
     for (const auto& [id, coche] : fenetre.coches)
@@ -847,6 +874,7 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_sauve(const char* chemin) {
         return Reponse({{"erreur", Imprime(Traduit("Sauvegarde impossible : %s"), r.raison)}})
             .c_str();
     const auto nom = [](const std::string& c) { return SepareChemin(c).second; };
+    PrendReference(nom(projet));
     Json j{{"projet", projet},
            {"image", image},
            {"annonce", Imprime(Traduit("%s et %s enregistrés"), nom(projet), nom(image))}};
@@ -886,6 +914,12 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_ouvre(const char* chemin) {
     fenetre.reglages = projet.Complete(fenetre.reglages);
     Json r = Vide();
     Garde(r, [&] { gestionnaires.AfficheParametres(projet.bloc); });
+    // The file's own bytes, as far as a save would write the same: ignored trailing bytes or
+    // missing settings are not.
+    const std::vector<std::uint8_t> fichier =
+        projet.suiteIgnoree || !projet.DureeTour ? std::vector<std::uint8_t>{}
+                                                 : EncodeProjet(projet.bloc, projet.Complete({}));
+    PrendReference(SepareChemin(local).second, &fichier);
     std::string texte;
     const auto ajoute = [&texte](const std::string& t) {
         texte += (texte.empty() ? "" : "\n\n") + t;

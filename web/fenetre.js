@@ -41,8 +41,24 @@
       pointeurs.push(p);
       return p;
     });
-    try { return JSON.parse(UTF8ToString(fonction.apply(null, valeurs))); } finally { pointeurs.forEach(_free); }
+    let r;
+    try { r = JSON.parse(UTF8ToString(fonction.apply(null, valeurs))); } finally { pointeurs.forEach(_free); }
+    // The window's title: the project's name, and "*" while it has changes not saved.
+    if (typeof r.titreFenetre === "string") {
+      configq7.titreFenetre = r.titreFenetre;
+      document.title = r.titreFenetre;
+      modifie = r.modifie === true;
+    }
+    return r;
   }
+  let modifie = false;
+  // Leaving the page with changes not saved asks first, as closing the window does; the
+  // browser words the question itself.
+  window.addEventListener("beforeunload", (e) => {
+    if (!modifie) return;
+    e.preventDefault();
+    e.returnValue = "";
+  });
   function langue() {
     const l = String(configq7.lang), taille = lengthBytesUTF8(l) + 1, p = _malloc(taille);
     stringToUTF8(l, p, taille);

@@ -69,7 +69,7 @@
 
   function montreTextes() {
     document.documentElement.lang = configq7.lang;
-    document.title = t("titre");
+    document.title = configq7.titreFenetre || t("titre");
     $("titre").textContent = t("titre");
     $("intro").textContent = t("intro");
     $("etiquette-langue").textContent = t("langue");

@@ -75,6 +75,8 @@ try:
     # The browser's language, which the page follows without ?lang=.
     options.add_experimental_option("prefs", {"intl.accept_languages": "fr-FR,fr"})
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+    # The test's own reloads leave the page whatever it holds, as a user answering Leave.
+    options.set_capability("unhandledPromptBehavior", "accept")
     pilote = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
                               options=options)
     try:
@@ -817,6 +819,38 @@ try:
                 verifie("Save gives the opened file's bytes back",
                         paire_telechargee("zero-resauve") == [zero["base.tm2"], zero["base.hex"]])
 
+        # The title names the project and marks changes not saved, as the window's; leaving
+        # the page then asks.
+        def quitter_demande():
+            return pilote.execute_script("const e = new Event('beforeunload', {cancelable: true});"
+                                         "window.dispatchEvent(e); return e.defaultPrevented;")
+        titre_fenetre = "Programme de configuration de TALMIVO Q7"
+        recharge()
+        verifie("a new page has the window's title, and leaving asks nothing",
+                pilote.title == titre_fenetre and not quitter_demande(), pilote.title)
+        case("ButtonOuvrir").send_keys(ecrit("titre.tm2", de["base.tm2"]) + "\n" + ecrit("titre.hex", de["base.hex"]))
+        WebDriverWait(pilote, 10).until(lambda p: valeur("EditNomFichier") == "titre")
+        verifie("opened: the title names the project, with no change",
+                pilote.title == "titre.tm2 - " + titre_fenetre and not quitter_demande(), pilote.title)
+        tape("EditJeuAD", "301")
+        verifie("a change: marked with *, and leaving asks",
+                pilote.title == "titre.tm2* - " + titre_fenetre and quitter_demande(), pilote.title)
+        tape("EditJeuAD", "300")
+        verifie("typed back as it was: no change", pilote.title == "titre.tm2 - " + titre_fenetre and not quitter_demande(),
+                pilote.title)
+        tape("EditJeuAD", "301")
+        tape("EditNomFichier", "titre-sauve")
+        case("ButtonSauvegarder").click()
+        paire_telechargee("titre-sauve")
+        verifie("saved: the title names the saved project, with no change",
+                pilote.title == "titre-sauve.tm2 - " + titre_fenetre and not quitter_demande(), pilote.title)
+        # An image alone is not the project a save writes: a change from the start.
+        recharge()
+        case("ButtonOuvrir").send_keys(ecrit("seule-titre.hex", jeu["base.hex"]))
+        WebDriverWait(pilote, 10).until(lambda p: valeur("EditNomFichier") == "seule-titre")
+        verifie("an image opened alone is marked at once", pilote.title == "seule-titre.hex* - " + titre_fenetre
+                and quitter_demande(), pilote.title)
+
         # In English: the question and the announcement from en.po.
         recharge("?lang=en")
         tape("EditPeriodeTimer", "")
@@ -831,6 +865,8 @@ try:
                 paire_telechargee("anglais") == paire_native([]))
         WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
         verifie("said in English", case("Annonce").text == "anglais.tm2 and anglais.hex saved", case("Annonce").text)
+        verifie("the title in English", pilote.title.startswith("anglais.tm2 - ") and "TALMIVO Q7" in pilote.title
+                and pilote.title != "anglais.tm2 - " + titre_fenetre, pilote.title)
         tape("EditPwm3", "300")
         verifie("the window's controls and their marks in English",
                 pilote.execute_script("return document.querySelector('label[for=EditV2AD]').textContent")
@@ -870,7 +906,10 @@ try:
         autres = [a for a in adresses if urllib.parse.urlparse(a).scheme not in ("file", "data", "blob")]
         verifie("the requests were seen, and the page's own was there", any(a.startswith("file://") for a in adresses))
         verifie("no request left the page (no http, https, ws)", autres == [], str(autres[:5]))
-        fautes = [e["message"] for e in pilote.get_log("browser") if e["level"] == "SEVERE"]
+        # Chrome refuses the leave question to a page nobody has touched since it loaded (the
+        # test's reloads after an Open), and says so: the question at work, not a fault.
+        fautes = [e["message"] for e in pilote.get_log("browser") if e["level"] == "SEVERE"
+                  and "Blocked attempt to show a 'beforeunload' confirmation panel" not in e["message"]]
         verifie("no error in the browser's console", fautes == [], "\n".join(fautes[:5]))
     finally:
         pilote.quit()
