@@ -4,12 +4,46 @@ and the table of cases they are compared on."""
 import base64
 import os
 import subprocess
+import sys
 import tempfile
 
 LANGUES = {
     "fr": {"LC_ALL": "C"},
     "en": {"LANGUAGE": "en", "LC_ALL": "en_US.UTF-8"},
 }
+
+
+echecs = 0
+
+
+def verifie(nom, ok, detail=""):
+    """One line a check; the detail, indented, when it fails."""
+    global echecs
+    print(("ok   " if ok else "FAIL ") + nom)
+    if not ok:
+        echecs += 1
+        if detail:
+            print("     " + detail.replace("\n", "\n     ")[:3000])
+
+
+def termine():
+    print("%d failed" % echecs)
+    sys.exit(1 if echecs else 0)
+
+
+def champ_show(sortie, nom):
+    """The value `show` prints for field `nom`."""
+    for ligne in sortie.decode().splitlines():
+        if ligne.startswith(nom + " "):
+            return ligne.split()[1]
+
+
+def paire_native(lance_natif, reglages):
+    """The pair the companion's new, then set of `reglages`, writes."""
+    f = lance_natif(["new", "p.tm2"], {}, "fr")["files"]
+    if reglages:
+        f = lance_natif(["set", "p.tm2"] + reglages, f, "fr")["files"]
+    return [f["p.tm2"], f["p.hex"]]
 
 
 class Compagnon:

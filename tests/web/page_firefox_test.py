@@ -15,20 +15,11 @@ import tempfile
 import time
 import urllib.parse
 
-from cas_page import ETATS, MARQUES, ORDRE, Compagnon, cas_run, ecart, lance_page
+from cas_page import (ETATS, MARQUES, ORDRE, Compagnon, cas_run, champ_show, ecart, lance_page,
+                      paire_native, termine, verifie)
 from marionette import ALT, BAS, CTRL, ECHAP, ENTREE, F1, F10, MAJ, SUPPR, TAB, ErreurMarionette, Firefox
 
 page, natif = sys.argv[1], os.path.abspath(sys.argv[2])
-echecs = 0
-
-
-def verifie(nom, ok, detail=""):
-    global echecs
-    print(("ok   " if ok else "FAIL ") + nom)
-    if not ok:
-        echecs += 1
-        if detail:
-            print("     " + detail.replace("\n", "\n     ")[:3000])
 
 
 def attend(condition, delai=30):
@@ -61,7 +52,7 @@ window.configq7Fautes = [];
 Services.obs.addObserver({observe(sujet) {
   const canal = sujet.QueryInterface(Ci.nsIHttpChannel);
   const p = canal.loadInfo.triggeringPrincipal;
-  window.configq7Requetes.push({url: canal.URI.spec, navigateur: p.isSystemPrincipal});
+  window.configq7Requetes.push({url: canal.URI.asciiSpec, navigateur: p.isSystemPrincipal});
 }}, "http-on-opening-request");
 Services.console.registerListener({observe(m) {
   if (m instanceof Ci.nsIScriptError && !(m.flags & (Ci.nsIScriptError.warningFlag | Ci.nsIScriptError.infoFlag))
@@ -165,10 +156,6 @@ try:
             if texte:
                 c.send_keys(texte)
 
-        def champ_show(sortie, nom):
-            for ligne in sortie.decode().splitlines():
-                if ligne.startswith(nom + " "):
-                    return ligne.split()[1]
 
         def actif():
             return pilote.active_element().get_attribute("id")
@@ -296,11 +283,6 @@ try:
                     octets.append(f.read())
             return octets
 
-        def paire_native(reglages):
-            f = lance_natif(["new", "p.tm2"], {}, "fr")["files"]
-            if reglages:
-                f = lance_natif(["set", "p.tm2"] + reglages, f, "fr")["files"]
-            return [f["p.tm2"], f["p.hex"]]
 
         for nom, saisies, reglages, marquees in ETATS:
             recharge()
@@ -318,7 +300,7 @@ try:
                 case("question-enregistrer").click()
             obtenue = paire_telechargee(nom)
             verifie("Save downloads %s.tm2 and %s.hex, the companion's bytes for the same fields" % (nom, nom),
-                    obtenue == paire_native(reglages), "%r" % obtenue)
+                    obtenue == paire_native(lance_natif, reglages), "%r" % obtenue)
 
         # Ctrl+S and Ctrl+O from the console's box and a speed box.
         recharge()
@@ -328,7 +310,7 @@ try:
         case("arguments").click()
         case("arguments").send_keys(CTRL, "s")
         verifie("Ctrl+S in the console's box saves what the boxes hold: the companion's set",
-                paire_telechargee("raccourci") == paire_native(["JeuDe=90"]))
+                paire_telechargee("raccourci") == paire_native(lance_natif, ["JeuDe=90"]))
         pilote.execute_script("document.getElementById('ButtonOuvrir').addEventListener('click', (e) => {"
                               " window.q7Ouvrir = (window.q7Ouvrir || 0) + 1; e.preventDefault(); })")
         case("EditV2AD").send_keys(CTRL, "o")
@@ -402,7 +384,7 @@ try:
                 and case("question-enregistrer").text == "Save anyway", texte)
         case("question-enregistrer").click()
         verifie("and the pair saved anyway keeps the former period, as the companion's set of the PWM alone",
-                paire_telechargee("anglais") == paire_native(["Pwm[3]=100"]))
+                paire_telechargee("anglais") == paire_native(lance_natif, ["Pwm[3]=100"]))
 
         # The console's errors: what its service heard from the start, what the page said since
         # it started.
@@ -431,5 +413,4 @@ try:
 finally:
     shutil.rmtree(dossier)
 
-print("%d failed" % echecs)
-sys.exit(1 if echecs else 0)
+termine()

@@ -20,19 +20,10 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from cas_page import ETATS, MARQUES, ORDRE, Compagnon, cas_run, ecart, lance_page
+from cas_page import (ETATS, MARQUES, ORDRE, Compagnon, cas_run, champ_show, ecart, lance_page,
+                      paire_native, termine, verifie)
 
 page, natif = sys.argv[1], os.path.abspath(sys.argv[2])
-echecs = 0
-
-
-def verifie(nom, ok, detail=""):
-    global echecs
-    print(("ok   " if ok else "FAIL ") + nom)
-    if not ok:
-        echecs += 1
-        if detail:
-            print("     " + detail.replace("\n", "\n     ")[:3000])
 
 
 lance_natif = Compagnon(natif)
@@ -115,10 +106,6 @@ try:
             if texte:
                 c.send_keys(texte)
 
-        def champ_show(sortie, nom):
-            for ligne in sortie.decode().splitlines():
-                if ligne.startswith(nom + " "):
-                    return ligne.split()[1]
 
         defaut = lance_natif(["show", "base.tm2"], base, "fr")["stdout"]
         ids = ["EditFrequenceQuartz", "EditDureeTour", "EditPasParTour", "EditPerPas",
@@ -236,12 +223,6 @@ try:
                     octets.append(f.read())
             return octets
 
-        def paire_native(reglages):
-            f = lance_natif(["new", "p.tm2"], {}, "fr")["files"]
-            if reglages:
-                r = lance_natif(["set", "p.tm2"] + reglages, f, "fr")
-                f = r["files"]
-            return [f["p.tm2"], f["p.hex"]]
 
         def question_ouverte():
             return case("question").is_displayed()
@@ -352,7 +333,7 @@ try:
         pilote.switch_to.active_element.send_keys(Keys.ESCAPE)
         case("arguments").send_keys(Keys.CONTROL, "s")
         verifie("Ctrl+S in the console's box saves what the boxes hold: the companion's set",
-                paire_telechargee("raccourci") == paire_native(["JeuDe=90"]))
+                paire_telechargee("raccourci") == paire_native(lance_natif, ["JeuDe=90"]))
         pilote.execute_script("document.getElementById('ButtonOuvrir').addEventListener('click', (e) => {"
                               " window.q7Ouvrir = (window.q7Ouvrir || 0) + 1; e.preventDefault(); })")
         case("EditV2AD").send_keys(Keys.CONTROL, "o")
@@ -499,7 +480,7 @@ try:
         if case("question").is_displayed():
             case("question-enregistrer").click()
         verifie("the pair saved after the four targets is the companion's set of the same targets",
-                paire_telechargee("cibles") == paire_native([c[2] for c in cibles]))
+                paire_telechargee("cibles") == paire_native(lance_natif, [c[2] for c in cibles]))
 
         # The targets dialog, from Ctrl+J and from the list's menu: the window's rows, the
         # plan's lines, and OK is set --timer-line auto of the same targets.
@@ -683,7 +664,7 @@ try:
             recu = paire_telechargee("controles")
         except Exception as e:
             recu = str(e)
-        attendue = paire_native(par_set)
+        attendue = paire_native(lance_natif, par_set)
         verifie("every kind of box typed, saved: the companion's set of the same fields, byte for byte",
                 recu == attendue, "marked: %s\n%r\n%r" % (controles_saisis, recu, attendue))
 
@@ -706,7 +687,7 @@ try:
                         and pilote.switch_to.active_element.get_attribute("id") == "question-annuler", texte)
                 case("question-enregistrer").click()
             obtenue = paire_telechargee(nom)
-            attendue = paire_native(reglages)
+            attendue = paire_native(lance_natif, reglages)
             verifie("Save downloads %s.tm2 and %s.hex, the companion's bytes for the same fields" % (nom, nom),
                     obtenue == attendue, "%r\n%r" % (obtenue[0], attendue[0]))
             WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
@@ -862,7 +843,7 @@ try:
                 and case("question-enregistrer").text == "Save anyway", texte)
         case("question-enregistrer").click()
         verifie("and the pair saved anyway keeps the former period, as the companion's new",
-                paire_telechargee("anglais") == paire_native([]))
+                paire_telechargee("anglais") == paire_native(lance_natif, []))
         WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
         verifie("said in English", case("Annonce").text == "anglais.tm2 and anglais.hex saved", case("Annonce").text)
         verifie("the title in English", pilote.title.startswith("anglais.tm2 - ") and "TALMIVO Q7" in pilote.title
@@ -916,5 +897,4 @@ try:
 finally:
     shutil.rmtree(dossier)
 
-print("%d failed" % echecs)
-sys.exit(1 if echecs else 0)
+termine()
