@@ -181,7 +181,7 @@ TEST_F(Fenetre, InitialFocusAndLook) {
     EXPECT_LT(freres.indexOf(label39), freres.indexOf(groupe));
 }
 
-// The artwork is drawn in another thread while the window is built: it still arrives whole.
+// The logo and the icon are the artwork the code draws.
 TEST_F(Fenetre, LogoAndIconAreTheArtwork) {
     auto argb = [](const QImage& i) { return i.convertToFormat(QImage::Format_ARGB32); };
     const QPixmap logo = form->findChild<QLabel*>("Image1")->pixmap();
