@@ -834,11 +834,18 @@ EMSCRIPTEN_KEEPALIVE const char* configq7_fenetre_resume() {
     Json r{{"titre", Traduit("Résumé de la monture")},
            {"colonnes", {Traduit("Nom"), Traduit("Valeur")}},
            {"fermer", Traduit("Fermer")},
+           {"copier", TexteTForm1("Copier le résumé")},
            {"lignes", Json::array()}};
     try {
         for (const LigneResume& l :
              LignesResume(fenetre.bloc, fenetre.reglages, NomsResume::Fenetre))
             r["lignes"].push_back({l.nom, l.valeur});
+        // What the window's button copies: the summary's text, a line a row.
+        std::string texte;
+        std::istringstream lignes(TexteResume(fenetre.bloc, fenetre.reglages, NomsResume::Fenetre));
+        for (std::string ligne; std::getline(lignes, ligne);)
+            if (!ligne.empty()) texte += ligne + "\n";
+        r["texte"] = texte;
     } catch (const std::exception& e) {
         r["erreur"] = e.what();
     }

@@ -454,6 +454,26 @@
 
   // ---- The summary: a table in the window's words ----
 
+  let texteResume = "";
+  // The window's « Copier le résumé »: the text onto the clipboard, by the browser's own copy
+  // where the asynchronous clipboard is refused (a page from file:// may not have it).
+  async function copieResume() {
+    try {
+      await navigator.clipboard.writeText(texteResume);
+      return;
+    } catch (e) { /* the copy command below */ }
+    const zone = document.createElement("textarea");
+    zone.value = texteResume;
+    zone.setAttribute("aria-hidden", "true");
+    zone.style.position = "fixed";
+    zone.style.opacity = "0";
+    $("DialogueResume").append(zone);
+    zone.select();
+    document.execCommand("copy");
+    zone.remove();
+    $("CopierResume").focus();
+  }
+
   function resume() {
     langue();
     const r = appelle(_configq7_fenetre_resume);
@@ -462,6 +482,8 @@
     $("TableResume-nom").textContent = r.colonnes[0];
     $("TableResume-valeur").textContent = r.colonnes[1];
     $("DialogueResume-fermer").textContent = r.fermer;
+    $("CopierResume").textContent = r.copier;
+    texteResume = r.texte;
     const corps = $("TableResume").tBodies[0];
     corps.replaceChildren();
     for (const l of r.lignes) {
@@ -726,6 +748,7 @@
     $("DialogueMecanique-ok").addEventListener("click", valideMecanique);
     $("DialogueMecanique-annuler").addEventListener("click", () => { $("DialogueMecanique").close(); });
     $("DialogueResume-fermer").addEventListener("click", () => { $("DialogueResume").close(); });
+    $("CopierResume").addEventListener("click", copieResume);
     document.addEventListener("keydown", raccourcis);
     menu.addEventListener("keydown", clavierMenu);
     menu.addEventListener("focusout", (e) => { if (!menu.contains(e.relatedTarget)) fermeMenu(false); });

@@ -304,6 +304,16 @@ try:
                 and [v for v in valeurs if v in ciel] == ciel
                 and all(n and "[" not in n for n, _ in lignes_resume),
                 "%r\n%r" % (valeurs[:6], ciel[:6]))
+        # « Copier le résumé » puts the summary's text on the clipboard, a line a row, as the
+        # window's button does; read back as a paste would.
+        pilote.execute_cdp_cmd("Browser.grantPermissions",
+                               {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        case("CopierResume").click()
+        copie = pilote.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0]('refused: ' + e))")
+        verifie("« Copier le résumé » copies the summary's text, a line a row",
+                case("CopierResume").text == "Copier le résumé"
+                and copie == "".join("%s : %s\n" % (n, v) for n, v in lignes_resume), repr(copie[:400]))
         case("DialogueResume-fermer").click()
 
         # The window's shortcuts wherever the focus is in the page, the console's box included:
