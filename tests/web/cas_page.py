@@ -46,6 +46,21 @@ def paire_native(lance_natif, reglages):
     return [f["p.tm2"], f["p.hex"]]
 
 
+# What both tests type into the mechanics dialog: RA's entries, then Dec's once « De réglée
+# comme AD » is unchecked.
+MECANIQUE_AD = (("EditDents", "130"), ("EditPasMoteur", "200"), ("EditMicroPas", "16"), ("EditTransfert", "3"))
+MECANIQUE_DE = (("EditDentsDe", "144"), ("EditPasMoteurDe", "200"), ("EditMicroPasDe", "128"))
+
+
+def paire_mecanique(lance_natif):
+    """The pair the companion writes for the same mechanics: set --axis AD, then De."""
+    f = lance_natif(["set", "p.tm2", "--axis", "AD", "--teeth", "130", "--motor-steps", "200", "--microsteps", "16",
+                     "--transfer", "3"], lance_natif(["new", "p.tm2"], {}, "fr")["files"], "fr")["files"]
+    f = lance_natif(["set", "p.tm2", "--axis", "De", "--teeth", "144", "--motor-steps", "200", "--microsteps", "128"],
+                    f, "fr")["files"]
+    return [f["p.tm2"], f["p.hex"]]
+
+
 class Compagnon:
     """The native companion, called as lance_natif(args, fichiers, langue, entree)."""
 

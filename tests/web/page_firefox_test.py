@@ -15,8 +15,8 @@ import tempfile
 import time
 import urllib.parse
 
-from cas_page import (ETATS, MARQUES, ORDRE, Compagnon, cas_run, champ_show, ecart, lance_page,
-                      paire_native, termine, verifie)
+from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show,
+                      ecart, lance_page, paire_mecanique, paire_native, termine, verifie)
 from marionette import ALT, BAS, CTRL, ECHAP, ENTREE, F1, F10, MAJ, SUPPR, TAB, ErreurMarionette, Firefox
 
 page, natif = sys.argv[1], os.path.abspath(sys.argv[2])
@@ -324,23 +324,20 @@ try:
         verifie("the mechanics dialog opens, OK refused while the entries are empty",
                 case("DialogueMecanique").is_displayed() and not case("DialogueMecanique-ok").is_enabled()
                 and actif() == "EditDents")
-        for id, texte in (("EditDents", "130"), ("EditPasMoteur", "200"), ("EditMicroPas", "16"),
-                          ("EditTransfert", "3")):
+        for id, texte in MECANIQUE_AD:
             case(id).send_keys(texte)
         case("CheckBoxDeCommeAD").click()
-        for id, texte in (("EditDentsDe", "144"), ("EditPasMoteurDe", "200"), ("EditMicroPasDe", "128")):
+        for id, texte in MECANIQUE_DE:
             case(id).send_keys(texte)
         case("DialogueMecanique-ok").click()
         tape("EditNomFichier", "mecanique-dialogue")
         case("ButtonSauvegarder").click()
         if case("question").is_displayed():
             case("question-enregistrer").click()
-        f = lance_natif(["set", "p.tm2", "--axis", "AD", "--teeth", "130", "--motor-steps", "200", "--microsteps", "16",
-                         "--transfer", "3"], lance_natif(["new", "p.tm2"], {}, "fr")["files"], "fr")["files"]
-        f = lance_natif(["set", "p.tm2", "--axis", "De", "--teeth", "144", "--motor-steps", "200", "--microsteps", "128"],
-                        f, "fr")["files"]
+        attendue = paire_mecanique(lance_natif)
         verifie("its OK, then Save: the companion's set --axis AD then De",
-                paire_telechargee("mecanique-dialogue") == [f["p.tm2"], f["p.hex"]] and len(f["p.tm2"]) == 79)
+                paire_telechargee("mecanique-dialogue") == attendue
+                and len(attendue[0]) == 79)
 
         # Open: a companion-made pair with Dec's own gearing, then Save gives the same bytes.
         a_ouvrir = os.path.join(dossier, "a-ouvrir")
