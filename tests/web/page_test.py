@@ -224,6 +224,16 @@ try:
             return octets
 
 
+        def annonce(attendue, delai=5):
+            """The live region's text once it says `attendue`, else what it says after `delai` s:
+            an earlier notice (a mark said once the typing pauses) may still be there, and the
+            region is emptied a moment before each new text."""
+            try:
+                WebDriverWait(pilote, delai).until(lambda p: case("Annonce").text == attendue)
+            except TimeoutException:
+                pass
+            return case("Annonce").text
+
         def question_ouverte():
             return case("question").is_displayed()
 
@@ -604,9 +614,9 @@ try:
         case("ListBoxValeurTimer").send_keys(Keys.ESCAPE)
         # (A dismissed file chooser cannot be driven headless: the event the browser sends then.)
         pilote.execute_script("document.getElementById('ButtonOuvrir').dispatchEvent(new Event('cancel'))")
-        WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
+        dite = annonce("Ouverture annulée.")
         verifie("a dismissed Open is said, in the window's words",
-                case("Annonce").text == "Ouverture annulée." and "Ouverture annulée." in fenetre_fr, case("Annonce").text)
+                dite == "Ouverture annulée." and "Ouverture annulée." in fenetre_fr, dite)
 
         # The mechanics dialog: both axes' gearing, as the companion's set --axis gives it.
         pilote.get(url)
@@ -697,9 +707,8 @@ try:
             attendue = paire_native(lance_natif, reglages)
             verifie("Save downloads %s.tm2 and %s.hex, the companion's bytes for the same fields" % (nom, nom),
                     obtenue == attendue, "%r\n%r" % (obtenue[0], attendue[0]))
-            WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
-            verifie("and says so (%s)" % nom, case("Annonce").text == "%s.tm2 et %s.hex enregistrés" % (nom, nom),
-                    case("Annonce").text)
+            dite = annonce("%s.tm2 et %s.hex enregistrés" % (nom, nom))
+            verifie("and says so (%s)" % nom, dite == "%s.tm2 et %s.hex enregistrés" % (nom, nom), dite)
 
         # Cancel saves nothing, and says so.
         recharge()
@@ -708,10 +717,10 @@ try:
         case("ButtonSauvegarder").click()
         ouverte = question_ouverte()
         case("question-annuler").click()
-        WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
+        dite = annonce("Rien n'a été enregistré.")
         verifie("Cancel writes nothing and says « Rien n'a été enregistré. »",
-                ouverte and not question_ouverte() and case("Annonce").text == "Rien n'a été enregistré."
-                and not any(n.startswith("annule") for n in os.listdir(telechargements)), case("Annonce").text)
+                ouverte and not question_ouverte() and dite == "Rien n'a été enregistré."
+                and not any(n.startswith("annule") for n in os.listdir(telechargements)), dite)
 
         # Open: a companion-made pair with Dec's own gearing, then Save gives the same bytes.
         a_ouvrir = os.path.join(dossier, "a-ouvrir")
@@ -851,8 +860,8 @@ try:
         case("question-enregistrer").click()
         verifie("and the pair saved anyway keeps the former period, as the companion's new",
                 paire_telechargee("anglais") == paire_native(lance_natif, []))
-        WebDriverWait(pilote, 5).until(lambda p: case("Annonce").text != "")
-        verifie("said in English", case("Annonce").text == "anglais.tm2 and anglais.hex saved", case("Annonce").text)
+        dite = annonce("anglais.tm2 and anglais.hex saved")
+        verifie("said in English", dite == "anglais.tm2 and anglais.hex saved", dite)
         verifie("the title in English", pilote.title.startswith("anglais.tm2 - ") and "TALMIVO Q7" in pilote.title
                 and pilote.title != "anglais.tm2 - " + titre_fenetre, pilote.title)
         tape("EditPwm3", "300")
