@@ -1,7 +1,9 @@
 // Start-up of the tool to its activated, refreshed, painted window beside its floor, a window
 // with one line of text in the same font built beside it (q7-plancher): wall time, peak
 // memory and, when valgrind is installed, instructions. The goals: at most 1.4 times the
-// floor's instructions and 1.15 times its peak memory. What the README claims (README.md,
+// floor's instructions and 1.15 times its peak memory. The same program also builds the
+// window's controls bare, Qt's widgets alone from the layout table: what the toolkit pays to
+// show them, which no work of the tool's can go under. What the README claims (README.md,
 // "Start-up") is checked: a run beyond it ends in an error.
 #include <benchmark/benchmark.h>
 
@@ -31,11 +33,15 @@ struct Programme {
 const Programme Outil{DEMARRAGE, nullptr};
 const Programme Ligne{PLANCHER, "ligne"};
 const Programme Vide{PLANCHER, "vide"};
+const Programme Nus{PLANCHER, "controles"};
 
 // The README's claims, against the floor.
 constexpr double InstructionsAuPlus = 2.1;           // a start after the first
 constexpr double PremieresInstructionsAuPlus = 2.25; // the first, nothing kept yet
 constexpr double MemoireAuPlus = 1.18;
+// The tool's own work over the same controls built bare.
+constexpr double SurNusAuPlus = 1.15;
+constexpr double PremieresSurNusAuPlus = 1.25;
 
 // The tool keeps the fits of its start-up in its cache folder: the runs share a scratch one,
 // filled by a first start, as every start after the first finds it.
@@ -174,7 +180,7 @@ double Instructions(const Programme& p) {
 // Instructions are repeatable where wall times drift: a few runs of each give the ratio.
 // The first start of the tool, with no fits kept yet, is counted apart (premier_x).
 void Instructions(benchmark::State& state) {
-    std::vector<double> outil, plancher;
+    std::vector<double> outil, plancher, nus;
     const std::string premierCache = Cache() + "/premier" + std::to_string(getpid());
     double premier = -1;
     for (auto _ : state) {
@@ -184,22 +190,28 @@ void Instructions(benchmark::State& state) {
             premier = Instructions(Outil);
             setenv("XDG_CACHE_HOME", Cache().c_str(), 1);
         }
-        const double o = Instructions(Outil), l = Instructions(Ligne);
-        if (o < 0 || l < 0 || premier < 0) {
+        const double o = Instructions(Outil), l = Instructions(Ligne), n = Instructions(Nus);
+        if (o < 0 || l < 0 || n < 0 || premier < 0) {
             state.SkipWithError("valgrind is not installed, or a start-up failed");
             return;
         }
         outil.push_back(o);
         plancher.push_back(l);
+        nus.push_back(n);
     }
-    const double o = Mediane(outil), l = Mediane(plancher);
+    const double o = Mediane(outil), l = Mediane(plancher), n = Mediane(nus);
     state.counters["outil_Minstr"] = o / 1e6;
     state.counters["premier_Minstr"] = premier / 1e6;
     state.counters["ligne_Minstr"] = l / 1e6;
     state.counters["instructions_x"] = o / l;
     state.counters["premier_x"] = premier / l;
     state.counters["instructions_but"] = 1.4;
-    if (o / l > InstructionsAuPlus || premier / l > PremieresInstructionsAuPlus)
+    state.counters["controles_Minstr"] = n / 1e6;
+    state.counters["controles_x"] = n / l;     // Qt alone, for the same controls
+    state.counters["sur_controles_x"] = o / n; // the tool's own work on them
+    state.counters["premier_sur_controles_x"] = premier / n;
+    if (o / l > InstructionsAuPlus || premier / l > PremieresInstructionsAuPlus ||
+        o / n > SurNusAuPlus || premier / n > PremieresSurNusAuPlus)
         state.SkipWithError("instructions beyond the README's claim");
 }
 
@@ -209,4 +221,5 @@ BENCHMARK(Instructions)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Alterne)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK_CAPTURE(Demarrage, vide, Vide)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(Demarrage, ligne, Ligne)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(Demarrage, controles, Nus)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(Demarrage, fenetre, Outil)->Unit(benchmark::kMillisecond)->Iterations(20);
