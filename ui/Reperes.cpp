@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace q7 {
 
 namespace {
@@ -38,7 +41,8 @@ class Repere : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor couleur{QRgb(CouleurMarque)};
+        const QColor couleur{
+            QRgb(CouleurMarqueSur(parentWidget()->palette().color(QPalette::Base).rgb()))};
         if (coupe_) {
             // Three dots on the box's own background, over the text they cut.
             p.fillRect(rect(), parentWidget()->palette().color(QPalette::Base));
@@ -94,7 +98,27 @@ void Compose(QLineEdit* edit) {
     edit->setAccessibleDescription(joint({edit->property(DescriptionOrigine).toString(), raison}));
 }
 
+// WCAG 2.1's relative luminance, and the contrast of two colours.
+double Luminance(unsigned rgb) {
+    auto lineaire = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineaire(rgb >> 16 & 0xFF) + 0.7152 * lineaire(rgb >> 8 & 0xFF) +
+           0.0722 * lineaire(rgb & 0xFF);
+}
+
+double Contraste(unsigned a, unsigned b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
+
+unsigned CouleurMarqueSur(unsigned fond) {
+    fond &= 0xFFFFFF;
+    return Contraste(CouleurMarque, fond) >= 3 ? CouleurMarque : CouleurMarqueSombre;
+}
 
 bool MarqueVerdict(QLineEdit* edit, const QString& raison) {
     if (raison == RaisonMarque(edit)) return false;

@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include <cmath>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <map>
 
 #include "ui/Application.h"
@@ -30,8 +30,7 @@ double Luminance(QRgb c) {
         const double s = v / 255.0;
         return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * lineaire(qRed(c)) + 0.7152 * lineaire(qGreen(c)) +
-           0.0722 * lineaire(qBlue(c));
+    return 0.2126 * lineaire(qRed(c)) + 0.7152 * lineaire(qGreen(c)) + 0.0722 * lineaire(qBlue(c));
 }
 
 double Contraste(QRgb a, QRgb b) {
@@ -92,11 +91,7 @@ Mesure Mesure_(QWidget* w, const QRect& fond, const QRect& encre, Encre genre = 
 }
 
 std::string Couleur(QRgb c) {
-    return QStringLiteral("(%1, %2, %3)")
-        .arg(qRed(c))
-        .arg(qGreen(c))
-        .arg(qBlue(c))
-        .toStdString();
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).toStdString();
 }
 
 // Every "N.N:1" of the README.
@@ -135,8 +130,9 @@ class Contrastes : public FenetreImmobile {
         const QRect indicateur = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, c);
         return Mesure_(c, indicateur, indicateur);
     }
-    Mesure Marque(const char* nom) {
-        QLineEdit* e = Edit(nom);
+    Mesure Marque(const char* nom, const QWidget* fenetre = nullptr) {
+        QLineEdit* e =
+            fenetre ? fenetre->findChild<QLineEdit*>(QString::fromLatin1(nom)) : Edit(nom);
         q7::MarqueVerdict(e, QStringLiteral("pour la mesure"));
         QCoreApplication::processEvents();
         auto* marque = e->findChild<QWidget*>(QStringLiteral("MarqueVerdict"));
@@ -164,7 +160,8 @@ class Contrastes : public FenetreImmobile {
             EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; }));
             QAction* premiere = nullptr;
             for (QAction* a : menu->actions())
-                if (!premiere && a->isEnabled() && !a->isSeparator() && a->isVisible()) premiere = a;
+                if (!premiere && a->isEnabled() && !a->isSeparator() && a->isVisible())
+                    premiere = a;
             if (menu->activeAction() == premiere) {
                 const QRect entree = menu->actionGeometry(menu->activeAction());
                 m = Mesure_(menu, entree, entree.adjusted(2, 2, -2, -2));
@@ -192,7 +189,8 @@ class Contrastes : public FenetreImmobile {
     }
 };
 
-// Each figure the README gives is what its pixels measure (to its one decimal), and holds the 4.5:1 text needs or the 3:1 a control's border or mark needs.
+// Each figure the README gives is what its pixels measure (to its one decimal), and holds the 4.5:1
+// text needs or the 3:1 a control's border or mark needs.
 TEST_F(Contrastes, TheReadmeFiguresAreWhatThePixelsMeasure) {
     const struct {
         const char* quoi;
@@ -204,6 +202,18 @@ TEST_F(Contrastes, TheReadmeFiguresAreWhatThePixelsMeasure) {
         {"an unticked check box's border", [this] { return BordDeCase(); }, 4.5, 3},
         {"the mark on a white box", [this] { return Marque("EditJeuAD"); }, 7.4, 3},
         {"the mark on the lime period box", [this] { return Marque("EditPeriodeTimer"); }, 5.4, 3},
+        // The dark red would be 1.9:1 on the grey V1 box, 2.9:1 on its high-contrast black.
+        {"the mark on the grey V1 box", [this] { return Marque("EditV1AD"); }, 3.9, 3},
+        {"the mark on the V1 box in high contrast",
+         [this] {
+             q7::DemandeContrasteEleve(true);
+             TForm1 eleve(Plateforme());
+             q7::DemandeContrasteEleve(false);
+             eleve.show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(&eleve));
+             return Marque("EditV1AD", &eleve);
+         },
+         21.0, 3},
         {"the menu's first entry", [this] { return PremiereEntreeDuMenu(); }, 5.2, 4.5},
         {"a box's selected text", [this] { return TexteChoisi(); }, 5.2, 4.5},
         {"the mechanics dialog's example text", [this] { return Exemple(); }, 5.5, 4.5},
@@ -234,8 +244,8 @@ TEST_F(Contrastes, TheReadmeFiguresAreWhatThePixelsMeasure) {
     const QStringList figures = FiguresDuReadme();
     EXPECT_GE(figures.size(), 4);
     for (const QString& f : figures)
-        EXPECT_TRUE(mesurees.contains(f)) << "the README's " << f.toStdString()
-                                          << ":1 is measured by no case";
+        EXPECT_TRUE(mesurees.contains(f))
+            << "the README's " << f.toStdString() << ":1 is measured by no case";
 }
 
 // The displays are the described yellow on grey unless the desktop asks for high contrast
@@ -245,16 +255,17 @@ TEST_F(Contrastes, HighContrastFollowsTheDesktop) {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const struct {
         const char* quoi;
-        const char* gtkTheme;  // GTK_THEME, or null
-        const char* reglages;  // the folder of settings.ini, or null
-        const char* theme;     // its gtk-theme-name
-        bool ligneDeCommande;  // --high-contrast
+        const char* gtkTheme; // GTK_THEME, or null
+        const char* reglages; // the folder of settings.ini, or null
+        const char* theme;    // its gtk-theme-name
+        bool ligneDeCommande; // --high-contrast
         bool eleve;
     } cas[] = {
         {"no setting", nullptr, nullptr, nullptr, false, false},
         {"an ordinary GTK theme", "Adwaita", "gtk-3.0", "Adwaita", false, false},
         {"GTK_THEME=HighContrast", "HighContrast", nullptr, nullptr, false, true},
-        {"GTK_THEME=HighContrastInverse:dark", "HighContrastInverse:dark", nullptr, nullptr, false, true},
+        {"GTK_THEME=HighContrastInverse:dark", "HighContrastInverse:dark", nullptr, nullptr, false,
+         true},
         {"GTK 3's settings", nullptr, "gtk-3.0", "HighContrast", false, true},
         {"GTK 4's settings", nullptr, "gtk-4.0", "HighContrastInverse", false, true},
         {"--high-contrast", nullptr, nullptr, nullptr, true, true},
@@ -285,11 +296,13 @@ TEST_F(Contrastes, HighContrastFollowsTheDesktop) {
         for (const char* nom : {"EditXAD2", "EditPerPas", "EditV1AD"}) {
             auto* e = fenetre.findChild<QLineEdit*>(QString::fromLatin1(nom));
             EXPECT_EQ(e->palette().color(QPalette::Base), fond) << c.quoi << " " << nom;
-            EXPECT_EQ(e->palette().color(QPalette::Text), QColor(255, 255, 0)) << c.quoi << " " << nom;
+            EXPECT_EQ(e->palette().color(QPalette::Text), QColor(255, 255, 0))
+                << c.quoi << " " << nom;
         }
         const Mesure m = Affichage(&fenetre);
         if (c.eleve)
-            EXPECT_GE(m.rapport, 19) << c.quoi << ": " << Couleur(m.encre) << " on " << Couleur(m.fond);
+            EXPECT_GE(m.rapport, 19)
+                << c.quoi << ": " << Couleur(m.encre) << " on " << Couleur(m.fond);
         else
             EXPECT_LT(m.rapport, 3.7) << c.quoi;
     }
