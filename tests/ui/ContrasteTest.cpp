@@ -182,6 +182,15 @@ class Contrastes : public FenetreImmobile {
         EXPECT_TRUE(e && e->text().isEmpty() && !e->placeholderText().isEmpty() && !e->hasFocus());
         return e ? Mesure_(e, Interieur(e), Interieur(e)) : Mesure();
     }
+    // `mesure` on a window of its own, opened as the desktop's high-contrast setting asks.
+    Mesure EnContrasteEleve(const std::function<Mesure(QWidget*)>& mesure) {
+        q7::DemandeContrasteEleve(true);
+        TForm1 eleve(Plateforme());
+        q7::DemandeContrasteEleve(false);
+        eleve.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&eleve));
+        return mesure(&eleve);
+    }
     Mesure Affichage(const QWidget* fenetre) {
         auto* e = fenetre->findChild<QLineEdit*>(QStringLiteral("EditXAD2"));
         EXPECT_FALSE(e->text().trimmed().isEmpty());
@@ -205,29 +214,14 @@ TEST_F(Contrastes, TheReadmeFiguresAreWhatThePixelsMeasure) {
         // The dark red would be 1.9:1 on the grey V1 box, 2.9:1 on its high-contrast black.
         {"the mark on the grey V1 box", [this] { return Marque("EditV1AD"); }, 3.9, 3},
         {"the mark on the V1 box in high contrast",
-         [this] {
-             q7::DemandeContrasteEleve(true);
-             TForm1 eleve(Plateforme());
-             q7::DemandeContrasteEleve(false);
-             eleve.show();
-             EXPECT_TRUE(QTest::qWaitForWindowExposed(&eleve));
-             return Marque("EditV1AD", &eleve);
-         },
+         [this] { return EnContrasteEleve([this](QWidget* f) { return Marque("EditV1AD", f); }); },
          21.0, 3},
         {"the menu's first entry", [this] { return PremiereEntreeDuMenu(); }, 5.2, 4.5},
         {"a box's selected text", [this] { return TexteChoisi(); }, 5.2, 4.5},
         {"the mechanics dialog's example text", [this] { return Exemple(); }, 5.5, 4.5},
         {"the described yellow on grey, at best", [this] { return Affichage(form.get()); }, 3.7, 0},
         {"a display in high contrast",
-         [this] {
-             q7::DemandeContrasteEleve(true);
-             TForm1 eleve(Plateforme());
-             q7::DemandeContrasteEleve(false);
-             eleve.show();
-             EXPECT_TRUE(QTest::qWaitForWindowExposed(&eleve));
-             return Affichage(&eleve);
-         },
-         19.6, 7},
+         [this] { return EnContrasteEleve([this](QWidget* f) { return Affichage(f); }); }, 19.6, 7},
     };
     QStringList mesurees;
     for (const auto& c : cas) {
