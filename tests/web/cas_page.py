@@ -61,6 +61,24 @@ def paire_mecanique(lance_natif):
     return [f["p.tm2"], f["p.hex"]]
 
 
+def ecrivain(dossier):
+    """The files a test opens, in a folder of its own: ecrit(nom, octets) gives the path."""
+    os.mkdir(dossier)
+
+    def ecrit(nom, octets):
+        chemin = os.path.join(dossier, nom)
+        with open(chemin, "wb") as f:
+            f.write(octets)
+        return chemin
+    return ecrit
+
+
+def paire_de(lance_natif, base):
+    """The companion's pair from `base` with Dec's own gearing (79 bytes) and RA's backlash."""
+    return lance_natif(["set", "base.tm2", "JeuAD=300", "--axis", "De", "--teeth", "130",
+                        "--motor-steps", "200", "--microsteps", "16"], base, "fr")["files"]
+
+
 class Compagnon:
     """The native companion, called as lance_natif(args, fichiers, langue, entree)."""
 

@@ -15,7 +15,7 @@ import tempfile
 import time
 import urllib.parse
 
-from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show,
+from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show, ecrivain, paire_de,
                       ecart, lance_page, paire_mecanique, paire_native, termine, verifie)
 from marionette import ALT, BAS, CTRL, ECHAP, ENTREE, F1, F10, MAJ, SUPPR, TAB, ErreurMarionette, Firefox
 
@@ -340,17 +340,8 @@ try:
                 and len(attendue[0]) == 79)
 
         # Open: a companion-made pair with Dec's own gearing, then Save gives the same bytes.
-        a_ouvrir = os.path.join(dossier, "a-ouvrir")
-        os.mkdir(a_ouvrir)
-
-        def ecrit(nom, octets):
-            chemin = os.path.join(a_ouvrir, nom)
-            with open(chemin, "wb") as f:
-                f.write(octets)
-            return chemin
-
-        de = lance_natif(["set", "base.tm2", "JeuAD=300", "--axis", "De", "--teeth", "130",
-                          "--motor-steps", "200", "--microsteps", "16"], base, "fr")["files"]
+        ecrit = ecrivain(os.path.join(dossier, "a-ouvrir"))
+        de = paire_de(lance_natif, base)
         recharge()
         case("ButtonOuvrir").send_keys(ecrit("dec.tm2", de["base.tm2"]) + "\n" + ecrit("dec.hex", de["base.hex"]))
         attend(lambda: valeur("EditNomFichier") == "dec", 10)

@@ -20,7 +20,7 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show,
+from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show, ecrivain, paire_de,
                       ecart, lance_page, paire_mecanique, paire_native, termine, verifie)
 
 page, natif = sys.argv[1], os.path.abspath(sys.argv[2])
@@ -723,17 +723,8 @@ try:
                 and not any(n.startswith("annule") for n in os.listdir(telechargements)), dite)
 
         # Open: a companion-made pair with Dec's own gearing, then Save gives the same bytes.
-        a_ouvrir = os.path.join(dossier, "a-ouvrir")
-        os.mkdir(a_ouvrir)
-
-        def ecrit(nom, octets):
-            chemin = os.path.join(a_ouvrir, nom)
-            with open(chemin, "wb") as f:
-                f.write(octets)
-            return chemin
-
-        de = lance_natif(["set", "base.tm2", "JeuAD=300", "--axis", "De", "--teeth", "130",
-                          "--motor-steps", "200", "--microsteps", "16"], base, "fr")["files"]
+        ecrit = ecrivain(os.path.join(dossier, "a-ouvrir"))
+        de = paire_de(lance_natif, base)
         verifie("the companion gave Dec its own gearing (79 bytes)", len(de["base.tm2"]) == 79, str(len(de["base.tm2"])))
         recharge()
         case("ButtonOuvrir").send_keys(ecrit("dec.tm2", de["base.tm2"]) + "\n" + ecrit("dec.hex", de["base.hex"]))
