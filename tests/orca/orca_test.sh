@@ -5,7 +5,7 @@
 # read from its debug log. Usage: orca_test.sh APP [openbox]; with openbox, a window manager
 # runs, which gives the keyboard back after each dialog in its own way.
 set -u
-app=$1 gestionnaire=${2:-}
+app=$1 gestionnaire=${2:-} moi=$(readlink -f "$0")
 if [ -z "${CONFIGQ7_BUS_PROPRE:-}" ]; then
     exec env CONFIGQ7_BUS_PROPRE=1 dbus-run-session -- "$0" "$@"
 fi
@@ -68,6 +68,20 @@ touches ctrl+s Escape
 # Then the box's guide: its first line, the next one, and back.
 touches shift+F1 Down Escape
 arrete "$orca"
+# A screen reader that never spoke, not even its « Screen reader on », tells nothing of the
+# window: its own start failed. Once more from the start, on a bus and a display of its own.
+if [ -z "$(paroles | head -n1)" ]; then
+    echo "Orca said nothing; the ends of its log and of its output:"
+    tail -n 5 "$journal" 2> /dev/null
+    tail -n 5 "$travail/orca.out" 2> /dev/null
+    if [ -z "${CONFIGQ7_ORCA_REPRISE:-}" ]; then
+        echo "once more"
+        _nettoie_affichage
+        trap - EXIT
+        cd /
+        exec env -u CONFIGQ7_BUS_PROPRE -u XDG_RUNTIME_DIR CONFIGQ7_ORCA_REPRISE=1 "$moi" "$@"
+    fi
+fi
 paroles > "${CONFIGQ7_ORCA_PAROLES:-/dev/null}"
 
 verifie "Orca reads the window" test -n "$(premiere 'Demi-pas, Suivi \(1X\), AD')"
