@@ -61,6 +61,27 @@ def paire_mecanique(lance_natif):
     return [f["p.tm2"], f["p.hex"]]
 
 
+def verifie_marques(tape, case, cas):
+    """Each (box, wrong text, right text) of `cas` typed: marked with its reason, then not."""
+    for id, mauvais, bon in cas:
+        tape(id, mauvais)
+        raison = case(id + "-raison").text
+        marquee = case(id).get_attribute("aria-invalid") == "true" and raison != ""
+        tape(id, bon)
+        verifie("%s %r is marked with its reason, %r is not" % (id, mauvais, bon),
+                marquee and case(id).get_attribute("aria-invalid") == "false" and case(id + "-raison").text == "",
+                raison)
+
+
+def sauve_etat(recharge, tape, case, nom, saisies):
+    """A fresh page, `saisies` typed into it, saved as `nom`."""
+    recharge()
+    for id, texte in saisies:
+        tape(id, texte)
+    tape("EditNomFichier", nom)
+    case("ButtonSauvegarder").click()
+
+
 def ecrivain(dossier):
     """The files a test opens, in a folder of its own: ecrit(nom, octets) gives the path."""
     os.mkdir(dossier)

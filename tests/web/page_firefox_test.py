@@ -15,8 +15,8 @@ import tempfile
 import time
 import urllib.parse
 
-from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show, ecrivain, paire_de,
-                      ecart, lance_page, paire_mecanique, paire_native, termine, verifie)
+from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show,
+                      ecrivain, paire_de, sauve_etat, verifie_marques, ecart, lance_page, paire_mecanique, paire_native, termine, verifie)
 from marionette import ALT, BAS, CTRL, ECHAP, ENTREE, F1, F10, MAJ, SUPPR, TAB, ErreurMarionette, Firefox
 
 page, natif = sys.argv[1], os.path.abspath(sys.argv[2])
@@ -180,14 +180,7 @@ try:
                 depart == {n: champ_show(defaut, n) for n in depart}, str(depart))
 
         # The marks as typed, the same as in Chromium.
-        for id, mauvais, bon in MARQUES + [("EditDureeTour", "598,5", "598.361816")]:
-            tape(id, mauvais)
-            raison = case(id + "-raison").text
-            marquee = case(id).get_attribute("aria-invalid") == "true" and raison != ""
-            tape(id, bon)
-            verifie("%s %r is marked with its reason, %r is not" % (id, mauvais, bon),
-                    marquee and case(id).get_attribute("aria-invalid") == "false" and case(id + "-raison").text == "",
-                    raison)
+        verifie_marques(tape, case, MARQUES + [("EditDureeTour", "598,5", "598.361816")])
 
         # The candidate list: the native search's lines, Enter and a double click apply one.
         tape("EditPasParTour", "11520")
@@ -285,11 +278,7 @@ try:
 
 
         for nom, saisies, reglages, marquees in ETATS:
-            recharge()
-            for id, texte in saisies:
-                tape(id, texte)
-            tape("EditNomFichier", nom)
-            case("ButtonSauvegarder").click()
+            sauve_etat(recharge, tape, case, nom, saisies)
             if marquees:
                 texte = case("question-texte").get_property("textContent")
                 verifie("Save asks first when a box is marked (%s)" % nom,

@@ -20,8 +20,8 @@ from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show, ecrivain, paire_de,
-                      ecart, lance_page, paire_mecanique, paire_native, termine, verifie)
+from cas_page import (ETATS, MARQUES, MECANIQUE_AD, MECANIQUE_DE, ORDRE, Compagnon, cas_run, champ_show,
+                      ecrivain, paire_de, sauve_etat, verifie_marques, ecart, lance_page, paire_mecanique, paire_native, termine, verifie)
 
 page, natif = sys.argv[1], os.path.abspath(sys.argv[2])
 
@@ -254,14 +254,7 @@ try:
         verifie("each with its label", sans == [], str(sans))
 
         # Marks from the core's verdicts, as typed, and gone once the box holds what it shows.
-        for id, mauvais, bon in MARQUES:
-            tape(id, mauvais)
-            raison = case(id + "-raison").text
-            marquee = case(id).get_attribute("aria-invalid") == "true" and raison != ""
-            tape(id, bon)
-            verifie("%s %r is marked with its reason, %r is not" % (id, mauvais, bon),
-                    marquee and case(id).get_attribute("aria-invalid") == "false" and case(id + "-raison").text == "",
-                    raison)
+        verifie_marques(tape, case, MARQUES)
         # What the window tells a screen reader, in a live region once the typing pauses; and
         # the marks said again in the language the menu chooses.
         tape("EditPwm3", "300")
@@ -688,11 +681,7 @@ try:
         # Save and Open, as the window's buttons: the pair downloaded, byte for byte the
         # companion's for the same fields; the question before saving marked boxes.
         for nom, saisies, reglages, marquees in ETATS:
-            recharge()
-            for id, texte in saisies:
-                tape(id, texte)
-            tape("EditNomFichier", nom)
-            case("ButtonSauvegarder").click()
+            sauve_etat(recharge, tape, case, nom, saisies)
             if marquees:
                 texte = case("question-texte").get_attribute("textContent")
                 noms = [pilote.execute_script("return document.getElementById(arguments[0] + '-etiquette').textContent", m)
