@@ -26,7 +26,7 @@ void DecritValeur(QLineEdit* edit, const QString& texte);
 
 // The mark's colour: 7.4:1 against white, 5.4:1 against the lime of the period box (WCAG
 // relative luminance), above the 3:1 a control's mark needs. On a box too dark for it (the
-// grey V1 box, 1.9:1; black in high contrast, 2.9:1) the mark is white instead (3.9:1, 21:1).
+// grey V1 box, 1.9:1; black in high contrast, 2.8:1) the mark is white instead (3.9:1, 21:1).
 inline constexpr unsigned CouleurMarque = 0xB00000;
 inline constexpr unsigned CouleurMarqueSombre = 0xFFFFFF;
 // The colour the mark takes on a box of background `fond`.

@@ -211,7 +211,7 @@ TEST_F(Contrastes, TheReadmeFiguresAreWhatThePixelsMeasure) {
         {"an unticked check box's border", [this] { return BordDeCase(); }, 4.5, 3},
         {"the mark on a white box", [this] { return Marque("EditJeuAD"); }, 7.4, 3},
         {"the mark on the lime period box", [this] { return Marque("EditPeriodeTimer"); }, 5.4, 3},
-        // The dark red would be 1.9:1 on the grey V1 box, 2.9:1 on its high-contrast black.
+        // The dark red would be 1.9:1 on the grey V1 box, 2.8:1 on its high-contrast black.
         {"the mark on the grey V1 box", [this] { return Marque("EditV1AD"); }, 3.9, 3},
         {"the mark on the V1 box in high contrast",
          [this] { return EnContrasteEleve([this](QWidget* f) { return Marque("EditV1AD", f); }); },
